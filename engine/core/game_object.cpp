@@ -1,0 +1,69 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active || destroyed_) return;
+  activeSelf_ = active;
+  const Transform* parent = transform_.parent();
+  RefreshActive(parent == nullptr || parent->gameObject().activeInHierarchy());
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+  bool now = parentActive && activeSelf_;
+  if (now == activeInHierarchy_ || destroyed_) return;
+  activeInHierarchy_ = now;
+  // By index: a hook may add components to this object.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (now) {
+      scene_->Activate(c);
+    } else {
+      scene_->Deactivate(c);
+    }
+    if (activeInHierarchy_ != now || destroyed_) return;  // a hook changed the state again
+  }
+  std::vector<Transform*> children = transform_.children();
+  for (Transform* child : children) {
+    child->gameObject().RefreshActive(activeInHierarchy_);
+  }
+}
+
+std::string GameObject::path() const {
+  std::string result = name_;
+  for (const Transform* t = transform_.parent(); t != nullptr; t = t->parent()) {
+    result = t->gameObject().name() + "/" + result;
+  }
+  return result;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c.gameObject_ = this;
+  components_.push_back(std::move(component));
+  scene_->Register(c);
+  if (activeInHierarchy_ && !destroyed_) {
+    scene_->Activate(c);
+  }
+}
+
+void GameObject::RemoveComponent(Component& component) {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (components_[i].get() == &component) {
+      scene_->DestroyComponent(component);
+      scene_->removedComponents_.push_back(std::move(components_[i]));
+      components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// The engine's log: debug, warning and error lines on standard error, over spdlog.
+// Tests capture error lines with LogCapture.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <spdlog/fmt/fmt.h>
+
+namespace engine::log {
+
+enum class Level { Debug, Warning, Error };
+
+void Write(Level level, std::string_view message);
+
+template <class... Args>
+void Debug(fmt::format_string<Args...> format, Args&&... args) {
+  Write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
+}
+template <class... Args>
+void Warning(fmt::format_string<Args...> format, Args&&... args) {
+  Write(Level::Warning, fmt::format(format, std::forward<Args>(args)...));
+}
+template <class... Args>
+void Error(fmt::format_string<Args...> format, Args&&... args) {
+  Write(Level::Error, fmt::format(format, std::forward<Args>(args)...));
+}
+
+// Lowest level written to standard error (debug by default; --quiet style options raise it).
+void SetMinimumLevel(Level level);
+
+// Collects every error line (and, when asked, warnings and debug lines) written while it lives.
+class LogCapture {
+ public:
+  explicit LogCapture(Level lowest = Level::Error);
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<std::string>& lines() const { return lines_; }
+  bool Contains(std::string_view text) const;  // some line contains text
+  size_t Count(std::string_view text) const;   // lines containing text
+  void Clear() { lines_.clear(); }
+
+ private:
+  friend void Write(Level level, std::string_view message);
+  Level lowest_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace engine::log

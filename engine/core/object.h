@@ -1,0 +1,76 @@
+#pragma once
+// Identity and lifetime of everything a scene holds.
+//
+// Every GameObject and Component is an Object with a unique id and a slot in the live table.
+// A Ref<T> is a weak handle (pointer, slot, generation): destroying the object bumps the
+// slot's generation, so every Ref to it compares equal to nullptr from that moment on, while the
+// memory itself is only freed at the end of the frame.
+
+#include <cstdint>
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  uint64_t id() const { return id_; }
+  // False from the moment Destroy took effect.
+  bool IsAlive() const;
+
+  uint32_t slot() const { return slot_; }
+  uint32_t generation() const { return generation_; }
+
+  // Called by the scene when destruction takes effect: every Ref to this object goes null.
+  void MarkDestroyed();
+
+  // True when the object in `slot` still has `generation`.
+  static bool SlotAlive(uint32_t slot, uint32_t generation);
+
+ private:
+  uint64_t id_;
+  uint32_t slot_;
+  uint32_t generation_;
+};
+
+// Weak handle. Compares equal to nullptr once its object is destroyed (or when empty).
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* object) {  // NOLINT: implicit on purpose, Ref<T> r = component;
+    if (object != nullptr) {
+      ptr_ = object;
+      slot_ = static_cast<const Object*>(object)->slot();
+      generation_ = static_cast<const Object*>(object)->generation();
+    }
+  }
+  Ref(T& object) : Ref(&object) {}  // NOLINT
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT
+
+  // The object, or nullptr when empty or destroyed.
+  T* Get() const { return ptr_ != nullptr && Object::SlotAlive(slot_, generation_) ? ptr_ : nullptr; }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+ private:
+  T* ptr_ = nullptr;
+  uint32_t slot_ = 0;
+  uint32_t generation_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+std::vector<Scene*>& LiveScenes() {
+  static std::vector<Scene*> scenes;
+  return scenes;
+}
+
+Scene* g_running = nullptr;
+
+}  // namespace
+
+Scene::Scene() { LiveScenes().push_back(this); }
+
+Scene::~Scene() {
+  tearingDown_ = true;
+  for (GameObject* root : rootObjects()) {
+    Destroy(*root);
+  }
+  // Systems go before the objects' memory, newest first: they may hold coroutine frames and
+  // bodies that refer to components, which are still allocated here.
+  while (!systems_.empty()) {
+    systems_.pop_back();
+  }
+  graveyard_.clear();
+  removedComponents_.clear();
+  objects_.clear();
+  auto& scenes = LiveScenes();
+  scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
+  if (g_running == this) g_running = nullptr;
+}
+
+Scene* Scene::Current() {
+  if (g_running != nullptr) return g_running;
+  auto& scenes = LiveScenes();
+  return scenes.empty() ? nullptr : scenes.back();
+}
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& ref = *object;
+  ref.sceneIndex_ = objects_.size();
+  objects_.push_back(std::move(object));
+  if (parent != nullptr) {
+    ref.transform().SetParent(parent, false);
+  }
+  return ref;
+}
+
+void Scene::Destroy(GameObject& object) {
+  if (object.destroyed_) return;
+  // Collect the subtree first: hooks below may change the hierarchy.
+  std::vector<GameObject*> subtree{&object};
+  for (size_t i = 0; i < subtree.size(); ++i) {
+    for (Transform* child : subtree[i]->transform().children()) {
+      subtree.push_back(&child->gameObject());
+    }
+  }
+  // Out of every query at once.
+  for (GameObject* o : subtree) {
+    o->destroyed_ = true;
+    o->MarkDestroyed();
+    for (auto& c : o->components_) {
+      c->MarkDestroyed();
+      if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get()) {
+        components_[c->sceneIndex_] = nullptr;
+      }
+    }
+  }
+  for (GameObject* o : subtree) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      DestroyComponent(*o->components_[i]);
+    }
+  }
+  object.transform().SetParent(nullptr, false);
+  for (GameObject* o : subtree) {
+    if (o->sceneIndex_ < objects_.size() && objects_[o->sceneIndex_].get() == o) {
+      graveyard_.push_back(std::move(objects_[o->sceneIndex_]));
+    }
+  }
+  hasDestroyed_ = true;
+}
+
+void Scene::DestroyComponent(Component& c) {
+  if (c.destroyed_) return;
+  c.destroyed_ = true;
+  c.MarkDestroyed();
+  if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
+    components_[c.sceneIndex_] = nullptr;
+  }
+  if (c.live_) {
+    c.live_ = false;
+    c.OnDisable();
+  }
+  if (c.awoken_) c.OnDestroy();
+  hasDestroyed_ = true;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> found;
+  for (const auto& o : objects_) {
+    if (o != nullptr && o->activeInHierarchy() && o->CompareTag(tag)) found.push_back(o.get());
+  }
+  return found;
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (const auto& o : objects_) {
+    if (o == nullptr || o->transform().parent() != nullptr || o->name() != head) continue;
+    const Transform* t = &o->transform();
+    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    while (t != nullptr && !rest.empty()) {
+      size_t next = rest.find('/');
+      t = t->Find(rest.substr(0, next));
+      rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+    }
+    if (t != nullptr) return &const_cast<Transform*>(t)->gameObject();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::rootObjects() const {
+  std::vector<GameObject*> roots;
+  for (const auto& o : objects_) {
+    if (o != nullptr && o->transform().parent() == nullptr) roots.push_back(o.get());
+  }
+  return roots;
+}
+
+size_t Scene::objectCount() const {
+  return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
+}
+
+void Scene::Register(Component& component) {
+  component.sceneIndex_ = components_.size();
+  components_.push_back(&component);
+}
+
+void Scene::Activate(Component& c) {
+  if (c.destroyed_ || tearingDown_) return;
+  if (buildDepth_ > 0) {
+    pendingAwake_.emplace_back(&c);
+    return;
+  }
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (c.destroyed_ || !c.enabled_ || c.live_ || !c.gameObject().activeInHierarchy()) return;
+  c.live_ = true;
+  c.OnEnable();
+  if (!c.started_) {
+    pendingStart_.emplace_back(&c);
+  }
+}
+
+void Scene::Deactivate(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  c.OnDisable();
+}
+
+void Scene::EndBuild() {
+  if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+  std::vector<Ref<Component>> pending;
+  pending.swap(pendingAwake_);
+  for (const Ref<Component>& ref : pending) {
+    if (Component* c = ref.Get(); c != nullptr && c->gameObject().activeInHierarchy()) {
+      Activate(*c);
+    }
+  }
+}
+
+void Scene::RunFrame(float unscaledDelta) {
+  Scene* previous = g_running;
+  g_running = this;
+  time_.Advance(unscaledDelta);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnInput();
+  RunStarts();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnPhysics();
+  RunUpdates();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnTasks();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnTweens();
+  FreeDestroyed();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnRender();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnFrameEnd();
+  g_running = previous;
+}
+
+void Scene::RunFrames(int count, float unscaledDelta) {
+  for (int i = 0; i < count; ++i) RunFrame(unscaledDelta);
+}
+
+void Scene::SendApplicationPause(bool paused) {
+  Scene* previous = g_running;
+  g_running = this;
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c != nullptr && c->live_) c->OnApplicationPause(paused);
+  }
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnApplicationPause(paused);
+  g_running = previous;
+}
+
+void Scene::RunStarts() {
+  std::vector<Ref<Component>> pending;
+  pending.swap(pendingStart_);
+  for (const Ref<Component>& ref : pending) {
+    Component* c = ref.Get();
+    if (c == nullptr || c->started_ || !c->live_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Scene::RunUpdates() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c != nullptr && c->started_ && c->live_) c->Update();
+  }
+}
+
+void Scene::FreeDestroyed() {
+  if (!hasDestroyed_) return;
+  hasDestroyed_ = false;
+  graveyard_.clear();
+  removedComponents_.clear();
+  size_t kept = 0;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (components_[i] != nullptr) {
+      components_[i]->sceneIndex_ = kept;
+      components_[kept++] = components_[i];
+    }
+  }
+  components_.resize(kept);
+  kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i] != nullptr) {
+      objects_[i]->sceneIndex_ = kept;
+      objects_[kept++] = std::move(objects_[i]);
+    }
+  }
+  objects_.resize(kept);
+}
+
+}  // namespace engine

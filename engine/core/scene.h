@@ -1,0 +1,147 @@
+#pragma once
+// A Scene owns its GameObjects and runs the frame:
+//
+//   1. time advances (scaled delta = unscaled delta x timeScale)
+//   2. input systems poll
+//   3. Start for components that became active since the last frame
+//   4. physics systems step
+//   5. Update on every active component, in creation order
+//   6. tasks resume, then tweens advance
+//   7. destroyed objects are freed; render systems draw; end-of-frame systems (saving) run
+//
+// Objects created during a frame join the next one; destroyed ones leave every query at once.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class Scene;
+
+// A per-scene service driven by the frame (physics world, task scheduler, renderer ...).
+// Created on first use with Scene::System<T>(); destroyed after every object of the scene.
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  virtual void OnInput() {}
+  virtual void OnPhysics() {}
+  virtual void OnTasks() {}
+  virtual void OnTweens() {}
+  virtual void OnRender() {}
+  virtual void OnFrameEnd() {}
+  virtual void OnApplicationPause(bool paused) {}
+};
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene that is running its frame, or else the newest live one. Free coroutines and
+  // helpers without an owner use it.
+  static Scene* Current();
+
+  GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+
+  // Takes effect at once: the object and its children leave every query, their components get
+  // OnDisable and OnDestroy, every Ref to them becomes null. Memory goes at the end of the frame.
+  void Destroy(GameObject& object);
+  void Destroy(GameObject* object) {
+    if (object != nullptr) Destroy(*object);
+  }
+
+  // First active component of type T, in creation order, or nullptr.
+  template <class T>
+  T* FindObjectOfType() const {
+    for (Component* c : components_) {
+      if (c == nullptr || !c->gameObject().activeInHierarchy()) continue;
+      if (auto* typed = dynamic_cast<T*>(c)) return typed;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> found;
+    for (Component* c : components_) {
+      if (c == nullptr || !c->gameObject().activeInHierarchy()) continue;
+      if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
+    }
+    return found;
+  }
+  // Active objects with the tag, in creation order.
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // An object by path from a root, "Canvas/StartUI" (active or not).
+  GameObject* Find(std::string_view path) const;
+  std::vector<GameObject*> rootObjects() const;
+  size_t objectCount() const;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+
+  // Runs one frame of `unscaledDelta` seconds.
+  void RunFrame(float unscaledDelta);
+  void RunFrames(int count, float unscaledDelta = 1.0f / 60.0f);
+  // Calls OnApplicationPause on every active component, then on the systems.
+  void SendApplicationPause(bool paused);
+
+  template <class T>
+  T& System() {
+    if (T* existing = FindSystem<T>()) return *existing;
+    auto created = std::make_unique<T>(*this);
+    T& ref = *created;
+    systems_.push_back({std::type_index(typeid(T)), std::move(created)});
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (const auto& entry : systems_) {
+      if (entry.type == std::type_index(typeid(T))) return static_cast<T*>(entry.system.get());
+    }
+    return nullptr;
+  }
+
+  // While a build is open, components added to active objects wait for EndBuild before their
+  // Awake, so a whole tree (a prefab instance) is complete and wired when the first Awake runs.
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<SceneSystem> system;
+  };
+
+  void Register(Component& component);
+  void Activate(Component& component);    // became active and enabled
+  void Deactivate(Component& component);  // stopped being active and enabled
+  void DestroyComponent(Component& component);
+  void RunStarts();
+  void RunUpdates();
+  void FreeDestroyed();
+
+  Time time_;
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once moved to the graveyard
+  std::vector<Component*> components_;                // creation order; null once destroyed
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> removedComponents_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> pendingAwake_;
+  std::vector<SystemEntry> systems_;
+  int buildDepth_ = 0;
+  bool hasDestroyed_ = false;
+  bool tearingDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string label = "r") : label(std::move(label)) {}
+  std::string label;
+  std::function<void(Recorder&)> onUpdate;
+
+ protected:
+  void Awake() override { g_calls.push_back(label + ".Awake"); }
+  void OnEnable() override { g_calls.push_back(label + ".OnEnable"); }
+  void Start() override { g_calls.push_back(label + ".Start"); }
+  void Update() override {
+    g_calls.push_back(label + ".Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void OnDisable() override { g_calls.push_back(label + ".OnDisable"); }
+  void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
+};
+
+class Other : public Component {};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls.clear(); }
+  Scene scene;
+};
+
+using Calls = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(SceneTest, LifecycleRunsInFrameOrderAndNewObjectsJoinNextFrame) {
+  GameObject& a = scene.CreateGameObject("a");
+  a.AddComponent<Recorder>("a").onUpdate = [&](Recorder& self) {
+    if (scene.time().frameCount == 1) scene.CreateGameObject("b").AddComponent<Recorder>("b");
+  };
+  EXPECT_EQ(g_calls, (Calls{"a.Awake", "a.OnEnable"}));
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(g_calls, (Calls{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "b.Awake", "b.OnEnable"}));
+  g_calls.clear();
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(g_calls, (Calls{"b.Start", "a.Update", "b.Update"}));
+}
+
+TEST_F(SceneTest, DestroyTakesEffectAtOnceAndRefsGoNull) {
+  GameObject& parent = scene.CreateGameObject("parent");
+  GameObject& child = scene.CreateGameObject("child", &parent.transform());
+  auto& recorder = child.AddComponent<Recorder>("c");
+  Ref<Recorder> ref = &recorder;
+  Ref<GameObject> childRef = &child;
+  scene.RunFrame(1.0f / 60);
+  g_calls.clear();
+
+  scene.Destroy(parent);
+  EXPECT_EQ(ref, nullptr);
+  EXPECT_EQ(childRef, nullptr);
+  EXPECT_EQ(g_calls, (Calls{"c.OnDisable", "c.OnDestroy"}));
+  EXPECT_EQ(scene.FindObjectOfType<Recorder>(), nullptr);
+  EXPECT_EQ(scene.Find("parent"), nullptr);
+  scene.Destroy(parent);  // a second destroy is a no-op
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(scene.objectCount(), 0u);
+  EXPECT_EQ(g_calls.size(), 2u);
+}
+
+TEST_F(SceneTest, DestroyingOwnObjectDuringUpdateIsSafe) {
+  GameObject& a = scene.CreateGameObject("a");
+  a.AddComponent<Recorder>("a").onUpdate = [&](Recorder& self) { scene.Destroy(self.gameObject()); };
+  scene.CreateGameObject("b").AddComponent<Recorder>("b");
+  scene.RunFrames(2);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.Update"), 1);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "b.Update"), 2);
+}
+
+TEST_F(SceneTest, FindObjectOfTypeSeesActiveOnlyInCreationOrder) {
+  GameObject& first = scene.CreateGameObject("first");
+  first.AddComponent<Other>();
+  GameObject& second = scene.CreateGameObject("second");
+  Other& secondOther = second.AddComponent<Other>();
+  first.SetActive(false);
+  EXPECT_EQ(scene.FindObjectOfType<Other>(), &secondOther);
+  first.SetActive(true);
+  EXPECT_EQ(scene.FindObjectOfType<Other>(), first.GetComponent<Other>());
+
+  first.SetTag("Ball");
+  second.SetTag("Ball");
+  second.SetActive(false);
+  EXPECT_EQ(scene.FindGameObjectsWithTag("Ball"), std::vector<GameObject*>{&first});
+}
+
+TEST_F(SceneTest, ActivationFollowsTheHierarchy) {
+  GameObject& parent = scene.CreateGameObject("parent");
+  parent.SetActive(false);
+  GameObject& child = scene.CreateGameObject("child", &parent.transform());
+  child.AddComponent<Recorder>("c");
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(g_calls.empty());  // no Awake while inactive
+  scene.RunFrame(1.0f / 60);
+  EXPECT_TRUE(g_calls.empty());
+  parent.SetActive(true);
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(g_calls, (Calls{"c.Awake", "c.OnEnable", "c.Start", "c.Update"}));
+  g_calls.clear();
+  parent.SetActive(false);
+  parent.SetActive(true);
+  EXPECT_EQ(g_calls, (Calls{"c.OnDisable", "c.OnEnable"}));
+}
+
+TEST_F(SceneTest, BuildDefersAwakeUntilTheTreeIsComplete) {
+  scene.BeginBuild();
+  GameObject& root = scene.CreateGameObject("root");
+  root.AddComponent<Recorder>("root");
+  GameObject& leaf = scene.CreateGameObject("leaf", &root.transform());
+  leaf.AddComponent<Recorder>("leaf");
+  EXPECT_TRUE(g_calls.empty());
+  scene.EndBuild();
+  EXPECT_EQ(g_calls, (Calls{"root.Awake", "root.OnEnable", "leaf.Awake", "leaf.OnEnable"}));
+  EXPECT_EQ(scene.Find("root/leaf"), &leaf);
+}
+
+TEST_F(SceneTest, TransformWorldAndLocalSpaces) {
+  GameObject& parent = scene.CreateGameObject("parent");
+  parent.transform().SetPosition({10, 0, 0});
+  parent.transform().SetLocalScale({2, 2, 2});
+  GameObject& child = scene.CreateGameObject("child", &parent.transform());
+  child.transform().SetLocalPosition({1, 1, 0});
+  EXPECT_EQ(child.transform().position(), Vec3(12, 2, 0));
+  child.transform().SetPosition({0, 0, 0});
+  EXPECT_EQ(child.transform().localPosition(), Vec3(-5, 0, 0));
+  uint32_t before = child.transform().version();
+  parent.transform().SetPosition({0, 0, 0});
+  EXPECT_GT(child.transform().version(), before);
+  child.transform().SetParent(nullptr);  // keeps its world pose
+  EXPECT_EQ(child.transform().position(), Vec3(-10, 0, 0));
+  EXPECT_EQ(child.transform().localScale(), Vec3(2, 2, 2));
+}
+
+TEST_F(SceneTest, TimeScaleScalesDeltaButNotUnscaled) {
+  scene.time().timeScale = 2.0f;
+  scene.RunFrame(0.5f);
+  EXPECT_FLOAT_EQ(scene.time().deltaTime, 2.0f / 3.0f);  // a stall counts as a third of a second
+  scene.RunFrame(0.1f);
+  EXPECT_FLOAT_EQ(scene.time().deltaTime, 0.2f);
+  EXPECT_FLOAT_EQ(scene.time().unscaledDeltaTime, 0.1f);
+}
+
+TEST(LogCaptureTest, CollectsErrorLines) {
+  log::LogCapture capture;
+  log::Debug("not an error {}", 1);
+  log::Error("{} is nothing", "StageSetting");
+  EXPECT_EQ(capture.lines(), std::vector<std::string>{"StageSetting is nothing"});
+}
