@@ -1,10 +1,12 @@
 #pragma once
 // What the UI hands the renderer: screen-space quads, in drawing order (back to front).
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 
@@ -42,6 +44,23 @@ class UIQuadSource {
   virtual void CollectUIQuads(int screenWidth, int screenHeight, std::vector<UIQuad>& out) = 0;
   // Sources draw in ascending order (canvas sort order).
   virtual int sortOrder() const { return 0; }
+};
+
+// The scene's list of UI quad sources; canvases add themselves while enabled, the renderer reads it.
+class UIQuadSources : public SceneSystem {
+ public:
+  explicit UIQuadSources(Scene&) {}
+  void Add(UIQuadSource* source) { sources_.push_back(source); }
+  void Remove(UIQuadSource* source) { sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end()); }
+  // In drawing order.
+  std::vector<UIQuadSource*> sorted() const {
+    std::vector<UIQuadSource*> result = sources_;
+    std::stable_sort(result.begin(), result.end(), [](const UIQuadSource* a, const UIQuadSource* b) { return a->sortOrder() < b->sortOrder(); });
+    return result;
+  }
+
+ private:
+  std::vector<UIQuadSource*> sources_;
 };
 
 }  // namespace engine
