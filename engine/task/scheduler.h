@@ -1,0 +1,82 @@
+#pragma once
+// The scene's task scheduler: coroutines waiting for the next frame, for a delay of scaled game
+// time, or for a condition. Driven in the frame's task phase (after Update, before tweens).
+// Waiters added while the phase runs are served on the next frame.
+
+#include <coroutine>
+#include <functional>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/task/task.h"
+
+namespace engine {
+
+class TaskScheduler : public SceneSystem {
+ public:
+  explicit TaskScheduler(Scene& scene) : scene_(&scene) {}
+  ~TaskScheduler() override;  // cancels every waiting coroutine
+
+  // The scheduler a coroutine waits on: its owner's scene's, else the current scene's.
+  static TaskScheduler& For(const detail::PromiseBase& promise);
+
+  void WaitNextFrame(std::coroutine_handle<> handle, detail::PromiseBase& promise);
+  void WaitSeconds(std::coroutine_handle<> handle, detail::PromiseBase& promise, double seconds);
+  void WaitUntil(std::coroutine_handle<> handle, detail::PromiseBase& promise, std::function<bool()> condition);
+
+  void OnTasks() override;
+  size_t waitingCount() const { return nextFrame_.size() + delays_.size() + conditions_.size(); }
+
+ private:
+  struct Waiter {
+    std::coroutine_handle<> handle;
+    detail::PromiseBase* promise;
+    double due = 0.0;
+    std::function<bool()> condition;
+  };
+
+  Scene* scene_;
+  std::vector<Waiter> nextFrame_;
+  std::vector<Waiter> delays_;
+  std::vector<Waiter> conditions_;
+  std::vector<Waiter> serving_;  // reused buffer: no allocation per frame
+};
+
+struct NextFrameAwaiter {
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> handle) {
+    TaskScheduler::For(handle.promise()).WaitNextFrame(handle, handle.promise());
+  }
+  void await_resume() const noexcept {}
+};
+
+struct DelayAwaiter {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> handle) {
+    TaskScheduler::For(handle.promise()).WaitSeconds(handle, handle.promise(), seconds);
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitUntilAwaiter {
+  std::function<bool()> condition;
+  bool await_ready() const { return condition(); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> handle) {
+    TaskScheduler::For(handle.promise()).WaitUntil(handle, handle.promise(), std::move(condition));
+  }
+  void await_resume() const noexcept {}
+};
+
+// Resumes on the next frame's task phase.
+inline NextFrameAwaiter NextFrame() { return {}; }
+// Resumes once `milliseconds` of scaled game time have passed (at the earliest next frame).
+inline DelayAwaiter Delay(int milliseconds) { return {milliseconds / 1000.0}; }
+inline DelayAwaiter DelaySeconds(double seconds) { return {seconds}; }
+// Resumes when `condition` holds: tested now, then once per frame.
+inline WaitUntilAwaiter WaitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
+
+}  // namespace engine
