@@ -208,3 +208,6 @@ Task<void> WhenAll(Task<T>... tasks) {
 }
 
 }  // namespace engine
+
+// The waits (NextFrame, Delay, WaitUntil) come with Task.
+#include "engine/task/scheduler.h"  // IWYU pragma: export
