@@ -1,0 +1,96 @@
+#pragma once
+// Tweens: a value eased from where it is to a target over a duration of scaled game time.
+//
+// A tween starts from the value its target has when the tween is created, begins advancing on
+// the next frame's tween phase, and dies with its target object. Its end can be awaited; an
+// awaiting coroutine resumes when the tween completes or dies.
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/task/task.h"
+#include "engine/tween/ease.h"
+
+namespace engine {
+
+enum class LoopType { Restart, Yoyo };
+
+namespace detail {
+
+struct TweenState {
+  uint32_t targetSlot = 0;
+  uint32_t targetGeneration = 0;
+  std::function<void(float)> apply;  // eased progress 0..1 (may overshoot for some eases)
+  float duration = 0.0f;
+  double elapsed = 0.0;
+  int loops = 1;  // -1: forever
+  LoopType loopType = LoopType::Restart;
+  Ease ease = Ease::OutQuad;
+  uint64_t createdOnFrame = 0;
+  bool finished = false;
+  struct Waiter {
+    std::coroutine_handle<> handle;
+    PromiseBase* promise;
+  };
+  std::vector<Waiter> waiters;
+
+  bool TargetAlive() const { return Object::SlotAlive(targetSlot, targetGeneration); }
+};
+
+}  // namespace detail
+
+class TweenHandle {
+ public:
+  TweenHandle() = default;
+  explicit TweenHandle(std::shared_ptr<detail::TweenState> state) : state_(std::move(state)) {}
+
+  TweenHandle& SetEase(Ease ease);
+  // `loops` full plays (-1 forever); Yoyo plays every second one backwards.
+  TweenHandle& SetLoops(int loops, LoopType type = LoopType::Restart);
+  // Stops where it is; awaiters resume.
+  void Kill();
+  bool isPlaying() const { return state_ && !state_->finished; }
+
+  bool await_ready() const noexcept { return !isPlaying(); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> handle) {
+    state_->waiters.push_back({handle, &handle.promise()});
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  std::shared_ptr<detail::TweenState> state_;
+};
+
+// The scene's tweens, advanced in the frame's tween phase.
+class TweenManager : public SceneSystem {
+ public:
+  explicit TweenManager(Scene& scene) : scene_(&scene) {}
+  ~TweenManager() override;  // cancels whoever still awaits a tween
+
+  TweenHandle Add(const Object& target, float duration, std::function<void(float)> apply);
+  void OnTweens() override;
+  size_t activeCount() const { return tweens_.size(); }
+
+ private:
+  Scene* scene_;
+  std::vector<std::shared_ptr<detail::TweenState>> tweens_;
+};
+
+// The tweens the game uses. Each returns a handle for ease, loops, kill and awaiting.
+struct Tween {
+  static TweenHandle Position(Transform& transform, const Vec3& to, float seconds);
+  static TweenHandle LocalPosition(Transform& transform, const Vec3& to, float seconds);
+  static TweenHandle LocalScale(Transform& transform, const Vec3& to, float seconds);
+  // onUpdate receives the value on every frame of the tween, the last included.
+  static TweenHandle Float(Object& target, float from, float to, float seconds, std::function<void(float)> onUpdate);
+  // Tweens a value behind a getter and a setter (a camera's orthographic size).
+  static TweenHandle Value(Object& target, const std::function<float()>& get, std::function<void(float)> set, float to, float seconds);
+};
+
+}  // namespace engine
