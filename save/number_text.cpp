@@ -1,0 +1,41 @@
+#include "save/number_text.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "save/prefs_errors.h"
+
+namespace {
+
+constexpr int kFloatDigits = 7;
+
+}  // namespace
+
+std::string IntText(int value) {
+  char buffer[16];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string FloatText(float value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, kFloatDigits);
+  return std::string(buffer, result.ptr);
+}
+
+int ParseInt(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto result = std::from_chars(text.data(), end, value);
+  if (result.ec == std::errc::result_out_of_range) throw OverflowError("saved int is out of range");
+  if (text.empty() || result.ec != std::errc() || result.ptr != end) throw FormatError("saved value is not an int");
+  return value;
+}
+
+float ParseFloat(std::string_view text) {
+  float value = 0.0f;
+  const char* end = text.data() + text.size();
+  auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (text.empty() || result.ec != std::errc() || result.ptr != end) throw FormatError("saved value is not a float");
+  return value;
+}

@@ -1,0 +1,69 @@
+#include "save/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "save/prefs_errors.h"
+
+namespace {
+
+TEST(NumberTextTest, IntsArePlainDecimal) {
+  EXPECT_EQ(IntText(0), "0");
+  EXPECT_EQ(IntText(-17), "-17");
+  EXPECT_EQ(IntText(2147483647), "2147483647");
+  EXPECT_EQ(ParseInt("-2147483648"), -2147483647 - 1);
+  for (const char* bad : {"", " 1", "1 ", "1.0", "0x10", "1e3", "--1", "abc"}) {
+    EXPECT_THROW(ParseInt(bad), FormatError) << bad;
+  }
+  EXPECT_THROW(ParseInt("2147483648"), OverflowError);
+  EXPECT_THROW(ParseInt("-2147483649"), OverflowError);
+}
+
+TEST(NumberTextTest, FloatsUseTheGeneralFormWithSevenSignificantDigits) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {0.0f, "0"},           {25940.0f, "25940"},       {-155.0f, "-155"},     {0.5f, "0.5"},
+      {1234567.0f, "1234567"}, {12345678.0f, "1.234568e+07"}, {0.1f, "0.1"}, {1e-5f, "1e-05"},
+      {3.14159265f, "3.141593"}, {-0.0001234f, "-0.0001234"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FloatText(c.value), c.text);
+  }
+}
+
+TEST(NumberTextTest, FloatsWithSevenDigitsRoundTripAndLongerOnesKeepSeven) {
+  for (float value : {0.0f, 1.0f, -1.5f, 25440.0f, 1234567.0f, 0.1234567f, 9.999999e20f, 1.5e-30f}) {
+    EXPECT_EQ(ParseFloat(FloatText(value)), value) << FloatText(value);
+  }
+  EXPECT_EQ(ParseFloat(FloatText(123456789.0f)), 123456800.0f);
+  EXPECT_EQ(ParseFloat(FloatText(3.14159265f)), 3.141593f);
+  for (const char* bad : {"", "1,5", "1.5 ", "abc", "1.5f"}) {
+    EXPECT_THROW(ParseFloat(bad), FormatError) << bad;
+  }
+}
+
+// A device set to a language with ',' as the decimal separator must read and write the same text.
+struct DecimalComma : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+  char do_thousands_sep() const override { return '.'; }
+};
+
+TEST(NumberTextTest, TheFormDoesNotFollowTheProcessLocale) {
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
+  EXPECT_EQ(FloatText(1234.5f), "1234.5");
+  EXPECT_EQ(IntText(1234567), "1234567");
+  EXPECT_EQ(ParseFloat("1234.5"), 1234.5f);
+  EXPECT_THROW(ParseFloat("1234,5"), FormatError);
+  std::locale::global(previous);
+}
+
+}  // namespace
