@@ -54,9 +54,14 @@ class UIQuadSources : public SceneSystem {
   void Remove(UIQuadSource* source) { sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end()); }
   // In drawing order.
   std::vector<UIQuadSource*> sorted() const {
-    std::vector<UIQuadSource*> result = sources_;
-    std::stable_sort(result.begin(), result.end(), [](const UIQuadSource* a, const UIQuadSource* b) { return a->sortOrder() < b->sortOrder(); });
+    std::vector<UIQuadSource*> result;
+    SortedInto(result);
     return result;
+  }
+  // The same into a caller's vector, so a renderer that keeps one allocates nothing per frame.
+  void SortedInto(std::vector<UIQuadSource*>& out) const {
+    out.assign(sources_.begin(), sources_.end());
+    std::stable_sort(out.begin(), out.end(), [](const UIQuadSource* a, const UIQuadSource* b) { return a->sortOrder() < b->sortOrder(); });
   }
 
  private:

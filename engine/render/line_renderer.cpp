@@ -1,0 +1,22 @@
+#include "engine/render/line_renderer.h"
+
+#include <algorithm>
+
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+void LineRenderer::SetPositionCount(int count) { points.resize(static_cast<size_t>(std::max(count, 0)), Vec3(0.0f)); }
+
+void LineRenderer::SetPosition(int index, const Vec3& position) {
+  if (index >= 0 && index < positionCount()) points[static_cast<size_t>(index)] = position;
+}
+
+Vec3 LineRenderer::GetPosition(int index) const {
+  return index >= 0 && index < positionCount() ? points[static_cast<size_t>(index)] : Vec3(0.0f);
+}
+
+void LineRenderer::OnEnable() { scene().System<RenderSystem>().Add(*this); }
+void LineRenderer::OnDisable() { scene().System<RenderSystem>().Remove(*this); }
+
+}  // namespace engine

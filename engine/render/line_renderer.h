@@ -1,0 +1,39 @@
+#pragma once
+// A line through points, drawn as a strip of quads `width` wide facing the camera (core GL has
+// no wide lines). Points are world positions unless useWorldSpace is false, when they are in
+// the object's local space.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+
+namespace engine {
+
+class LineRenderer : public Component {
+ public:
+  std::vector<Vec3> points;
+  std::shared_ptr<Material> material;  // its colour colours the line; null draws white
+  float width = 0.1f;
+  bool useWorldSpace = true;
+  bool loop = false;  // joins the last point back to the first
+  bool visible = true;
+
+  int positionCount() const { return static_cast<int>(points.size()); }
+  // New points start at the origin; existing ones are kept.
+  void SetPositionCount(int count);
+  // Ignores an index outside 0..positionCount()-1.
+  void SetPosition(int index, const Vec3& position);
+  Vec3 GetPosition(int index) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RenderSystem;
+  int renderSlot_ = -1;
+};
+
+}  // namespace engine

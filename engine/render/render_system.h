@@ -1,0 +1,105 @@
+#pragma once
+// The scene's renderer: renderers, cameras and particle systems register here while they are
+// active and enabled. Each frame (render phase) it samples the trails, builds the DrawList and
+// hands it to the backend, if one is set. Without a backend (headless) it still builds the list.
+//
+// Screen coordinates, everywhere in the engine: pixels, origin at the top-left corner of the
+// window, y growing downwards (as SDL and the UI quads have them).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/slot_list.h"
+
+namespace engine {
+
+class Camera;
+class Screen;
+class LineRenderer;
+class Material;
+class MeshRenderer;
+class ParticleSystem;
+class TrailRenderer;
+
+class RenderSystem final : public SceneSystem {
+ public:
+  explicit RenderSystem(Scene& scene);
+  ~RenderSystem() override;
+
+  // Not owned; must outlive its use. Null: lists are built but not drawn.
+  void SetBackend(RenderBackend* backend) { backend_ = backend; }
+  RenderBackend* backend() const { return backend_; }
+
+  // The drawable size in pixels: the scene's Screen (engine/input), which the platform keeps.
+  int screenWidth() const;
+  int screenHeight() const;
+
+  // The camera the frame is drawn with: the first active camera tagged "MainCamera", else the
+  // first active camera; null when there is none.
+  Camera* mainCamera() const;
+
+  // Samples trails and builds this frame's list (also what OnRender does before drawing).
+  const DrawList& BuildDrawList();
+  const DrawList& drawList() const { return list_; }
+
+  void OnRender() override;
+
+  // Registration, called by the components from OnEnable and OnDisable.
+  void Add(MeshRenderer& r);
+  void Remove(MeshRenderer& r);
+  void Add(LineRenderer& r);
+  void Remove(LineRenderer& r);
+  void Add(TrailRenderer& r);
+  void Remove(TrailRenderer& r);
+  void Add(ParticleSystem& p);
+  void Remove(ParticleSystem& p);
+  void Add(Camera& c);
+  void Remove(Camera& c);
+
+ private:
+  // The instances of one mesh with one material, gathered this frame.
+  struct Bucket {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    bool blended = false;
+    std::vector<InstanceData> instances;
+  };
+
+  uint32_t FindBucket(const Mesh* mesh, const Material* material, bool blended);
+  void CompactBuckets();
+  void AddMeshInstances();
+  void AddParticleInstances();
+  struct StripPoint {
+    Vec3 position;
+    float halfWidth;
+    Color color;
+  };
+  // Appends strip_ as a ribbon of quads facing the view to the list's geometry.
+  void EmitStrip(const Vec3& viewDirection);
+  void AddLineGeometry(const Vec3& viewDirection);
+  void AddTrailGeometry(const Vec3& viewDirection);
+  void FillBatches();
+  void CollectUIQuads();
+
+  Scene& scene_;
+  RenderBackend* backend_ = nullptr;
+  Screen& screen_;
+  SlotList<MeshRenderer> meshRenderers_;
+  SlotList<LineRenderer> lineRenderers_;
+  SlotList<TrailRenderer> trailRenderers_;
+  SlotList<ParticleSystem> particleSystems_;
+  std::vector<Camera*> cameras_;  // few; kept in activation order
+  std::vector<Bucket> buckets_;
+  uint32_t bucketEpoch_ = 1;  // grows when buckets are compacted, so cached indices go stale
+  std::shared_ptr<Material> defaultParticleMaterial_;
+  Quat billboardRotation_ = IdentityRotation();  // particles face the camera
+  std::vector<StripPoint> strip_;
+  std::vector<UIQuadSource*> uiSources_;
+  DrawList list_;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// An unordered list of registered items with O(1) add and remove: each item keeps its own
+// index (its slot), and removal moves the last item into the hole.
+
+#include <vector>
+
+namespace engine {
+
+template <class T>
+class SlotList {
+ public:
+  void Add(T& item, int& slot) {
+    if (slot >= 0) return;
+    slot = static_cast<int>(entries_.size());
+    entries_.push_back({&item, &slot});
+  }
+  void Remove(int& slot) {
+    if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
+    entries_[slot] = entries_.back();
+    *entries_[slot].slot = slot;
+    entries_.pop_back();
+    slot = -1;
+  }
+  size_t size() const { return entries_.size(); }
+  T& operator[](size_t i) const { return *entries_[i].item; }
+
+ private:
+  struct Entry {
+    T* item;
+    int* slot;
+  };
+  std::vector<Entry> entries_;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/render/trail_renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/transform.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+void TrailRenderer::Clear() {
+  head_ = 0;
+  count_ = 0;
+}
+
+void TrailRenderer::Sample(double now) {
+  now_ = now;
+  if (!emitting) {
+    Clear();
+    return;
+  }
+  const size_t capacity = static_cast<size_t>(std::max(maxPoints, 2));
+  if (points_.size() != capacity) {
+    points_.assign(capacity, TrailPoint{Vec3(0.0f), 0.0});
+    Clear();
+  }
+  while (count_ > 0 && now - pointTime(0) > time) {
+    head_ = (head_ + 1) % points_.size();
+    --count_;
+  }
+  const Vec3 position = transform().position();
+  if (count_ > 0 && glm::distance(point(count_ - 1), position) < minVertexDistance) return;
+  if (count_ == points_.size()) {
+    head_ = (head_ + 1) % points_.size();
+    --count_;
+  }
+  points_[(head_ + count_) % points_.size()] = {position, now};
+  ++count_;
+}
+
+void TrailRenderer::OnEnable() { scene().System<RenderSystem>().Add(*this); }
+void TrailRenderer::OnDisable() {
+  scene().System<RenderSystem>().Remove(*this);
+  Clear();
+}
+
+}  // namespace engine
