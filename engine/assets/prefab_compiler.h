@@ -1,0 +1,33 @@
+#pragma once
+// Turns a parsed prefab or scene document into its checked template tree (engine/assets/prefab.h).
+// Internal to engine/assets: Assets::LoadPrefab is the way in.
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/prefab.h"
+
+namespace engine {
+
+class Assets;
+
+class PrefabCompiler {
+ public:
+  PrefabCompiler(Assets& assets, std::string resourcePath);
+
+  // AssetError on a shape error, an unknown component or field, or a nested prefab that is
+  // missing, bad or nests this one.
+  std::shared_ptr<Prefab> Compile(Json document);
+
+ private:
+  void CompileRoot(const Json& j, ObjectTemplate& out);
+  void CompileObject(const Json& j, const std::string& parentPath, ObjectTemplate& out);
+  void CompileTransform(const Json& j, ObjectTemplate& out);
+  void CompileComponent(const Json& j, bool overridesNested, ComponentTemplate& out);
+
+  Assets& assets_;
+  std::shared_ptr<Prefab> prefab_;
+  LoadContext ctx_;
+};
+
+}  // namespace engine
