@@ -1,5 +1,7 @@
 #include "save/encrypter.h"
 
+#include <stdexcept>
+
 #include "save/number_text.h"
 #include "save/prefs_errors.h"
 
@@ -46,7 +48,9 @@ Sequence ReadSequence(const std::vector<uint8_t>& bytes, size_t i) {
 
 }  // namespace
 
-Encrypter::Encrypter(std::string_view key) : _key(String2Bytes(key)) {}
+Encrypter::Encrypter(std::string_view key) : _key(String2Bytes(key)) {
+  if (_key.empty()) throw std::invalid_argument("the scrambling key must not be empty");
+}
 
 std::string Encrypter::Encipher(std::string_view value) const {
   const std::vector<uint8_t> bytes = String2Bytes(value);

@@ -10,7 +10,7 @@
 
 class Encrypter {
  public:
-  // `key` must not be empty (the caller checks).
+  // std::invalid_argument when `key` is empty.
   explicit Encrypter(std::string_view key);
 
   // Exactly 3 x (UTF-8 length of value) digits; "" for "".
