@@ -1,0 +1,177 @@
+#include "engine/platform/application.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/input/sdl_input_adapter.h"
+#include "engine/platform/platform_error.h"
+#include "engine/platform/screenshot.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/null_backend.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+namespace {
+constexpr float kHeadlessDeltaTime = 1.0f / 60.0f;
+constexpr int kPausedWaitMilliseconds = 50;
+}  // namespace
+
+Application::Application(ApplicationConfig config) : config_(std::move(config)) {
+  if (config_.headless && !config_.screenshotPath.empty()) {
+    throw PlatformError("a screenshot needs a GL context, which a headless run does not have");
+  }
+  if (config_.headless) {
+    // Events only: lifecycle events and quit requests still arrive without a window.
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) throw PlatformError(std::string("cannot start SDL: ") + SDL_GetError());
+    if (config_.fixedDeltaTime <= 0.0f) config_.fixedDeltaTime = kHeadlessDeltaTime;
+    null_ = std::make_unique<NullBackend>();
+    backend_ = null_.get();
+    return;
+  }
+  Window::ChooseVideoDriver();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw PlatformError(std::string("cannot start SDL video: ") + SDL_GetError());
+  try {
+    window_ = std::make_unique<Window>(WindowSettings{config_.title, config_.width, config_.height, config_.fullscreen, config_.gles, config_.vsync});
+    gl_ = std::make_unique<GlBackend>();
+  } catch (const std::runtime_error& e) {
+    gl_.reset();
+    window_.reset();
+    SDL_Quit();
+    if (dynamic_cast<const PlatformError*>(&e) != nullptr) throw;
+    throw PlatformError(e.what());
+  }
+  backend_ = gl_.get();
+  log::Debug("drawing with {}", gl_->description());
+}
+
+Application::~Application() {
+  Detach();
+  gl_.reset();  // while its context is still current
+  window_.reset();
+  SDL_Quit();
+}
+
+void Application::Attach(Scene& scene) {
+  if (scene_ == &scene) return;
+  Detach();
+  scene_ = &scene;
+  scene.System<RenderSystem>().SetBackend(backend_);
+  scene.System<Input>().SetDevelopmentBuild(config_.developmentBuild);
+  input_ = std::make_unique<SdlInputAdapter>(scene);
+  lastCounter_ = SDL_GetPerformanceCounter();
+}
+
+void Application::Detach() {
+  if (scene_ == nullptr) return;
+  if (RenderSystem* renderer = scene_->FindSystem<RenderSystem>(); renderer != nullptr && renderer->backend() == backend_) {
+    renderer->SetBackend(nullptr);
+  }
+  input_.reset();
+  scene_ = nullptr;
+}
+
+int Application::Run(Scene& scene) {
+  while (Step(scene)) {
+  }
+  Detach();
+  return failed_ ? 1 : 0;
+}
+
+bool Application::Step(Scene& scene) {
+  Attach(scene);
+  SDL_Event event;
+  while (!quit_ && SDL_PollEvent(&event) != 0) HandleEvent(event, scene);
+  if (quit_) return false;
+  if (paused()) {
+    SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
+    lastCounter_ = SDL_GetPerformanceCounter();  // the pause is no frame time
+    return true;
+  }
+  Screen& screen = scene.System<Screen>();
+  if (window_ != nullptr) {
+    int width = 0, height = 0;
+    window_->DrawableSize(width, height);
+    screen.SetSize(width, height);
+  } else {
+    screen.SetSize(config_.width, config_.height);
+  }
+  scene.RunFrame(NextDeltaTime());
+  ++framesRun_;
+  if (!FinishFrame()) {
+    failed_ = true;
+    return false;
+  }
+  const int limit = config_.frameLimit > 0 ? config_.frameLimit : (config_.screenshotPath.empty() ? 0 : 1);
+  return limit == 0 || framesRun_ < limit;
+}
+
+float Application::NextDeltaTime() {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const float measured = static_cast<float>(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  lastCounter_ = now;
+  return config_.fixedDeltaTime > 0.0f ? config_.fixedDeltaTime : measured;
+}
+
+bool Application::FinishFrame() {
+  if (window_ == nullptr) return true;
+  const int limit = config_.frameLimit > 0 ? config_.frameLimit : 1;
+  bool ok = true;
+  if (!config_.screenshotPath.empty() && framesRun_ == limit) {
+    // The back buffer holds this frame until the swap; afterwards its content is undefined.
+    int width = 0, height = 0;
+    window_->DrawableSize(width, height);
+    ok = WriteRgbPng(config_.screenshotPath, width, height, gl_->ReadPixelsRgb(width, height));
+    if (ok) log::Debug("screenshot of frame {} written to {}", framesRun_, config_.screenshotPath);
+  }
+  window_->Swap();
+  return ok;
+}
+
+void Application::SetPauseReason(PauseReason reason, bool active, Scene& scene) {
+  if (!pause_.Set(reason, active)) return;
+  log::Debug("application {}", paused() ? "paused" : "resumed");
+  scene.SendApplicationPause(paused());
+}
+
+void Application::HandleEvent(const SDL_Event& event, Scene& scene) {
+  if (input_ != nullptr) input_->Handle(event);
+  switch (event.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      quit_ = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      SetPauseReason(PauseReason::Background, true, scene);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetPauseReason(PauseReason::Background, false, scene);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          SetPauseReason(PauseReason::Unfocused, true, scene);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SetPauseReason(PauseReason::Unfocused, false, scene);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          SetPauseReason(PauseReason::Minimized, true, scene);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          SetPauseReason(PauseReason::Minimized, false, scene);
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace engine
