@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/registry.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -62,6 +63,9 @@ bool Animation::Play(std::string_view clipName) {
   const AnimationClip* found = FindClip(clipName);
   if (found == nullptr) return false;
   playing_ = static_cast<int>(found - clips.data());
+  // Sampling walks the keys in time order; a file may list them in any order.
+  auto& keys = clips[static_cast<size_t>(playing_)].keys;
+  std::stable_sort(keys.begin(), keys.end(), [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
   time_ = 0.0f;
   Apply(*found, 0.0f);
   return true;
@@ -100,6 +104,24 @@ void Animation::Apply(const AnimationClip& c, float t) {
   if (auto p = SampleLinear(c.keys, t, [](const AnimationKey& k) -> const std::optional<Vec3>& { return k.position; })) tr.SetLocalPosition(*p);
   if (auto r = SampleRotation(c.keys, t)) tr.SetLocalRotation(*r);
   if (auto s = SampleLinear(c.keys, t, [](const AnimationKey& k) -> const std::optional<Vec3>& { return k.scale; })) tr.SetLocalScale(*s);
+}
+
+ENGINE_REGISTER_RECORD(AnimationKey) {
+  type.Field("time", &AnimationKey::time)
+      .Field("position", &AnimationKey::position)
+      .Field("rotation", &AnimationKey::rotation)
+      .Field("scale", &AnimationKey::scale);
+}
+
+ENGINE_REGISTER_RECORD(AnimationClip) {
+  type.Field("name", &AnimationClip::name).Field("keys", &AnimationClip::keys).Field("loop", &AnimationClip::loop);
+}
+
+ENGINE_REGISTER_COMPONENT(Animation) {
+  type.Field("clips", &Animation::clips)
+      .Field("clip", &Animation::clip)
+      .Field("playAutomatically", &Animation::playAutomatically)
+      .Field("speed", &Animation::speed);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/assets/registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/render_system.h"
@@ -68,5 +69,12 @@ Ray Camera::ScreenPointToRay(const Vec3& screen) const {
 
 void Camera::OnEnable() { scene().System<RenderSystem>().Add(*this); }
 void Camera::OnDisable() { scene().System<RenderSystem>().Remove(*this); }
+
+ENGINE_REGISTER_COMPONENT(Camera) {
+  type.Field("orthographicSize", &Camera::orthographicSize)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("backgroundColor", &Camera::backgroundColor);
+}
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/registry.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -18,5 +19,14 @@ Vec3 LineRenderer::GetPosition(int index) const {
 
 void LineRenderer::OnEnable() { scene().System<RenderSystem>().Add(*this); }
 void LineRenderer::OnDisable() { scene().System<RenderSystem>().Remove(*this); }
+
+ENGINE_REGISTER_COMPONENT(LineRenderer) {
+  type.Field("points", &LineRenderer::points)
+      .Field("material", &LineRenderer::material)
+      .Field("width", &LineRenderer::width)
+      .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+      .Field("loop", &LineRenderer::loop)
+      .Field("visible", &LineRenderer::visible);
+}
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/assets/field_codec.h"
 #include "engine/core/math.h"
 #include "engine/render/shader.h"
 
@@ -25,6 +26,16 @@ class Material {
 
  private:
   const Shader* shader_;
+};
+
+// A material field in a scene or prefab file: null (none), a resource path of a material asset
+// ("materials/ball", a file holding the same object as below; every field naming one path shares
+// one material), or an inline {"shader": "Unlit/Color", "color": [r, g, b, a]} (the shader
+// defaults to "Lit/Color", the colour to white). Identical inline materials are one shared
+// material too, so renderers made from one prefab batch together.
+template <>
+struct FieldCodec<std::shared_ptr<Material>> {
+  static void Read(const Json& j, std::shared_ptr<Material>& out, LoadContext& ctx);
 };
 
 }  // namespace engine

@@ -4,9 +4,11 @@
 // backend uploads each one once, keyed by its id.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/field_codec.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -34,6 +36,14 @@ class Mesh {
   std::vector<uint32_t> indices_;
   uint64_t id_;
   float boundingRadius_ = 0.0f;
+};
+
+// A mesh field in a scene or prefab file: null, a built-in mesh's name ("Box", "Sphere",
+// "Cylinder", "Wedge", "Quad"), or a lathe {"lathe": [[radius, y], ...], "segments": 32}.
+// Identical lathes are built once and shared.
+template <>
+struct FieldCodec<std::shared_ptr<const Mesh>> {
+  static void Read(const Json& j, std::shared_ptr<const Mesh>& out, LoadContext& ctx);
 };
 
 }  // namespace engine

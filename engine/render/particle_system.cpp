@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/assets/registry.h"
 #include "engine/core/transform.h"
 #include "engine/render/render_system.h"
 
@@ -18,7 +19,7 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::Play() {
   if (!seeded_) {
-    random_.seed(seed != 0 ? seed : g_nextSeed.fetch_add(7919));
+    random_.seed(seed != 0 ? static_cast<uint32_t>(seed) : g_nextSeed.fetch_add(7919));
     seeded_ = true;
   }
   particles_.clear();
@@ -75,5 +76,25 @@ Color ParticleSystem::ColorOf(const Particle& p) const {
 
 void ParticleSystem::OnEnable() { scene().System<RenderSystem>().Add(*this); }
 void ParticleSystem::OnDisable() { scene().System<RenderSystem>().Remove(*this); }
+
+ENGINE_REGISTER_COMPONENT(ParticleSystem) {
+  type.Field("count", &ParticleSystem::count)
+      .Field("lifetime", &ParticleSystem::lifetime)
+      .Field("lifetimeVariation", &ParticleSystem::lifetimeVariation)
+      .Field("speed", &ParticleSystem::speed)
+      .Field("speedVariation", &ParticleSystem::speedVariation)
+      .Field("gravity", &ParticleSystem::gravity)
+      .Field("drag", &ParticleSystem::drag)
+      .Field("direction", &ParticleSystem::direction)
+      .Field("spreadAngle", &ParticleSystem::spreadAngle)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("endSize", &ParticleSystem::endSize)
+      .Field("spinSpeed", &ParticleSystem::spinSpeed)
+      .Field("colors", &ParticleSystem::colors)
+      .Field("fadeOut", &ParticleSystem::fadeOut)
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("seed", &ParticleSystem::seed)
+      .Field("material", &ParticleSystem::material);
+}
 
 }  // namespace engine

@@ -32,7 +32,7 @@ class ParticleSystem : public Component {
   std::vector<Color> colors{Color::White()};  // each particle takes one at random
   bool fadeOut = true;
   bool playOnAwake = false;
-  uint32_t seed = 0;            // 0 picks a different sequence for every system
+  int seed = 0;                 // 0 picks a different sequence for every system
   std::shared_ptr<Material> material;  // multiplies the particles' colours; null is plain
 
   struct Particle {

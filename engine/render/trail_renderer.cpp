@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/registry.h"
 #include "engine/core/transform.h"
 #include "engine/render/render_system.h"
 
@@ -41,6 +42,15 @@ void TrailRenderer::OnEnable() { scene().System<RenderSystem>().Add(*this); }
 void TrailRenderer::OnDisable() {
   scene().System<RenderSystem>().Remove(*this);
   Clear();
+}
+
+ENGINE_REGISTER_COMPONENT(TrailRenderer) {
+  type.Field("material", &TrailRenderer::material)
+      .Field("time", &TrailRenderer::time)
+      .Field("width", &TrailRenderer::width)
+      .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+      .Field("maxPoints", &TrailRenderer::maxPoints)
+      .Field("emitting", &TrailRenderer::emitting);
 }
 
 }  // namespace engine
