@@ -108,12 +108,13 @@ void PrefabCompiler::CompileObject(const Json& j, const std::string& parentPath,
   if (has("transform")) CompileTransform(j["transform"], out);
 
   if (auto components = j.find("components"); components != j.end()) {
-    LoadContext::FieldScope at(ctx_, "components");
-    if (!components->is_array()) ctx_.FailExpected("a list of components", *components);
+    if (!components->is_array()) {
+      LoadContext::FieldScope at(ctx_, "components");
+      ctx_.FailExpected("a list of components", *components);
+    }
     out.components.resize(components->size());
     for (size_t i = 0; i < components->size(); ++i) {
-      LoadContext::FieldScope atIndex(ctx_, i);
-      CompileComponent((*components)[i], static_cast<bool>(out.nested), out.components[i]);
+      CompileComponent((*components)[i], i, static_cast<bool>(out.nested), out.components[i]);
     }
   }
   if (auto children = j.find("children"); children != j.end()) {
@@ -147,13 +148,18 @@ void PrefabCompiler::CompileTransform(const Json& j, ObjectTemplate& out) {
   }
 }
 
-void PrefabCompiler::CompileComponent(const Json& j, bool overridesNested, ComponentTemplate& out) {
-  if (!j.is_object()) ctx_.FailExpected("a component object", j);
-  auto typeName = j.find("type");
-  if (typeName == j.end() || !typeName->is_string()) ctx_.Fail("a component needs a \"type\" name");
-  const std::string& name = typeName->get_ref<const std::string&>();
-  out.type = TypeRegistry::Instance().FindComponent(name);
-  if (out.type == nullptr) ctx_.Fail("unknown component type \"" + name + "\"");
+void PrefabCompiler::CompileComponent(const Json& j, size_t index, bool overridesNested, ComponentTemplate& out) {
+  {
+    // Until its type is known a component is named by its place: "components[2]".
+    LoadContext::FieldScope inList(ctx_, "components");
+    LoadContext::FieldScope atIndex(ctx_, index);
+    if (!j.is_object()) ctx_.FailExpected("a component object", j);
+    auto typeName = j.find("type");
+    if (typeName == j.end() || !typeName->is_string()) ctx_.Fail("a component needs a \"type\" name");
+    const std::string& name = typeName->get_ref<const std::string&>();
+    out.type = TypeRegistry::Instance().FindComponent(name);
+    if (out.type == nullptr) ctx_.Fail("unknown component type \"" + name + "\"");
+  }
   out.overridesNested = overridesNested;
   LoadContext::FieldScope inType(ctx_, out.type->name());
   for (const auto& [key, value] : j.items()) {

@@ -23,7 +23,7 @@ class PrefabCompiler {
   void CompileRoot(const Json& j, ObjectTemplate& out);
   void CompileObject(const Json& j, const std::string& parentPath, ObjectTemplate& out);
   void CompileTransform(const Json& j, ObjectTemplate& out);
-  void CompileComponent(const Json& j, bool overridesNested, ComponentTemplate& out);
+  void CompileComponent(const Json& j, size_t index, bool overridesNested, ComponentTemplate& out);
 
   Assets& assets_;
   std::shared_ptr<Prefab> prefab_;
