@@ -1,0 +1,89 @@
+#pragma once
+// The base of every collider: a shape in the x/y plane on its object, solid or a trigger.
+//
+// A collider belongs to the nearest enabled RigidBody on its object or above it; without one it
+// is static and follows its object when game code moves it. A trigger reports every collider
+// that enters it, once per entry, to the components of its object (OnTriggerEnter), after the
+// physics step. The object's layer decides what it collides with (PhysicsWorld's layer matrix);
+// the layer is read when the collider enters the simulation.
+//
+// Shapes use the object's scale and rotation; `center` offsets the shape in the object's local
+// space. Changing any parameter while in the simulation rebuilds the shape, which counts as a
+// fresh entry for triggers it overlaps.
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/physics/shape_frame.h"
+
+class b2Body;
+class b2Fixture;
+struct b2FixtureDef;
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody;
+template <class T>
+class TypeBuilder;
+
+class Collider : public Component {
+ public:
+  bool isTrigger() const { return isTrigger_; }
+  void SetTrigger(bool trigger);
+  const Vec3& center() const { return center_; }
+  void SetCenter(const Vec3& center);
+  float friction() const { return friction_; }
+  void SetFriction(float friction);
+  float bounciness() const { return bounciness_; }
+  void SetBounciness(float bounciness);
+
+  // The body this collider moves with, nullptr while static or outside the simulation.
+  RigidBody* attachedRigidBody() const { return rigidBody_; }
+  // True while its shape is in the Box2D world.
+  bool isInSimulation() const { return fixture_ != nullptr; }
+  // The world point of `center`.
+  Vec3 worldCenter() const;
+
+ protected:
+  Collider() = default;
+  void OnEnable() override;
+  void OnDisable() override;
+  // Derived setters call it after changing the shape.
+  void ShapeChanged();
+
+  // Adds this collider's fixtures to `body`: `def` carries everything but the shape, `frame` maps
+  // local points into the body's frame. Returns false (after logging why) for an unusable shape.
+  virtual bool CreateFixtures(b2Body& body, const b2FixtureDef& def, const ShapeFrame& frame) = 0;
+  // Edges have no inside, so they cannot be triggers.
+  virtual bool CanBeTrigger() const { return true; }
+
+ private:
+  friend class PhysicsWorld;
+  friend class TriggerListener;
+
+  Vec3 center_{0.0f};
+  bool isTrigger_ = false;
+  float friction_ = 0.6f;
+  float bounciness_ = 0.0f;
+
+  // Simulation state, kept by PhysicsWorld.
+  PhysicsWorld* world_ = nullptr;
+  b2Body* body_ = nullptr;        // the body its fixtures are on
+  b2Fixture* fixture_ = nullptr;  // its first fixture; null outside the simulation
+  RigidBody* rigidBody_ = nullptr;
+  ShapeFrame frame_;
+  uint32_t builtVersion_ = 0;      // transform version the shape was placed at
+  uint32_t simulationGeneration_ = 0;  // grows each time it enters the simulation
+  int layer_ = 0;
+  int movableIndex_ = -1;
+  bool ownsBody_ = false;  // static: the body is its own
+  bool wanted_ = false;    // enabled and active: should be in the simulation
+  bool pending_ = false;   // queued to enter at the next build
+
+  template <class T>
+  friend void DescribeColliderFields(TypeBuilder<T>& type);
+};
+
+}  // namespace engine

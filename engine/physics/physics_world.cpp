@@ -1,0 +1,714 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/physics/box2d_bridge.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joint_listener.h"
+#include "engine/physics/point_joint.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/trigger_listener.h"
+
+namespace engine {
+
+using physics_detail::Residual;
+using physics_detail::RotationZ;
+using physics_detail::ToB2;
+using physics_detail::UserData;
+using physics_detail::ZAngle;
+
+namespace {
+
+// Box2D's own recommendation for games; more iterations buy little for piles of circles.
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+Vec2 PlanePosition(const Transform& t) {
+  Vec3 p = t.position();
+  return {p.x, p.y};
+}
+
+// Wakes the dynamic bodies whose shapes overlap a box.
+class WakeQuery final : public b2QueryCallback {
+ public:
+  bool ReportFixture(b2Fixture* fixture) override {
+    b2Body* body = fixture->GetBody();
+    if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
+    return true;
+  }
+};
+
+bool AcceptsCollider(const Collider& c, const b2Fixture& f, uint32_t layerMask, TriggerQuery triggers) {
+  if ((layerMask >> c.gameObject().layer() & 1u) == 0) return false;
+  return !(f.IsSensor() && triggers == TriggerQuery::Ignore);
+}
+
+// A ray along z meets whatever covers its x/y; the collider's z tells how far along.
+class PointQuery final : public b2QueryCallback {
+ public:
+  PointQuery(b2Vec2 point, float originZ, float directionZ, float maxDistance, uint32_t mask, TriggerQuery triggers)
+      : point_(point), originZ_(originZ), directionZ_(directionZ), maxDistance_(maxDistance), mask_(mask), triggers_(triggers) {}
+
+  bool ReportFixture(b2Fixture* fixture) override {
+    Collider* c = UserData<Collider>(*fixture);
+    if (c == nullptr || !AcceptsCollider(*c, *fixture, mask_, triggers_) || !fixture->TestPoint(point_)) return true;
+    float distance = (c->worldCenter().z - originZ_) / directionZ_;
+    if (distance < 0.0f || distance > maxDistance_) return true;
+    // Ties go to the older collider, so the answer does not depend on the tree's layout.
+    if (best == nullptr || distance < bestDistance || (distance == bestDistance && c->id() < best->id())) {
+      best = c;
+      bestDistance = distance;
+    }
+    return true;
+  }
+
+  Collider* best = nullptr;
+  float bestDistance = 0.0f;
+
+ private:
+  b2Vec2 point_;
+  float originZ_;
+  float directionZ_;
+  float maxDistance_;
+  uint32_t mask_;
+  TriggerQuery triggers_;
+};
+
+class PlaneRay final : public b2RayCastCallback {
+ public:
+  PlaneRay(uint32_t mask, TriggerQuery triggers) : mask_(mask), triggers_(triggers) {}
+
+  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+    Collider* c = UserData<Collider>(*fixture);
+    if (c == nullptr || !AcceptsCollider(*c, *fixture, mask_, triggers_)) return -1.0f;  // ignore it
+    best = c;
+    bestNormal = normal;
+    bestFraction = fraction;
+    return fraction;  // only nearer shapes from now on
+  }
+
+  Collider* best = nullptr;
+  b2Vec2 bestNormal{0.0f, 0.0f};
+  float bestFraction = 1.0f;
+
+ private:
+  uint32_t mask_;
+  TriggerQuery triggers_;
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(&scene),
+      world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
+      triggers_(std::make_unique<TriggerListener>()),
+      jointListener_(std::make_unique<JointListener>(*this)) {
+  world_->SetAllowSleeping(true);
+  // Measured: continuous collision costs 1.2x at 3,000 pieces and 8x at 10,000. Pieces cap their
+  // speed instead (RigidBody::maxSpeed), and course walls are at least as thick as a piece.
+  world_->SetContinuousPhysics(false);
+  world_->SetContactListener(triggers_.get());
+  world_->SetDestructionListener(jointListener_.get());
+  b2BodyDef ground;
+  ground_ = world_->CreateBody(&ground);
+  pendingBodies_.reserve(256);
+  pendingColliders_.reserve(256);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // The scene destroys its objects before its systems, so every component has left by now; should
+  // one remain, it must not keep pointers into the world that goes.
+  for (RigidBody* body : bodies_) body->body_ = nullptr;
+  for (RigidBody* body : nestedBodies_) body->body_ = nullptr;
+  for (Collider* c : movables_) {
+    c->body_ = nullptr;
+    c->fixture_ = nullptr;
+  }
+  world_->SetContactListener(nullptr);
+  world_->SetDestructionListener(nullptr);
+}
+
+Vec3 PhysicsWorld::gravity() const {
+  b2Vec2 g = world_->GetGravity();
+  return {g.x, g.y, 0.0f};
+}
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+  world_->SetGravity(ToB2(gravity));
+  // Box2D leaves sleeping bodies asleep; under a new gravity they should move.
+  for (RigidBody* body : bodies_) body->body_->SetAwake(true);
+  for (RigidBody* body : nestedBodies_) body->body_->SetAwake(true);
+}
+
+void PhysicsWorld::SetMaxStepsPerFrame(int steps) { maxStepsPerFrame_ = std::max(1, steps); }
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+  layers_.Set(a, b, collide);
+  RefilterAll();
+}
+
+void PhysicsWorld::SetIgnoredLayerPairs(const std::vector<std::pair<int, int>>& ignored) {
+  LayerMatrix matrix = layers_;
+  matrix.CollideAll();
+  for (const auto& [a, b] : ignored) matrix.Set(a, b, false);  // throws before anything changed
+  layers_ = matrix;
+  RefilterAll();
+}
+
+int PhysicsWorld::bodyCount() const { return world_->GetBodyCount() - 1; }  // without the ground
+
+// ---- the frame -------------------------------------------------------------------------------
+
+void PhysicsWorld::OnPhysics() {
+  constexpr double kStep = kFixedDeltaTime;
+  constexpr double kRounding = 1e-7;  // a frame of exactly 1/60 s runs one step despite rounding
+  accumulator_ += scene_->time().deltaTime;
+  int steps = 0;
+  while (accumulator_ + kRounding >= kStep && steps < maxStepsPerFrame_) {
+    StepOnce();
+    accumulator_ -= kStep;
+    ++steps;
+  }
+  if (accumulator_ >= kStep) accumulator_ = std::fmod(accumulator_, kStep);  // over the cap: dropped
+  if (accumulator_ < 0.0) accumulator_ = 0.0;
+}
+
+void PhysicsWorld::StepOnce() {
+  Prepare();
+  world_->Step(kFixedDeltaTime, kVelocityIterations, kPositionIterations);
+  ++stepCount_;
+  PullAwakeBodies();
+  triggers_->Dispatch();
+}
+
+void PhysicsWorld::Prepare() {
+  BuildPending();
+  PushMovedObjects();
+}
+
+// ---- entering and leaving ----------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(RigidBody& body) {
+  if (body.pending_ || body.body_ != nullptr) return;
+  body.pending_ = true;
+  pendingBodies_.emplace_back(&body);
+}
+
+void PhysicsWorld::RemoveBody(RigidBody& body) {
+  body.pending_ = false;  // its queue entry is skipped
+  if (body.body_ != nullptr) DestroyBody(body);
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  collider.wanted_ = true;
+  QueueCollider(collider);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+  collider.wanted_ = false;
+  collider.pending_ = false;
+  DetachCollider(collider);
+}
+
+void PhysicsWorld::RebuildCollider(Collider& collider) {
+  if (!collider.wanted_) return;
+  DetachCollider(collider);
+  QueueCollider(collider);
+}
+
+void PhysicsWorld::AddJoint(PointJoint& joint) {
+  joint.wanted_ = true;
+  QueueJoint(joint);
+}
+
+void PhysicsWorld::RemoveJoint(PointJoint& joint) {
+  joint.wanted_ = false;
+  joint.pending_ = false;
+  if (joint.joint_ != nullptr) {
+    world_->DestroyJoint(joint.joint_);  // no goodbye for joints destroyed on purpose
+    joint.joint_ = nullptr;
+  }
+}
+
+void PhysicsWorld::QueueCollider(Collider& collider) {
+  if (collider.pending_) return;
+  collider.pending_ = true;
+  pendingColliders_.emplace_back(&collider);
+}
+
+void PhysicsWorld::QueueJoint(PointJoint& joint) {
+  if (joint.pending_) return;
+  joint.pending_ = true;
+  pendingJoints_.emplace_back(&joint);
+}
+
+void PhysicsWorld::BuildPending() {
+  if (pendingBodies_.empty() && pendingColliders_.empty() && pendingJoints_.empty()) return;
+  // Bodies first, so that colliders and joints find them. Entries whose component was switched
+  // off again (or destroyed) since it was queued are skipped.
+  for (size_t i = 0; i < pendingBodies_.size(); ++i) {
+    RigidBody* body = pendingBodies_[i].Get();
+    if (body == nullptr || !body->pending_) continue;
+    body->pending_ = false;
+    CreateBody(*body);
+  }
+  pendingBodies_.clear();
+  for (size_t i = 0; i < pendingColliders_.size(); ++i) {
+    Collider* collider = pendingColliders_[i].Get();
+    if (collider == nullptr || !collider->pending_) continue;
+    collider->pending_ = false;
+    AttachCollider(*collider);
+  }
+  pendingColliders_.clear();
+  // Joints whose bodies are not in the simulation yet stay queued.
+  size_t kept = 0;
+  for (size_t i = 0; i < pendingJoints_.size(); ++i) {
+    PointJoint* joint = pendingJoints_[i].Get();
+    if (joint == nullptr || !joint->pending_) continue;
+    if (CreateJoint(*joint)) {
+      joint->pending_ = false;
+    } else {
+      pendingJoints_[kept++] = pendingJoints_[i];
+    }
+  }
+  pendingJoints_.resize(kept);
+}
+
+void PhysicsWorld::CreateBody(RigidBody& rb) {
+  Transform& t = rb.transform();
+  Vec3 p = t.position();
+  Quat q = t.rotation();
+  float angle = ZAngle(q);
+  b2BodyDef def;
+  def.type = rb.isKinematic_ ? b2_kinematicBody : b2_dynamicBody;
+  def.position = {p.x, p.y};
+  def.angle = angle;
+  def.linearVelocity = ToB2(rb.velocity_);
+  def.angularVelocity = rb.angularVelocity_;
+  def.linearDamping = rb.drag_;
+  def.angularDamping = rb.angularDrag_;
+  def.fixedRotation = rb.fixedRotation_;
+  def.gravityScale = rb.useGravity_ ? 1.0f : 0.0f;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  rb.body_ = world_->CreateBody(&def);
+  rb.tilt_ = Residual(q, angle);
+  rb.z_ = p.z;
+  rb.scale_ = t.lossyScale();
+  rb.pulledAngle_ = angle;
+  rb.syncedVersion_ = t.version();
+
+  rb.depth_ = 0;
+  for (const Transform* up = t.parent(); up != nullptr; up = up->parent()) {
+    if (up->gameObject().GetComponent<RigidBody>() != nullptr) ++rb.depth_;
+  }
+  if (rb.depth_ == 0) {
+    rb.listIndex_ = static_cast<int>(bodies_.size());
+    bodies_.push_back(&rb);
+  } else {
+    auto at = std::upper_bound(nestedBodies_.begin(), nestedBodies_.end(), rb.depth_,
+                               [](int depth, const RigidBody* other) { return depth < other->depth_; });
+    nestedBodies_.insert(at, &rb);
+  }
+  AdoptColliders(rb, rb.gameObject());
+  ApplyMass(rb);
+}
+
+void PhysicsWorld::DestroyBody(RigidBody& rb) {
+  rb.SaveMotion();
+  b2Body* body = rb.body_;
+  // Its colliders lose their shapes with it; those still enabled go static or to a body further
+  // up at the next build.
+  for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    Collider* c = UserData<Collider>(*f);
+    if (c == nullptr || c->body_ != body) continue;  // a collider of several shapes: done already
+    RemoveMovable(*c);
+    c->body_ = nullptr;
+    c->fixture_ = nullptr;
+    c->rigidBody_ = nullptr;
+    if (c->wanted_) QueueCollider(*c);
+  }
+  rb.body_ = nullptr;
+  world_->DestroyBody(body);  // its joints say goodbye and queue themselves again
+  if (rb.depth_ == 0) {
+    RigidBody* last = bodies_.back();
+    bodies_[static_cast<size_t>(rb.listIndex_)] = last;
+    last->listIndex_ = rb.listIndex_;
+    bodies_.pop_back();
+  } else {
+    nestedBodies_.erase(std::find(nestedBodies_.begin(), nestedBodies_.end(), &rb));
+  }
+  rb.listIndex_ = -1;
+}
+
+// Colliders at or below `object` that belong to `rb` now but sit on another body (static, or a
+// body further up) move over. Pending ones are left to the build that follows.
+void PhysicsWorld::AdoptColliders(RigidBody& rb, GameObject& object) {
+  for (const auto& component : object.components()) {
+    auto* c = dynamic_cast<Collider*>(component.get());
+    if (c != nullptr && c->wanted_ && !c->pending_ && c->body_ != nullptr && c->rigidBody_ != &rb) {
+      DetachCollider(*c);
+      AttachCollider(*c);
+    }
+  }
+  for (Transform* child : object.transform().children()) {
+    GameObject& g = child->gameObject();
+    RigidBody* own = g.GetComponent<RigidBody>();
+    if (own != nullptr && (own->body_ != nullptr || own->pending_)) continue;  // its own body's
+    AdoptColliders(rb, g);
+  }
+}
+
+RigidBody* PhysicsWorld::NearestBody(const GameObject& object) const {
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    for (const auto& component : t->gameObject().components()) {
+      auto* rb = dynamic_cast<RigidBody*>(component.get());
+      if (rb != nullptr && rb->body_ != nullptr) return rb;
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::AttachCollider(Collider& c) {
+  RigidBody* rb = NearestBody(c.gameObject());
+  if (rb != nullptr) {
+    c.body_ = rb->body_;
+    c.rigidBody_ = rb;
+    c.ownsBody_ = false;
+  } else {
+    const Transform& t = c.transform();
+    Vec3 p = t.position();
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = {p.x, p.y};
+    def.angle = ZAngle(t.rotation());
+    c.body_ = world_->CreateBody(&def);
+    c.rigidBody_ = nullptr;
+    c.ownsBody_ = true;
+  }
+  if (!BuildFixtures(c)) {
+    if (c.ownsBody_) world_->DestroyBody(c.body_);
+    c.body_ = nullptr;
+    c.rigidBody_ = nullptr;
+    c.ownsBody_ = false;
+    return;
+  }
+  ++c.simulationGeneration_;
+  c.builtVersion_ = c.transform().version();
+  if (c.ownsBody_ || &c.gameObject() != &rb->gameObject()) AddMovable(c);
+  if (rb != nullptr) ApplyMass(*rb);
+}
+
+void PhysicsWorld::DetachCollider(Collider& c) {
+  if (c.body_ == nullptr) return;
+  RemoveMovable(c);
+  RigidBody* rb = c.rigidBody_;
+  if (c.ownsBody_) {
+    world_->DestroyBody(c.body_);
+  } else {
+    DestroyFixtures(c);
+  }
+  c.body_ = nullptr;
+  c.fixture_ = nullptr;
+  c.rigidBody_ = nullptr;
+  c.ownsBody_ = false;
+  if (rb != nullptr && rb->body_ != nullptr) ApplyMass(*rb);
+}
+
+void PhysicsWorld::DestroyFixtures(Collider& c) {
+  b2Fixture* f = c.body_->GetFixtureList();
+  while (f != nullptr) {
+    b2Fixture* next = f->GetNext();
+    if (UserData<Collider>(*f) == &c) c.body_->DestroyFixture(f);  // wakes what rested on it
+    f = next;
+  }
+  c.fixture_ = nullptr;
+}
+
+bool PhysicsWorld::BuildFixtures(Collider& c) {
+  // The shape is placed relative to the pose of the body's object (not the Box2D body, which
+  // may lag behind an object that game code just moved: the body follows before the step).
+  const Transform& owner = c.rigidBody_ != nullptr ? c.rigidBody_->transform() : c.transform();
+  ShapeFrame frame = ShapeFrame::Of(c.transform(), PlanePosition(owner), ZAngle(owner.rotation()));
+  c.layer_ = c.gameObject().layer();
+  b2FixtureDef def;
+  def.friction = c.friction_;
+  def.restitution = c.bounciness_;
+  def.density = 1.0f;  // RigidBody::mass is spread by area; ApplyMass scales it
+  def.isSensor = c.isTrigger_;
+  if (c.isTrigger_ && !c.CanBeTrigger()) {
+    log::Warning("{}: {} cannot be a trigger (it has no inside); it stays solid", c.gameObject().path(), c.TypeName());
+    def.isSensor = false;
+  }
+  def.filter.categoryBits = CategoryOf(c.layer_);
+  def.filter.maskBits = layers_.Mask(c.layer_);
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  if (!c.CreateFixtures(*c.body_, def, frame)) {
+    DestroyFixtures(c);  // whatever part of it was made
+    return false;
+  }
+  b2Fixture* newest = c.body_->GetFixtureList();  // Box2D puts new fixtures first
+  c.fixture_ = newest != nullptr && UserData<Collider>(*newest) == &c ? newest : nullptr;
+  c.frame_ = frame;
+  return c.fixture_ != nullptr;
+}
+
+bool PhysicsWorld::CreateJoint(PointJoint& joint) {
+  RigidBody* own = joint.gameObject().GetComponent<RigidBody>();
+  if (own == nullptr) {
+    if (!joint.reportedMissingBody_) {
+      log::Error("{}: PointJoint needs a RigidBody on its object", joint.gameObject().path());
+      joint.reportedMissingBody_ = true;
+    }
+    return true;  // nothing to wait for
+  }
+  if (own->body_ == nullptr) return false;
+  b2Body* other = ground_;
+  if (RigidBody* connected = joint.connectedBody_.Get()) {
+    if (connected->body_ == nullptr) return false;
+    other = connected->body_;
+  }
+  if (other == own->body_) {
+    log::Error("{}: PointJoint connects its body to itself", joint.gameObject().path());
+    return true;
+  }
+  b2RevoluteJointDef def;
+  def.Initialize(other, own->body_, ToB2(joint.worldAnchor()));
+  def.collideConnected = joint.collideConnected_;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&joint);
+  joint.joint_ = world_->CreateJoint(&def);
+  return true;
+}
+
+void JointListener::SayGoodbye(b2Joint* joint) {
+  auto* owner = reinterpret_cast<PointJoint*>(joint->GetUserData().pointer);
+  if (owner == nullptr) return;
+  owner->joint_ = nullptr;
+  if (owner->wanted_) world_.QueueJoint(*owner);
+}
+
+void PhysicsWorld::ApplyMass(RigidBody& rb) {
+  b2Body* body = rb.body_;
+  if (body == nullptr || body->GetType() != b2_dynamicBody) return;
+  body->ResetMassData();  // from the shapes' areas, at density 1
+  b2MassData data;
+  body->GetMassData(&data);
+  float mass = rb.mass_ > 0.0f ? rb.mass_ : 1.0f;
+  if (data.mass > 0.0f) {
+    float scale = mass / data.mass;
+    data.I *= scale;
+  } else {
+    data.center = {0.0f, 0.0f};  // no shape: a point mass
+    data.I = 0.0f;
+  }
+  data.mass = mass;
+  body->SetMassData(&data);
+}
+
+// ---- following the objects ---------------------------------------------------------------------
+
+void PhysicsWorld::PushMovedObjects() {
+  for (RigidBody* rb : bodies_) {
+    if (rb->transform().version() != rb->syncedVersion_) PushBody(*rb);
+  }
+  for (RigidBody* rb : nestedBodies_) {
+    if (rb->transform().version() != rb->syncedVersion_) PushBody(*rb);
+  }
+  for (size_t i = 0; i < movables_.size(); ++i) {
+    Collider* c = movables_[i];
+    if (c->transform().version() != c->builtVersion_) FollowObject(*c);
+  }
+}
+
+void PhysicsWorld::PushBody(RigidBody& rb) {
+  Transform& t = rb.transform();
+  Vec3 p = t.position();
+  Quat q = t.rotation();
+  float angle = ZAngle(q);
+  rb.body_->SetTransform({p.x, p.y}, angle);
+  rb.body_->SetAwake(true);
+  rb.tilt_ = Residual(q, angle);
+  rb.z_ = p.z;
+  rb.pulledAngle_ = angle;
+  rb.syncedVersion_ = t.version();
+  Vec3 scale = t.lossyScale();
+  if (scale != rb.scale_) {
+    rb.scale_ = scale;
+    // Colliders on the body's own object take the new scale; those on children follow through
+    // their own version check.
+    for (b2Fixture* f = rb.body_->GetFixtureList(); f != nullptr;) {
+      Collider* c = UserData<Collider>(*f);
+      f = f->GetNext();
+      if (c != nullptr && &c->gameObject() == &rb.gameObject() && c->fixture_ != nullptr) {
+        while (f != nullptr && UserData<Collider>(*f) == c) f = f->GetNext();  // its other shapes
+        ReplaceFixtures(*c);
+      }
+    }
+    ApplyMass(rb);
+  }
+}
+
+void PhysicsWorld::FollowObject(Collider& c) {
+  const Transform& t = c.transform();
+  c.builtVersion_ = t.version();
+  if (c.ownsBody_) {
+    Vec2 p = PlanePosition(t);
+    float angle = ZAngle(t.rotation());
+    ShapeFrame frame = ShapeFrame::Of(t, p, angle);
+    c.body_->SetTransform({p.x, p.y}, angle);
+    if (!frame.NearlyEquals(c.frame_)) ReplaceFixtures(c);  // scaled or tilted, not just moved
+    WakeAround(*c.body_);
+    return;
+  }
+  // A collider on a child of its body's object: its place on the body changes only when the
+  // child moves relative to the body.
+  RigidBody& rb = *c.rigidBody_;
+  const Transform& owner = rb.transform();
+  ShapeFrame frame = ShapeFrame::Of(t, PlanePosition(owner), ZAngle(owner.rotation()));
+  if (!frame.NearlyEquals(c.frame_)) {
+    ReplaceFixtures(c);
+    ApplyMass(rb);
+    rb.body_->SetAwake(true);
+  }
+}
+
+// New shapes on the same body, in place: the collider keeps its slot in the lists.
+void PhysicsWorld::ReplaceFixtures(Collider& c) {
+  DestroyFixtures(c);
+  if (BuildFixtures(c)) {
+    ++c.simulationGeneration_;
+  } else {
+    DetachCollider(c);
+  }
+}
+
+// Box2D does not wake bodies next to a static body that is moved by hand: wake those it touched
+// and those it now overlaps, so that they fall off it or get pushed.
+void PhysicsWorld::WakeAround(b2Body& body) {
+  for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) e->other->SetAwake(true);
+  const b2Transform& xf = body.GetTransform();
+  for (b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+      b2AABB box;
+      f->GetShape()->ComputeAABB(&box, xf, child);
+      WakeQuery wake;
+      world_->QueryAABB(&wake, box);
+    }
+  }
+}
+
+void PhysicsWorld::PullAwakeBodies() {
+  for (RigidBody* rb : bodies_) PullBody(*rb);
+  for (RigidBody* rb : nestedBodies_) PullBody(*rb);  // parents first: a parent's write moves its children
+}
+
+void PhysicsWorld::PullBody(RigidBody& rb) {
+  b2Body* body = rb.body_;
+  if (!body->IsAwake()) return;  // a sleeping body has not moved
+  if (rb.maxSpeed_ > 0.0f) {
+    b2Vec2 v = body->GetLinearVelocity();
+    float speedSquared = v.LengthSquared();
+    if (speedSquared > rb.maxSpeed_ * rb.maxSpeed_) body->SetLinearVelocity((rb.maxSpeed_ / std::sqrt(speedSquared)) * v);
+  }
+  const b2Vec2& p = body->GetPosition();
+  float angle = body->GetAngle();
+  Transform& t = rb.transform();
+  if (angle != rb.pulledAngle_) {
+    t.SetPositionAndRotation({p.x, p.y, rb.z_}, RotationZ(angle) * rb.tilt_);
+    rb.pulledAngle_ = angle;
+  } else {
+    t.SetPosition({p.x, p.y, rb.z_});
+  }
+  rb.syncedVersion_ = t.version();
+}
+
+// ---- layers --------------------------------------------------------------------------------------
+
+uint16_t PhysicsWorld::CategoryOf(int layer) {
+  bool assigned = false;
+  uint16_t category = layers_.Category(layer, &assigned);
+  if (category == 0 && (reportedLayers_ >> layer & 1u) == 0) {
+    reportedLayers_ |= 1u << layer;
+    log::Error("physics: more than {} layers in use; colliders on layer {} collide with nothing", LayerMatrix::kCategoryCount,
+               layer);
+  }
+  if (assigned) RefilterAll();  // shapes already in the world may collide with the new layer
+  return category;
+}
+
+void PhysicsWorld::RefilterAll() {
+  for (b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
+    for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      const Collider* c = UserData<Collider>(*f);
+      if (c == nullptr) continue;
+      b2Filter filter = f->GetFilterData();
+      uint16_t mask = filter.categoryBits != 0 ? layers_.Mask(c->layer_) : 0;
+      if (filter.maskBits != mask) {
+        filter.maskBits = mask;
+        f->SetFilterData(filter);
+      }
+    }
+  }
+}
+
+// ---- lists ---------------------------------------------------------------------------------------
+
+void PhysicsWorld::AddMovable(Collider& c) {
+  if (c.movableIndex_ >= 0) return;
+  c.movableIndex_ = static_cast<int>(movables_.size());
+  movables_.push_back(&c);
+}
+
+void PhysicsWorld::RemoveMovable(Collider& c) {
+  if (c.movableIndex_ < 0) return;
+  Collider* last = movables_.back();
+  movables_[static_cast<size_t>(c.movableIndex_)] = last;
+  last->movableIndex_ = c.movableIndex_;
+  movables_.pop_back();
+  c.movableIndex_ = -1;
+}
+
+// ---- queries -------------------------------------------------------------------------------------
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                uint32_t layerMask, TriggerQuery triggers) {
+  float length = glm::length(direction);
+  if (!(length > 1e-6f) || !(maxDistance >= 0.0f)) return std::nullopt;
+  Prepare();  // what was enabled or moved this frame counts
+  Vec3 d = direction / length;
+  Collider* hit = nullptr;
+  RaycastHit result;
+  float planar = std::hypot(d.x, d.y);
+  if (planar < 1e-4f) {
+    // Along z: a point query, the collider's centre z giving the distance.
+    b2Vec2 point = ToB2(origin);
+    PointQuery query(point, origin.z, d.z, maxDistance, layerMask, triggers);
+    b2AABB box;
+    box.lowerBound = point - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = point + b2Vec2(1e-4f, 1e-4f);
+    world_->QueryAABB(&query, box);
+    hit = query.best;
+    result.distance = query.bestDistance;
+    result.normal = -d;
+  } else {
+    if (!(maxDistance > 0.0f)) return std::nullopt;
+    // Box2D wants a segment; an unbounded ray is cut far beyond any course.
+    float reach = std::min(maxDistance, 1e6f);
+    b2Vec2 from = ToB2(origin);
+    b2Vec2 to = from + reach * b2Vec2(d.x, d.y);
+    PlaneRay ray(layerMask, triggers);
+    world_->RayCast(&ray, from, to);
+    hit = ray.best;
+    result.distance = ray.bestFraction * reach;
+    result.normal = {ray.bestNormal.x, ray.bestNormal.y, 0.0f};
+  }
+  if (hit == nullptr) return std::nullopt;
+  result.collider = hit;
+  result.gameObject = &hit->gameObject();
+  result.point = origin + d * result.distance;
+  return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+#pragma once
+// The physics of one scene: a Box2D world in the x/y plane behind the game's 3D API.
+//
+// Created on first use with scene.System<PhysicsWorld>() (every RigidBody, collider and joint
+// does so when it is enabled). Each frame, in the physics phase, it runs fixed steps of 1/60 s of
+// scaled time (so the time scale speeds physics up or slows it down), at most
+// maxStepsPerFrame() of them; after each step it writes the poses of awake bodies back to their
+// objects and reports trigger entries.
+//
+// Components enter the simulation lazily: what was enabled since the last step is built right
+// before the next one (or before a ray cast), so the order in which a prefab lists its
+// components does not matter and an object switched off and on within a frame costs nothing.
+// Objects moved by game code are noticed through Transform::version(): a moved body or static
+// collider is carried to its new place before the step.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/layer_matrix.h"
+#include "engine/physics/raycast_hit.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+class PointJoint;
+class TriggerListener;
+class JointListener;
+
+class PhysicsWorld final : public SceneSystem {
+ public:
+  static constexpr float kFixedDeltaTime = 1.0f / 60.0f;
+
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  Scene& scene() const { return *scene_; }
+
+  Vec3 gravity() const;
+  void SetGravity(const Vec3& gravity);  // z is ignored
+
+  // Steps per frame are capped so a long frame cannot snowball; the excess time is dropped.
+  int maxStepsPerFrame() const { return maxStepsPerFrame_; }
+  void SetMaxStepsPerFrame(int steps);
+  uint64_t stepCount() const { return stepCount_; }
+
+  // Layer collision matrix (all layers collide by default). Takes effect at once.
+  void SetLayerCollision(int a, int b, bool collide);
+  bool GetLayerCollision(int a, int b) const { return layers_.Get(a, b); }
+  // The whole matrix at once: every layer collides with every layer but for these pairs.
+  void SetIgnoredLayerPairs(const std::vector<std::pair<int, int>>& ignored);
+
+  // The nearest collider on a layer of `layerMask` that the ray meets within maxDistance.
+  // A ray along z (the orthographic camera's) is a point query at the origin's x/y: a collider
+  // there counts when the z of its centre lies ahead of the origin within maxDistance. Any other
+  // ray is cast along its x/y projection with z ignored; the distance is along the 3D ray.
+  std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                    uint32_t layerMask = kAllLayers, TriggerQuery triggers = TriggerQuery::Hit);
+
+  // Bodies in the Box2D world (statics included); for tests and tools.
+  int bodyCount() const;
+
+  void OnPhysics() override;
+
+ private:
+  friend class Collider;
+  friend class RigidBody;
+  friend class PointJoint;
+  friend class TriggerListener;
+  friend class JointListener;
+
+  // Called by the components.
+  void AddBody(RigidBody& body);
+  void RemoveBody(RigidBody& body);
+  void PushBody(RigidBody& body);  // its object was moved: carry the body along
+  void ApplyMass(RigidBody& body);
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void RebuildCollider(Collider& collider);
+  void AddJoint(PointJoint& joint);
+  void RemoveJoint(PointJoint& joint);
+  void QueueCollider(Collider& collider);
+  void QueueJoint(PointJoint& joint);
+
+  // Before each step and each query: build what is pending, carry moved objects along.
+  void Prepare();
+  void BuildPending();
+  void CreateBody(RigidBody& body);
+  void DestroyBody(RigidBody& body);
+  void AdoptColliders(RigidBody& body, GameObject& object);
+  RigidBody* NearestBody(const GameObject& object) const;
+  void AttachCollider(Collider& collider);
+  void DetachCollider(Collider& collider);
+  bool BuildFixtures(Collider& collider);
+  void DestroyFixtures(Collider& collider);
+  void ReplaceFixtures(Collider& collider);
+  bool CreateJoint(PointJoint& joint);  // false: waiting for a body
+  void PushMovedObjects();
+  void FollowObject(Collider& collider);
+  void WakeAround(b2Body& body);
+
+  // The step and what follows it.
+  void StepOnce();
+  void PullAwakeBodies();
+  void PullBody(RigidBody& body);
+
+  uint16_t CategoryOf(int layer);
+  void RefilterAll();
+  void AddMovable(Collider& collider);
+  void RemoveMovable(Collider& collider);
+
+  Scene* scene_;
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<TriggerListener> triggers_;
+  std::unique_ptr<JointListener> jointListener_;
+  b2Body* ground_ = nullptr;  // the world end of joints that connect to no body
+  LayerMatrix layers_;
+  double accumulator_ = 0.0;
+  int maxStepsPerFrame_ = 8;
+  uint64_t stepCount_ = 0;
+  uint32_t reportedLayers_ = 0;  // layers already reported as over the category limit
+
+  std::vector<Ref<RigidBody>> pendingBodies_;
+  std::vector<Ref<Collider>> pendingColliders_;
+  std::vector<Ref<PointJoint>> pendingJoints_;  // also joints waiting for their bodies
+  std::vector<RigidBody*> bodies_;              // in the simulation; swap-removed
+  std::vector<RigidBody*> nestedBodies_;        // bodies under another body's object, parents first
+  std::vector<Collider*> movables_;             // static colliders and colliders on a child of their body
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/physics/rigid_body.h"
+
+#include <box2d/box2d.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/physics/box2d_bridge.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+void RigidBody::OnEnable() {
+  world_ = &scene().System<PhysicsWorld>();
+  world_->AddBody(*this);
+}
+
+void RigidBody::OnDisable() {
+  if (world_ != nullptr) world_->RemoveBody(*this);
+}
+
+void RigidBody::SaveMotion() {
+  if (body_ == nullptr) return;
+  b2Vec2 v = body_->GetLinearVelocity();
+  velocity_ = {v.x, v.y, 0.0f};
+  angularVelocity_ = body_->GetAngularVelocity();
+}
+
+void RigidBody::SetMass(float mass) {
+  if (!(mass > 0.0f)) {
+    log::Error("{}: RigidBody mass must be above 0, got {}", gameObject().path(), mass);
+    return;
+  }
+  mass_ = mass;
+  if (body_ != nullptr) world_->ApplyMass(*this);
+}
+
+void RigidBody::SetKinematic(bool kinematic) {
+  if (isKinematic_ == kinematic) return;
+  isKinematic_ = kinematic;
+  if (body_ == nullptr) return;
+  body_->SetType(kinematic ? b2_kinematicBody : b2_dynamicBody);  // keeps velocity, wakes it
+  world_->ApplyMass(*this);
+}
+
+void RigidBody::SetDrag(float drag) {
+  drag_ = drag;
+  if (body_ != nullptr) body_->SetLinearDamping(drag);
+}
+
+void RigidBody::SetAngularDrag(float drag) {
+  angularDrag_ = drag;
+  if (body_ != nullptr) body_->SetAngularDamping(drag);
+}
+
+void RigidBody::SetFixedRotation(bool fixed) {
+  fixedRotation_ = fixed;
+  if (body_ == nullptr) return;
+  body_->SetFixedRotation(fixed);  // recomputes the mass from the shapes
+  world_->ApplyMass(*this);
+}
+
+void RigidBody::SetUseGravity(bool use) {
+  useGravity_ = use;
+  if (body_ == nullptr) return;
+  body_->SetGravityScale(use ? 1.0f : 0.0f);
+  body_->SetAwake(true);
+}
+
+void RigidBody::SetMaxSpeed(float speed) { maxSpeed_ = speed > 0.0f ? speed : 0.0f; }
+
+Vec3 RigidBody::velocity() const {
+  if (body_ == nullptr) return velocity_;
+  b2Vec2 v = body_->GetLinearVelocity();
+  return {v.x, v.y, 0.0f};
+}
+
+void RigidBody::SetVelocity(const Vec3& velocity) {
+  velocity_ = {velocity.x, velocity.y, 0.0f};
+  if (body_ != nullptr) body_->SetLinearVelocity(physics_detail::ToB2(velocity));
+}
+
+float RigidBody::angularVelocity() const { return body_ != nullptr ? body_->GetAngularVelocity() : angularVelocity_; }
+
+void RigidBody::SetAngularVelocity(float radiansPerSecond) {
+  angularVelocity_ = radiansPerSecond;
+  if (body_ != nullptr) body_->SetAngularVelocity(radiansPerSecond);
+}
+
+void RigidBody::Teleport(const Vec3& position, const Quat& rotation) {
+  transform().SetPositionAndRotation(position, rotation);
+  if (body_ != nullptr) world_->PushBody(*this);
+}
+
+bool RigidBody::IsSleeping() const { return body_ != nullptr && !body_->IsAwake(); }
+
+void RigidBody::WakeUp() {
+  if (body_ != nullptr) body_->SetAwake(true);
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+// A body that physics moves: it carries the colliders on its object and on its children (down to
+// the next RigidBody). Dynamic bodies fall and collide; a kinematic one follows its object's
+// transform and pushes dynamic bodies without being pushed. The body moves in the x/y plane and
+// keeps its object's z; its rotation is about z (any tilt of the object is kept as it is).
+//
+// Switching the object off takes the body out of the simulation; switching it on again brings
+// it back where its object is, with the velocity it had.
+
+#include <cstdint>
+
+#include "engine/assets/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+class b2Body;
+
+namespace engine {
+
+class PhysicsWorld;
+
+class RigidBody final : public Component {
+ public:
+  // Total mass of the body, spread over its colliders by their areas.
+  float mass() const { return mass_; }
+  void SetMass(float mass);
+  bool isKinematic() const { return isKinematic_; }
+  void SetKinematic(bool kinematic);
+  // Linear damping: the velocity loses this fraction per second, roughly.
+  float drag() const { return drag_; }
+  void SetDrag(float drag);
+  float angularDrag() const { return angularDrag_; }
+  void SetAngularDrag(float drag);
+  bool fixedRotation() const { return fixedRotation_; }
+  void SetFixedRotation(bool fixed);
+  bool useGravity() const { return useGravity_; }
+  void SetUseGravity(bool use);
+  // A speed the body never exceeds after a step (0: no limit). Pieces use it so that no step
+  // carries them further than half their size, which keeps them inside walls without the cost
+  // of continuous collision.
+  float maxSpeed() const { return maxSpeed_; }
+  void SetMaxSpeed(float speed);
+
+  // Velocity in the x/y plane (z is always 0 and ignored when set).
+  Vec3 velocity() const;
+  void SetVelocity(const Vec3& velocity);
+  // Radians per second about z.
+  float angularVelocity() const;
+  void SetAngularVelocity(float radiansPerSecond);
+
+  // Moves the object and its body at once, without sweeping through what lies between.
+  void Teleport(const Vec3& position, const Quat& rotation);
+
+  bool isInSimulation() const { return body_ != nullptr; }
+  bool IsSleeping() const;
+  void WakeUp();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsWorld;
+  friend class PointJoint;
+
+  void SaveMotion();
+
+  float mass_ = 1.0f;
+  float drag_ = 0.0f;
+  float angularDrag_ = 0.05f;
+  float maxSpeed_ = 0.0f;
+  bool isKinematic_ = false;
+  bool fixedRotation_ = false;
+  bool useGravity_ = true;
+
+  // Kept while outside the simulation and given back on return.
+  Vec3 velocity_{0.0f};
+  float angularVelocity_ = 0.0f;
+
+  // Simulation state, kept by PhysicsWorld.
+  PhysicsWorld* world_ = nullptr;
+  b2Body* body_ = nullptr;
+  Quat tilt_{1.0f, 0.0f, 0.0f, 0.0f};  // the object's rotation with its z part taken out
+  Vec3 scale_{1.0f};                   // lossy scale its colliders were built for
+  float z_ = 0.0f;
+  float pulledAngle_ = 0.0f;  // angle last written to the transform
+  uint32_t syncedVersion_ = 0;
+  int depth_ = 0;  // RigidBody ancestors: nested bodies are written after their parents
+  int listIndex_ = -1;
+  bool pending_ = false;
+
+  ENGINE_REFLECT_FRIEND(RigidBody);
+};
+
+}  // namespace engine
