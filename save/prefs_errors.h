@@ -15,15 +15,21 @@ class ArgumentNullError : public std::invalid_argument {
   std::string paramName_;
 };
 
-// A stored value is not a sequence of three-digit groups in 0..255, or its text is not a number
-// where a number is read.
-class FormatError : public std::runtime_error {
+// A stored value that cannot be read back.
+class SavedValueError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// A stored int lies outside the 32-bit range.
-class OverflowError : public std::range_error {
+// A stored value is not a sequence of three-digit groups in 0..255, or its text is not a number
+// where a number is read.
+class FormatError : public SavedValueError {
  public:
-  using std::range_error::range_error;
+  using SavedValueError::SavedValueError;
+};
+
+// A stored int lies outside the 32-bit range.
+class OverflowError : public SavedValueError {
+ public:
+  using SavedValueError::SavedValueError;
 };

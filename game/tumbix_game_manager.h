@@ -1,0 +1,74 @@
+#pragma once
+// The top of the game, in the scene outside the stage templates. Loads the player's progress on
+// its first frame, starts the analytics and attribution clients, owns the game status that every
+// other part consults, and runs the stage cycle: cover the screen, destroy the stage in play,
+// clone the next template, initialise the HUD and the stage, let it drop its starting pieces,
+// fade in, show the start screen.
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/prefab_ref.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/services/analytics.h"
+#include "engine/task/task.h"
+#include "game/game_status_enum.h"
+#include "game/scene_singleton.h"
+#include "game/stage_manager.h"
+#include "ui/fade_view.h"
+
+class TumbixGameManager : public SceneSingleton<TumbixGameManager>, public engine::TrackingAuthorizationListener {
+ public:
+  // Set in the scene.
+  engine::Ref<FadeView> fadeView;  // the cover of the stage load; without it nothing loads
+  std::vector<engine::PrefabRef> stageTemplates;  // in play order; at least one
+  int checkBallsDurationMilSec = 10000;
+  engine::Ref<engine::GameObject> testStage;  // a stage placed in the scene, played once instead of a template
+
+  // Starts the stage load and returns at its first wait, with the status NowLoading, the screen
+  // covered and the old stage gone. Nobody waits for the rest.
+  void StartGame();
+  // Clear screen's next button: saves the progress and loads the next stage.
+  void NextStage();
+  // Fail screen's retry button: sends the Fail event and loads the same stage again.
+  void RestartStage();
+
+  void InGameStart() { status_ = GameStatusEnum::InGame; }
+  void StartInGame() { status_ = GameStatusEnum::InGame; }
+  void StartResultUI() { status_ = GameStatusEnum::ResultUI; }
+  void EndResultUI() { status_ = GameStatusEnum::ResultUIEnd; }
+  void FailUI() { status_ = GameStatusEnum::FailUI; }
+
+  bool CanTouch() const;
+  bool IsInGame() const { return status_ == GameStatusEnum::InGame; }
+  bool IsInDispResult() const { return status_ == GameStatusEnum::ResultUI; }
+  bool IsWaitInGame() const { return status_ == GameStatusEnum::StartUI; }
+
+  // Tells the attribution client for the build's API key to connect.
+  void ConnectAttribution();
+
+  // Every answer starts the analytics client.
+  void OnTrackingAuthorization(engine::TrackingAuthorizationStatus status) override;
+
+  GameStatusEnum status() const { return status_; }
+  int stageNo() const { return stageNo_; }
+  StageManager* currentStageManager() const { return currentStageManager_.Get(); }
+
+ protected:
+  // Start-up: progress, clients, first stage load.
+  void Start() override;
+  // A resume connects the attribution client again; a pause does nothing.
+  void OnApplicationPause(bool paused) override;
+
+ private:
+  engine::Task<void> LoadStage();
+  // The stage to play now: the test stage, or a fresh clone of the template for stageNo.
+  engine::GameObject& ChooseStage();
+  void DispStartUI() { status_ = GameStatusEnum::StartUI; }
+  void SendProgression(engine::ProgressionStatus progression) const;
+
+  engine::Ref<StageManager> currentStageManager_;
+  int stageNo_ = 0;
+  GameStatusEnum status_ = GameStatusEnum::None;
+};

@@ -1,0 +1,11 @@
+#include "ui/fail_ui_controller.h"
+
+#include "engine/assets/registry.h"
+#include "engine/core/game_object.h"
+#include "game/required.h"
+
+void FailUIController::SetActiveFailUI(bool active) {
+  Required(failView.Get(), "FailUIController.failView").gameObject().SetActive(active);
+}
+
+ENGINE_REGISTER_COMPONENT(FailUIController) { type.Field("failView", &FailUIController::failView); }

@@ -1,0 +1,8 @@
+#include "ui/start_ui_view.h"
+
+#include "engine/assets/registry.h"
+#include "engine/core/game_object.h"
+
+void StartUIView::SetActiveView(bool active) { gameObject().SetActive(active); }
+
+ENGINE_REGISTER_COMPONENT(StartUIView) {}
