@@ -113,7 +113,9 @@ TEST(StageSettingTest, TimeScaleIsSetOnTheFirstFrameAndOutlivesTheStage) {
   EXPECT_EQ(scene.time().timeScale, 1.0f);
   scene.RunFrame(0.1f);
   EXPECT_EQ(scene.time().timeScale, 2.0f);
-  EXPECT_FLOAT_EQ(scene.time().deltaTime, 0.2f) << "the first frame's time was already advanced at 1";
+  EXPECT_FLOAT_EQ(scene.time().deltaTime, 0.1f) << "the first frame's time was already advanced at 1";
+  scene.RunFrame(0.1f);
+  EXPECT_FLOAT_EQ(scene.time().deltaTime, 0.2f);
   scene.Destroy(stage);
   scene.RunFrame(0.1f);
   EXPECT_EQ(scene.time().timeScale, 2.0f);
