@@ -1,0 +1,35 @@
+#include "engine/ui/ui_raycast.h"
+
+#include <algorithm>
+
+#include "engine/core/scene.h"
+#include "engine/input/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+std::vector<UIRaycastResult> UIRaycast(Scene& scene, Vec2 screenPoint) {
+  std::vector<UIRaycastResult> hits;
+  const UIQuadSources* sources = scene.FindSystem<UIQuadSources>();
+  if (sources == nullptr) return hits;
+  const Screen& screen = scene.System<Screen>();
+  // Back to front first, as drawn; reversed at the end.
+  for (UIQuadSource* source : sources->sorted()) {
+    auto* canvas = dynamic_cast<Canvas*>(source);
+    if (canvas == nullptr) continue;
+    canvas->Walk(screen.width(), screen.height(), [&](const UINode& node) {
+      if (!Contains(node.screenRect, screenPoint) || !Contains(node.clip, screenPoint)) return;
+      for (const auto& component : node.object->components()) {
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (graphic != nullptr && graphic->enabled() && graphic->raycastTarget) {
+          hits.push_back({node.object, graphic, canvas, node.screenRect});
+        }
+      }
+    });
+  }
+  std::reverse(hits.begin(), hits.end());
+  return hits;
+}
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/ui/font.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_layout.h"
+#include "ui_test_scene.h"
+
+using namespace engine;
+
+namespace {
+
+// A 600 x 300 unit label in the middle of the canvas: at 540 x 960, x 120..420 and y 405..555.
+class TextTest : public ::testing::Test {
+ protected:
+  TextTest() {
+    GameObject& o = ui.Element("Label", {.size = {600, 300}});
+    text = &o.AddComponent<Text>();
+    text->fontSize = 80;
+  }
+
+  std::vector<UIQuad> Quads() {
+    std::vector<UIQuad> quads;
+    ui.canvas->CollectUIQuads(540, 960, quads);
+    return quads;
+  }
+
+  ui_test::UITestScene ui;
+  Text* text = nullptr;
+};
+
+const ScreenRect kLabel{120, 405, 300, 150};
+
+float Right(const ScreenRect& r) { return r.x + r.width; }
+float Bottom(const ScreenRect& r) { return r.y + r.height; }
+
+}  // namespace
+
+TEST(FontTest, DefaultFontIsDejaVuSans) {
+  const std::shared_ptr<Font> font = Font::Get();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->path(), Font::kDejaVuSans);
+  EXPECT_EQ(Font::Get(), font);  // loaded once
+  const Font::LineMetrics m = font->Metrics(100);
+  EXPECT_NEAR(m.ascent, 92.8f, 1.0f);  // DejaVu Sans: ascent 0.928 em, descent 0.236 em
+  EXPECT_NEAR(m.descent, -23.6f, 1.0f);
+  EXPECT_NE(font->GlyphIndex(U'A'), 0);
+  EXPECT_NE(font->GlyphIndex(U'\u00e9'), 0);  // é
+}
+
+TEST(FontTest, GlyphsAreRasterisedIntoAlphaPagesThatGrowByPages) {
+  Font font(Font::kDejaVuSans);
+  GlyphAtlas& atlas = font.Atlas(20);
+  const GlyphAtlas::Glyph& a = atlas.Get(font.GlyphIndex(U'A'));
+  ASSERT_NE(a.page, nullptr);
+  EXPECT_EQ(a.page->channels, 1);
+  int inked = 0;
+  for (int y = a.y; y < a.y + a.height; ++y) {
+    for (int x = a.x; x < a.x + a.width; ++x) inked += a.page->pixels[static_cast<size_t>(y) * a.page->width + x] > 128 ? 1 : 0;
+  }
+  EXPECT_GT(inked, 20);
+  EXPECT_EQ(atlas.Get(font.GlyphIndex(U' ')).page, nullptr);  // a space has no pixels
+  const TextureData* first = a.page;
+  for (char32_t c = 0x400; c < 0x500; ++c) atlas.Get(font.GlyphIndex(c));  // a few hundred Cyrillic glyphs
+  EXPECT_GT(atlas.pageCount(), 1u);
+  EXPECT_EQ(atlas.Get(font.GlyphIndex(U'A')).page, first);  // placed glyphs never move
+}
+
+TEST(FontTest, MissingFontIsLoggedOnceAndDrawsNothing) {
+  log::LogCapture errors;
+  EXPECT_EQ(Font::Get("/nonexistent/font.ttf"), nullptr);
+  EXPECT_EQ(Font::Get("/nonexistent/font.ttf"), nullptr);
+  EXPECT_EQ(errors.Count("/nonexistent/font.ttf"), 1u);
+  EXPECT_THROW(Font(TUMBIX_SOURCE_DIR "/CMakeLists.txt"), std::runtime_error);  // not a font
+
+  ui_test::UITestScene ui;
+  auto& t = ui.Element("L", {}).AddComponent<Text>();
+  t.text = "hello";
+  t.font = "/nonexistent/font.ttf";
+  std::vector<UIQuad> quads;
+  ui.canvas->CollectUIQuads(540, 960, quads);
+  EXPECT_TRUE(quads.empty());
+  EXPECT_EQ(t.textBounds(), (ScreenRect{0, 0, 0, 0}));
+}
+
+TEST(TextLayoutTest, Utf8Decoding) {
+  EXPECT_EQ(DecodeUtf8("A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"), (std::u32string{U'A', U'\u00e9', U'\u20ac', U'\U0001F600'}));
+  EXPECT_EQ(DecodeUtf8("a\xff" "b\xc3"), (std::u32string{U'a', U'\uFFFD', U'b', U'\uFFFD'}));
+}
+
+TEST(TextLayoutTest, AtlasSizesAreExactWhenSmallAndLadderedWhenLarge) {
+  struct Case {
+    float pixels;
+    int atlas;
+  };
+  for (const Case c : {Case{0.2f, 1}, Case{12.4f, 12}, Case{40, 40}, Case{48, 48}, Case{52, 54}, Case{1000, 256}}) {
+    EXPECT_EQ(AtlasSizeFor(c.pixels), c.atlas) << c.pixels;
+  }
+  // Every size up to 256 pixels is drawn from an atlas within 6.25 % of it.
+  for (float px = 1; px <= 256; px += 0.5f) {
+    EXPECT_LE(std::abs(static_cast<float>(AtlasSizeFor(px)) / px - 1.0f), 0.0625f + 0.5f / px) << px;
+  }
+}
+
+TEST_F(TextTest, AlignmentPlacesTheGlyphsInTheRectangle) {
+  text->text = "0123";  // digits: no descenders, so ink sits between the baseline and the cap height
+  struct Case {
+    TextAnchor anchor;
+    int column;  // 0 left, 1 centre, 2 right
+    int row;     // 0 upper, 1 middle, 2 lower
+  };
+  const std::vector<Case> cases = {
+      {TextAnchor::UpperLeft, 0, 0},    {TextAnchor::UpperCenter, 1, 0}, {TextAnchor::UpperRight, 2, 0},
+      {TextAnchor::MiddleLeft, 0, 1},   {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::MiddleRight, 2, 1},
+      {TextAnchor::LowerLeft, 0, 2},    {TextAnchor::LowerCenter, 1, 2}, {TextAnchor::LowerRight, 2, 2},
+  };
+  const float em = 40.0f;  // 80 units at half scale
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.anchor));
+    text->alignment = c.anchor;
+    const ScreenRect ink = text->textBounds();
+    ASSERT_GT(ink.width, 0.0f);
+    EXPECT_EQ(text->screenRect(), kLabel);
+    EXPECT_GE(ink.x, kLabel.x);
+    EXPECT_LE(Right(ink), Right(kLabel));
+    EXPECT_GE(ink.y, kLabel.y);
+    EXPECT_LE(Bottom(ink), Bottom(kLabel));
+    const float leftGap = ink.x - kLabel.x, rightGap = Right(kLabel) - Right(ink);
+    const float topGap = ink.y - kLabel.y, bottomGap = Bottom(kLabel) - Bottom(ink);
+    switch (c.column) {
+      case 0: EXPECT_LT(leftGap, 0.15f * em); break;
+      case 1: EXPECT_NEAR(leftGap, rightGap, 2.0f); break;
+      default: EXPECT_LT(rightGap, 0.15f * em); break;
+    }
+    switch (c.row) {
+      case 0: EXPECT_NEAR(topGap, (0.928f - 0.729f) * em, 2.0f); break;  // ascent above the digits' tops
+      case 1: EXPECT_NEAR(topGap, bottomGap, 0.1f * em); break;
+      default: EXPECT_NEAR(bottomGap, 0.236f * em, 2.0f); break;       // the descent below the baseline
+    }
+  }
+}
+
+TEST_F(TextTest, WrapsBetweenWordsWithinTheWidth) {
+  text->text = "one two three four five six";
+  text->fontSize = 60;
+  const int wrapped = text->lineCount();
+  EXPECT_GE(wrapped, 2);
+  for (const UIQuad& q : Quads()) {
+    EXPECT_GE(q.rect.x, kLabel.x);
+    EXPECT_LE(Right(q.rect), Right(kLabel) + 0.5f);
+  }
+  text->wrap = false;
+  EXPECT_EQ(text->lineCount(), 1);
+  EXPECT_GT(Right(text->textBounds()), Right(kLabel));  // runs past the rectangle
+  text->text = "one\ntwo\n\nthree";
+  EXPECT_EQ(text->lineCount(), 4);
+  text->wrap = true;
+  text->text = "Supercalifragilisticexpialidocious";  // one word wider than the box breaks inside
+  EXPECT_GE(text->lineCount(), 2);
+  EXPECT_LE(Right(text->textBounds()), Right(kLabel) + 0.5f);
+}
+
+TEST_F(TextTest, QuadsSampleTheFontAtlas) {
+  text->text = "12/50";
+  const std::vector<UIQuad> quads = Quads();
+  ASSERT_EQ(quads.size(), 5u);
+  for (const UIQuad& q : quads) {
+    ASSERT_NE(q.texture, nullptr);
+    EXPECT_EQ(q.texture->channels, 1);
+    EXPECT_EQ(q.color, Color::Black());
+    EXPECT_EQ(q.clip, (ScreenRect{0, 0, 540, 960}));
+    EXPECT_GE(q.uv.x, 0.0f);
+    EXPECT_LE(q.uv.z, 1.0f);
+    EXPECT_LT(q.uv.x, q.uv.z);
+    // The quad is the glyph's pixels at the size drawn (40 px from a 40 px atlas: one to one).
+    EXPECT_FLOAT_EQ(q.rect.width, (q.uv.z - q.uv.x) * static_cast<float>(q.texture->width));
+  }
+  EXPECT_LT(quads[0].rect.x, quads[1].rect.x);  // left to right
+  text->color.a = 0.0f;
+  EXPECT_TRUE(Quads().empty());
+}
+
+TEST_F(TextTest, TextGrowsWithTheWindow) {
+  text->text = "100";
+  text->alignment = TextAnchor::MiddleCenter;
+  const ScreenRect small = text->textBounds();
+  ui.scene.System<Screen>().SetSize(1080, 1920);
+  const ScreenRect large = text->textBounds();
+  EXPECT_NEAR(large.width, 2.0f * small.width, 3.0f);
+  EXPECT_NEAR(large.height, 2.0f * small.height, 3.0f);
+  EXPECT_NEAR(large.x + large.width / 2, 540.0f, 2.0f);
+  EXPECT_NEAR(large.y + large.height / 2, 960.0f, 0.2f * 80.0f);
+}
+
+TEST_F(TextTest, PreferredSizeGrowsWithTheText) {
+  text->text = "1";
+  const Vec2 one = text->preferredSize();
+  text->text = "1111";
+  const Vec2 four = text->preferredSize();
+  EXPECT_NEAR(four.x, 4.0f * one.x, 4.0f);
+  EXPECT_NEAR(one.y, 80.0f * (0.928f + 0.236f), 2.0f);  // one line, in canvas units
+  text->text = "";
+  EXPECT_EQ(text->preferredSize(), Vec2(0.0f));
+}

@@ -1,0 +1,79 @@
+#pragma once
+// A headless scene with a canvas and helpers that build UI elements in a line each.
+
+#include <ostream>
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/input/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+
+namespace ui_test {
+
+struct Box {
+  engine::Vec2 anchorMin{0.5f};
+  engine::Vec2 anchorMax{0.5f};
+  engine::Vec2 pivot{0.5f};
+  engine::Vec2 size{100.0f};
+  engine::Vec2 position{0.0f};
+};
+
+class UITestScene {
+ public:
+  explicit UITestScene(int screenWidth = 540, int screenHeight = 960) {
+    scene.System<engine::Screen>().SetSize(screenWidth, screenHeight);
+    canvasObject = &scene.CreateGameObject("Canvas");
+    canvas = &canvasObject->AddComponent<engine::Canvas>();
+  }
+
+  engine::GameObject& Element(const std::string& name, const Box& box, engine::GameObject* parent = nullptr) {
+    engine::GameObject& o = scene.CreateGameObject(name, &(parent != nullptr ? *parent : *canvasObject).transform());
+    auto& rt = o.AddComponent<engine::RectTransform>();
+    rt.anchorMin = box.anchorMin;
+    rt.anchorMax = box.anchorMax;
+    rt.pivot = box.pivot;
+    rt.sizeDelta = box.size;
+    rt.SetAnchoredPosition(box.position);
+    return o;
+  }
+
+  // An element with a plain-colour image (a ray-cast target).
+  engine::GameObject& Panel(const std::string& name, const Box& box, engine::GameObject* parent = nullptr,
+                            const std::string& tag = "Untagged") {
+    engine::GameObject& o = Element(name, box, parent);
+    o.AddComponent<engine::Image>();
+    o.SetTag(tag);
+    return o;
+  }
+
+  engine::ScreenRect RectOf(const engine::GameObject& o) { return o.GetComponent<engine::RectTransform>()->screenRect(); }
+
+  engine::Scene scene;
+  engine::GameObject* canvasObject = nullptr;
+  engine::Canvas* canvas = nullptr;
+};
+
+// Stretch over the parent with margins (left, bottom, right, top) in canvas units.
+inline Box Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0) {
+  Box b;
+  b.anchorMin = engine::Vec2(0.0f);
+  b.anchorMax = engine::Vec2(1.0f);
+  b.size = {-(left + right), -(bottom + top)};
+  b.position = {(left - right) * 0.5f, (bottom - top) * 0.5f};
+  return b;
+}
+
+}  // namespace ui_test
+
+namespace engine {
+// Test-only comparison and printing of screen rectangles (exact: layout is exact arithmetic on
+// these sizes).
+inline bool operator==(const ScreenRect& a, const ScreenRect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+inline std::ostream& operator<<(std::ostream& os, const ScreenRect& r) {
+  return os << "{" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << "}";
+}
+}  // namespace engine
