@@ -1,0 +1,40 @@
+// tumbix: the game in a window, or headless; see options.h for the command line.
+
+#include <exception>
+#include <iostream>
+
+#include "engine/assets/assets.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/platform_error.h"
+#include "options.h"
+#include "startup.h"
+
+int main(int argc, char** argv) {
+  AppOptions options;
+  if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+  try {
+    if (!options.assetsDir.empty()) engine::Assets::SetDefaultRoot(options.assetsDir);
+    engine::ApplicationConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.fullscreen = options.fullscreen;
+    config.headless = options.headless;
+    config.gles = options.gles;
+    config.vsync = options.vsync;
+    config.frameLimit = options.frames;
+    config.screenshotPath = options.screenshot;
+    // A counted run is a scripted one: fixed steps make it the same every time.
+    if (options.frames > 0) config.fixedDeltaTime = 1.0f / 60.0f;
+    engine::Application app(config);
+    engine::Scene scene;
+    BuildStartScene(scene, options);
+    return app.Run(scene);
+  } catch (const engine::PlatformError& e) {
+    engine::log::Error("{}", e.what());
+    return 3;
+  } catch (const std::exception& e) {
+    engine::log::Error("{}", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the tumbix executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct AppOptions {
+  bool headless = false;       // no window: the null renderer and fixed 1/60 s frames
+  std::string screenshot;      // PNG of the last frame (needs a GL context)
+  int frames = 0;              // run this many frames of 1/60 s and stop; 0 runs until quit
+  std::string assetsDir;       // the asset folder; found next to the executable when empty
+  std::string dataDir;         // where progress and events are kept
+  bool fullscreen = false;
+  int width = 540;
+  int height = 960;
+  bool gles = false;           // ask for an OpenGL ES 3.0 context (the phones' API)
+  bool vsync = true;
+  bool demo = false;           // the engine's demo scene instead of the game
+  // Wired by the game's start-up:
+  bool autoplay = false;       // a built-in player taps to start and cuts ropes
+  int stages = 0;              // stop after this many stage results; 0 never
+  std::optional<uint64_t> seed;
+  std::string stageFile;       // play this stage file
+};
+
+// Parses argv into `options`. Returns -1 to go on, or the exit status when the program should
+// end at once (0 after --help, 2 after a usage error, whose message is already printed).
+int ParseOptions(int argc, char** argv, AppOptions& options);
