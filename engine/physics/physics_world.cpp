@@ -172,8 +172,8 @@ void PhysicsWorld::OnPhysics() {
     accumulator_ -= kStep;
     ++steps;
   }
-  if (accumulator_ >= kStep) accumulator_ = std::fmod(accumulator_, kStep);  // over the cap: dropped
-  if (accumulator_ < 0.0) accumulator_ = 0.0;
+  // Over the cap the rest of the frame is dropped: the game slows down rather than snowballing.
+  if (accumulator_ + kRounding >= kStep || accumulator_ < 0.0) accumulator_ = 0.0;
 }
 
 void PhysicsWorld::StepOnce() {
