@@ -10,12 +10,14 @@
 #include "engine/core/object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/text.h"
 #include "game/check_point_enum.h"
 #include "game/rate_box_kind_enum.h"
 
 class RateUpBoxView : public engine::Component {
  public:
   engine::Ref<engine::MeshRenderer> meshRenderer;  // receives the material of the stage data
+  engine::Ref<engine::Text> rateNumText;           // "x " or "- " followed by the rate
   engine::Ref<engine::GameObject> movableBox;      // slides; vanishes when a Minus box is used up
   bool isMove = false;
   float moveSpeed = 0.0f;

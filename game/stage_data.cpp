@@ -3,7 +3,7 @@
 #include "engine/assets/registry.h"
 
 ENGINE_REGISTER_RECORD(RateUpBoxData) {
-  type.Field("kind", &RateUpBoxData::kind).Field("rate", &RateUpBoxData::rate);
+  type.Field("kind", &RateUpBoxData::kind).Field("rate", &RateUpBoxData::rate).Field("mat", &RateUpBoxData::mat);
 }
 
 ENGINE_REGISTER_RECORD(CameraLineData) {

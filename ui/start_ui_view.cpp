@@ -5,4 +5,6 @@
 
 void StartUIView::SetActiveView(bool active) { gameObject().SetActive(active); }
 
-ENGINE_REGISTER_COMPONENT(StartUIView) {}
+ENGINE_REGISTER_COMPONENT(StartUIView) {
+  type.Field("ballUpButton", &StartUIView::ballUpButton).Field("speedUpButton", &StartUIView::speedUpButton);
+}

@@ -11,6 +11,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/task/scheduler.h"
+#include "engine/ui/text.h"
 #include "game/course_object_controller.h"
 #include "game/gimmick_initialize_controller.h"
 #include "game/required.h"
@@ -47,6 +48,8 @@ struct CodeStage {
       engine::GameObject& box = scene.CreateGameObject("Box", &root.transform());
       RateUpBoxView& view = box.AddComponent<RateUpBoxView>();
       view.meshRenderer = &box.AddComponent<engine::MeshRenderer>();
+      view.rateNumText = &scene.CreateGameObject("Label", &box.transform()).AddComponent<engine::Text>();
+      view.rateNumText->SetText("template");
       boxes.push_back(&view);
       gimmicks->rateUpBoxViews.emplace_back(&view);
     }
@@ -137,6 +140,9 @@ TEST(GimmickInitializeTest, ViewsTakeTheDataAtTheirIndexAndTheRestStayAsTheTempl
   EXPECT_EQ(stage.boxes[0]->kind(), RateBoxKindEnum::Up);
   EXPECT_EQ(stage.boxes[0]->rate(), 2);
   EXPECT_EQ(stage.boxes[0]->meshRenderer->material, stage.setting->rateUpBoxDatas[0]->mat);
+  EXPECT_EQ(stage.boxes[0]->rateNumText->text, "x 2");
+  EXPECT_EQ(stage.boxes[1]->rateNumText->text, "- 3");
+  EXPECT_EQ(stage.boxes[2]->rateNumText->text, "template");
   EXPECT_EQ(stage.boxes[1]->kind(), RateBoxKindEnum::Minus);
   EXPECT_EQ(stage.boxes[1]->rate(), 3);
   EXPECT_FALSE(stage.boxes[2]->isInit());
