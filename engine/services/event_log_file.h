@@ -1,0 +1,25 @@
+#pragma once
+// Appends each event as one line to a file (events.jsonl). Each line goes out in a single write
+// as it happens, so a crash loses no event that was recorded and lines never interleave.
+
+#include <filesystem>
+
+#include "engine/services/service_event.h"
+
+namespace engine {
+
+class EventLogFile final : public EventSink {
+ public:
+  explicit EventLogFile(std::filesystem::path file);
+
+  // Never throws: a failed write is logged (once until writing works again).
+  void Record(const ServiceEvent& event) override;
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+  bool failing_ = false;
+};
+
+}  // namespace engine

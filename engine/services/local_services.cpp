@@ -1,0 +1,7 @@
+#include "engine/services/local_services.h"
+
+namespace engine {
+
+LocalServices::LocalServices(const std::filesystem::path& dataDirectory) : file_(dataDirectory / kFileName) {}
+
+}  // namespace engine
