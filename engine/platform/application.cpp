@@ -84,13 +84,14 @@ int Application::Run(Scene& scene) {
 bool Application::Step(Scene& scene) {
   Attach(scene);
   SDL_Event event;
+  if (paused()) {
+    // Sleep until something happens (a resume, most likely), and handle it in this same pass.
+    if (SDL_WaitEventTimeout(&event, kPausedWaitMilliseconds) != 0) HandleEvent(event, scene);
+    lastCounter_ = SDL_GetPerformanceCounter();  // the pause is no frame time
+  }
   while (!quit_ && SDL_PollEvent(&event) != 0) HandleEvent(event, scene);
   if (quit_) return false;
-  if (paused()) {
-    SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
-    lastCounter_ = SDL_GetPerformanceCounter();  // the pause is no frame time
-    return true;
-  }
+  if (paused()) return true;
   Screen& screen = scene.System<Screen>();
   if (window_ != nullptr) {
     int width = 0, height = 0;
