@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/ui/texture_version.h"
 
 namespace engine {
 namespace {
@@ -55,7 +56,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(int glyphIndex) {
     TextureData& page = *pages_.back();
     stbtt_MakeGlyphBitmap(&info_, &page.pixels[static_cast<size_t>(glyph.y) * page.width + glyph.x], width, height,
                           page.width, scale_, scale_, glyphIndex);
-    ++page.version;
+    page.version = NewTextureVersion();
   }
   return glyphs_.emplace(glyphIndex, glyph).first->second;
 }
@@ -71,6 +72,7 @@ void GlyphAtlas::Place(int width, int height, Glyph& glyph) {
     page->width = pageSize_;
     page->height = pageSize_;
     page->channels = 1;
+    page->version = NewTextureVersion();
     page->pixels.assign(static_cast<size_t>(pageSize_) * static_cast<size_t>(pageSize_), 0);
     pages_.push_back(std::move(page));
     shelfX_ = kPadding;

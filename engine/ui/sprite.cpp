@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/assets.h"
+#include "engine/ui/texture_version.h"
 
 namespace engine {
 namespace {
@@ -47,6 +48,7 @@ SpriteRef LoadSprite(const std::filesystem::path& file) {
   sprite->texture.width = width;
   sprite->texture.height = height;
   sprite->texture.channels = 4;
+  sprite->texture.version = NewTextureVersion();
   sprite->texture.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   stbi_image_free(pixels);
   cache[key.string()] = sprite;
@@ -59,6 +61,7 @@ SpriteRef MakeSolidSprite(int width, int height, Color color) {
   sprite->texture.width = std::max(width, 1);
   sprite->texture.height = std::max(height, 1);
   sprite->texture.channels = 4;
+  sprite->texture.version = NewTextureVersion();
   const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
   sprite->texture.pixels.resize(static_cast<size_t>(sprite->texture.width) * static_cast<size_t>(sprite->texture.height) * 4);
   for (size_t i = 0; i < sprite->texture.pixels.size(); ++i) sprite->texture.pixels[i] = rgba[i % 4];

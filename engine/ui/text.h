@@ -6,15 +6,13 @@
 // screenRect() is the element's rectangle; textBounds() the pixels the glyphs cover, where a
 // screenshot shows the text.
 
-#include <memory>
 #include <string>
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_layout.h"
+#include "engine/ui/text_placer.h"
 
 namespace engine {
-
-class Font;
 
 class Text : public Graphic {
  public:
@@ -39,31 +37,10 @@ class Text : public Graphic {
   Vec2 preferredSize() const;
 
  private:
-  // The layout for a node, redone only when the text, size, box or settings changed. Null when
-  // the font cannot be loaded or nothing is to be drawn.
-  struct Placement {
-    const TextLayout* layout = nullptr;
-    float scale = 1.0f;  // screen pixels per atlas pixel, vertically
-  };
-  Placement Layout(const UINode& node) const;
+  TextStyle style() const { return {text, fontSize, alignment, wrap, lineSpacing, font}; }
   bool ResolveNode(UINode& node) const;
 
-  struct CacheKey {
-    std::string text;
-    std::string font;
-    int atlasSize = 0;
-    float boxWidth = 0.0f;
-    float boxHeight = 0.0f;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrap = true;
-    float lineSpacing = 1.0f;
-    bool operator==(const CacheKey&) const = default;
-  };
-  mutable std::shared_ptr<Font> font_;
-  mutable std::string fontLoaded_ = "\x01";  // what font_ was loaded for; never a real name at first
-  mutable CacheKey key_;
-  mutable TextLayout layout_;
-  mutable bool hasLayout_ = false;
+  mutable TextPlacer placer_;  // a cache: drawing a text does not change it
 };
 
 }  // namespace engine

@@ -1,7 +1,11 @@
 #pragma once
 // A headless scene with a canvas and helpers that build UI elements in a line each.
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "engine/core/scene.h"
@@ -77,3 +81,16 @@ inline std::ostream& operator<<(std::ostream& os, const ScreenRect& r) {
   return os << "{" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << "}";
 }
 }  // namespace engine
+
+namespace ui_test {
+// For rectangles that come out of projections, where the float arithmetic is not exact.
+inline ::testing::AssertionResult RectNear(const engine::ScreenRect& actual, const engine::ScreenRect& expected, float tolerance = 1e-3f) {
+  const bool near = std::abs(actual.x - expected.x) <= tolerance && std::abs(actual.y - expected.y) <= tolerance &&
+                    std::abs(actual.width - expected.width) <= tolerance && std::abs(actual.height - expected.height) <= tolerance;
+  if (near) return ::testing::AssertionSuccess();
+  std::ostringstream text;
+  engine::operator<<(text, actual) << " is not near ";
+  engine::operator<<(text, expected);
+  return ::testing::AssertionFailure() << text.str();
+}
+}  // namespace ui_test

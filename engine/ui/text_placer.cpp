@@ -1,0 +1,73 @@
+#include "engine/ui/text_placer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/font.h"
+
+namespace engine {
+
+TextPlacer::Placement TextPlacer::Layout(const TextStyle& style, const UINode& node) {
+  if (!fontTried_ || fontLoaded_ != style.font) {
+    font_ = Font::Get(style.font);
+    fontLoaded_ = style.font;
+    fontTried_ = true;
+    hasLayout_ = false;
+  }
+  const float pixelSize = style.fontSize * node.pixelsPerUnit.y;
+  if (font_ == nullptr || style.text.empty() || !(pixelSize > 0.0f)) return {};
+  const int atlasSize = AtlasSizeFor(pixelSize);
+  const float scale = pixelSize / static_cast<float>(atlasSize);
+  // The box in atlas pixels; x is also corrected for a scale that differs between the axes.
+  const float squash = node.pixelsPerUnit.x / node.pixelsPerUnit.y;
+  const float boxWidth = node.screenRect.width / (scale * squash);
+  const float boxHeight = node.screenRect.height / scale;
+  // Compared in place: an unchanged label costs no allocation per frame.
+  const bool same = hasLayout_ && key_.atlasSize == atlasSize && key_.boxWidth == boxWidth && key_.boxHeight == boxHeight &&
+                    key_.alignment == style.alignment && key_.wrap == style.wrap && key_.lineSpacing == style.lineSpacing &&
+                    key_.text == style.text && key_.font == style.font;
+  if (!same) {
+    key_ = {style.text, style.font, atlasSize, boxWidth, boxHeight, style.alignment, style.wrap, style.lineSpacing};
+    const TextLayoutParams params{atlasSize, boxWidth, boxHeight, style.alignment, style.wrap, style.lineSpacing};
+    LayoutText(*font_, style.text, params, layout_);
+    hasLayout_ = true;
+  }
+  return {&layout_, scale};
+}
+
+void TextPlacer::AppendQuads(const TextStyle& style, const Color& color, const UINode& node, std::vector<UIQuad>& out) {
+  if (color.a <= 0.0f) return;
+  const Placement p = Layout(style, node);
+  if (p.layout == nullptr) return;
+  const float sx = p.scale * node.pixelsPerUnit.x / node.pixelsPerUnit.y;
+  const float sy = p.scale;
+  for (const PlacedGlyph& placed : p.layout->glyphs) {
+    const GlyphAtlas::Glyph& g = *placed.glyph;
+    const float pageW = static_cast<float>(g.page->width);
+    const float pageH = static_cast<float>(g.page->height);
+    UIQuad quad;
+    // Whole pixels: a glyph drawn at its atlas size then maps texel to pixel.
+    quad.rect = {std::round(node.screenRect.x + placed.x * sx), std::round(node.screenRect.y + placed.y * sy),
+                 static_cast<float>(g.width) * sx, static_cast<float>(g.height) * sy};
+    quad.color = color;
+    quad.texture = g.page;
+    quad.uv = {static_cast<float>(g.x) / pageW, static_cast<float>(g.y) / pageH, static_cast<float>(g.x + g.width) / pageW,
+               static_cast<float>(g.y + g.height) / pageH};
+    quad.clip = node.clip;
+    out.push_back(quad);
+  }
+}
+
+ScreenRect BoundsOf(const std::vector<UIQuad>& quads) {
+  if (quads.empty()) return {0, 0, 0, 0};
+  float x0 = quads[0].rect.x, y0 = quads[0].rect.y, x1 = x0, y1 = y0;
+  for (const UIQuad& q : quads) {
+    x0 = std::min(x0, q.rect.x);
+    y0 = std::min(y0, q.rect.y);
+    x1 = std::max(x1, q.rect.x + q.rect.width);
+    y1 = std::max(y1, q.rect.y + q.rect.height);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace engine

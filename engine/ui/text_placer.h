@@ -1,0 +1,61 @@
+#pragma once
+// Turns a text and its settings into glyph quads in a node's rectangle, keeping the layout
+// until the text, its size on screen, the rectangle or a setting changes. Text and WorldText
+// draw through it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/ui_quad.h"
+#include "engine/ui/text_layout.h"
+#include "engine/ui/ui_node.h"
+
+namespace engine {
+
+class Font;
+
+struct TextStyle {
+  const std::string& text;
+  float fontSize;  // the em size in the node's local units
+  TextAnchor alignment;
+  bool wrap;
+  float lineSpacing;
+  const std::string& font;  // "" for the default font
+};
+
+class TextPlacer {
+ public:
+  struct Placement {
+    const TextLayout* layout = nullptr;  // null: nothing to draw (no font, no text, no size)
+    float scale = 1.0f;                  // screen pixels per atlas pixel, vertically
+  };
+
+  Placement Layout(const TextStyle& style, const UINode& node);
+  void AppendQuads(const TextStyle& style, const Color& color, const UINode& node, std::vector<UIQuad>& out);
+
+ private:
+  struct CacheKey {
+    std::string text;
+    std::string font;
+    int atlasSize = 0;
+    float boxWidth = 0.0f;
+    float boxHeight = 0.0f;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+  };
+
+  std::shared_ptr<Font> font_;
+  std::string fontLoaded_;
+  bool fontTried_ = false;
+  CacheKey key_;
+  TextLayout layout_;
+  bool hasLayout_ = false;
+};
+
+// The smallest rectangle holding every quad (zero size for none).
+ScreenRect BoundsOf(const std::vector<UIQuad>& quads);
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/ui/world_text.h"
+
+#include <algorithm>
+
+#include "engine/assets/registry.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(WorldText) {
+  type.Field("text", &WorldText::text)
+      .Field("fontSize", &WorldText::fontSize)
+      .Field("color", &WorldText::color)
+      .Field("alignment", &WorldText::alignment)
+      .Field("size", &WorldText::size)
+      .Field("offset", &WorldText::offset)
+      .Field("wrap", &WorldText::wrap)
+      .Field("font", &WorldText::font);
+}
+
+const Camera* WorldText::MainCamera() const {
+  const RenderSystem* renderer = scene().FindSystem<RenderSystem>();
+  return renderer != nullptr ? renderer->mainCamera() : nullptr;
+}
+
+bool WorldText::Place(const Camera& camera, UINode& node) const {
+  const Vec3 world = transform().position() + offset;
+  const Vec3 at = camera.WorldToScreenPoint(world);
+  if (at.z < camera.nearClipPlane || at.z > camera.farClipPlane) return false;  // behind it or past its far plane
+  // Pixels per world unit along the camera's own right and up, so a turned camera works too.
+  const Quat rotation = camera.transform().rotation();
+  const Vec2 right = Vec2(camera.WorldToScreenPoint(world + rotation * Vec3(1, 0, 0))) - Vec2(at);
+  const Vec2 up = Vec2(camera.WorldToScreenPoint(world + rotation * Vec3(0, 1, 0))) - Vec2(at);
+  const Vec3 scale = glm::abs(transform().lossyScale());
+  const Vec2 ppu(glm::length(right) * scale.x, glm::length(up) * scale.y);
+  node.object = &gameObject();
+  node.pixelsPerUnit = ppu;
+  const Vec2 box = size * ppu;
+  node.screenRect = {at.x - box.x * 0.5f, at.y - box.y * 0.5f, box.x, box.y};
+  node.clip = {0, 0, static_cast<float>(camera.pixelWidth()), static_cast<float>(camera.pixelHeight())};
+  node.childClip = node.clip;
+  return true;
+}
+
+void WorldText::AppendQuads(const Camera& camera, std::vector<UIQuad>& out) const {
+  UINode node;
+  if (!Place(camera, node)) return;
+  placer_.AppendQuads({text, fontSize, alignment, wrap, 1.0f, font}, color, node, out);
+}
+
+ScreenRect WorldText::screenRect() const {
+  UINode node;
+  const Camera* camera = MainCamera();
+  return camera != nullptr && isActiveAndEnabled() && Place(*camera, node) ? node.screenRect : ScreenRect{0, 0, 0, 0};
+}
+
+ScreenRect WorldText::textBounds() const {
+  const Camera* camera = MainCamera();
+  if (camera == nullptr || !isActiveAndEnabled()) return {0, 0, 0, 0};
+  std::vector<UIQuad> quads;
+  AppendQuads(*camera, quads);
+  return BoundsOf(quads);
+}
+
+void WorldText::OnEnable() { scene().System<WorldTextLayer>().Add(*this); }
+
+void WorldText::OnDisable() {
+  if (auto* layer = scene().FindSystem<WorldTextLayer>()) layer->Remove(*this);
+}
+
+WorldTextLayer::WorldTextLayer(Scene& scene) : scene_(&scene), sources_(&scene.System<UIQuadSources>()) { sources_->Add(this); }
+
+// The quad sources were created first (above), so they outlive this layer.
+WorldTextLayer::~WorldTextLayer() { sources_->Remove(this); }
+
+void WorldTextLayer::Add(WorldText& text) {
+  if (std::find(texts_.begin(), texts_.end(), &text) == texts_.end()) texts_.push_back(&text);
+}
+
+void WorldTextLayer::Remove(WorldText& text) { std::erase(texts_, &text); }
+
+void WorldTextLayer::CollectUIQuads(int screenWidth, int screenHeight, std::vector<UIQuad>& out) {
+  const RenderSystem* renderer = scene_->FindSystem<RenderSystem>();
+  const Camera* camera = renderer != nullptr ? renderer->mainCamera() : nullptr;
+  if (camera == nullptr) return;
+  for (const WorldText* text : texts_) text->AppendQuads(*camera, out);
+}
+
+}  // namespace engine
