@@ -130,14 +130,12 @@ TEST(ButtonTintTest, PressedButtonsDrawTinted) {
   ui_test::UITestScene ui;
   GameObject& o = ui.Panel("Button", {.size = {200, 100}});
   auto& button = o.AddComponent<Button>();
-  std::vector<UIQuad> quads;
-  ui.canvas->CollectUIQuads(540, 960, quads);
+  std::vector<UIQuad> quads = ui.Quads();
   ASSERT_EQ(quads.size(), 1u);
   EXPECT_EQ(quads[0].color, Color::White());
   auto& script = ui.scene.System<ScriptedInput>();
   script.Press(script.nextFrame(), {270, 480});
   ui.scene.RunFrame(1.0f / 60.0f);
-  quads.clear();
-  ui.canvas->CollectUIQuads(540, 960, quads);
+  quads = ui.Quads();
   EXPECT_EQ(quads[0].color, button.pressedColor);
 }

@@ -27,12 +27,6 @@ class RectMaskTest : public ::testing::Test {
     }
   }
 
-  std::vector<UIQuad> Quads() {
-    std::vector<UIQuad> quads;
-    ui.canvas->CollectUIQuads(540, 960, quads);
-    return quads;
-  }
-
   ui_test::UITestScene ui;
   GameObject* viewport = nullptr;
   GameObject* content = nullptr;
@@ -43,7 +37,7 @@ const ScreenRect kViewport{0, 380, 540, 200};
 }  // namespace
 
 TEST_F(RectMaskTest, RowsAreClippedToTheViewportAndRowsOutsideAreNotDrawn) {
-  const std::vector<UIQuad> quads = Quads();
+  const std::vector<UIQuad> quads = ui.Quads();
   // The viewport itself (clipped only by the screen), then rows 0 to 3; rows 4 to 9 lie below it.
   ASSERT_EQ(quads.size(), 5u);
   EXPECT_EQ(quads[0].rect, kViewport);
@@ -64,7 +58,7 @@ TEST_F(RectMaskTest, ScrollingTheContentChangesWhichRowsShow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scroll);
     content->transform().SetLocalPosition({0, c.scroll, 0});
-    const std::vector<UIQuad> quads = Quads();
+    const std::vector<UIQuad> quads = ui.Quads();
     ASSERT_EQ(quads.size(), 1 + c.rowsDrawn);
     if (c.rowsDrawn > 0) {
       EXPECT_FLOAT_EQ(quads[1].color.r, 0.1f * static_cast<float>(c.firstRow));
@@ -76,13 +70,13 @@ TEST_F(RectMaskTest, NestedMasksIntersect) {
   GameObject& inner = ui.Element("Inner", {.anchorMin = {0, 0}, .anchorMax = {0.5f, 1}, .pivot = {0, 0.5f}, .size = {0, 0}}, viewport);
   inner.AddComponent<RectMask>();
   ui.Panel("Big", ui_test::Stretch(-1000, -1000, -1000, -1000), &inner);
-  const std::vector<UIQuad> quads = Quads();
+  const std::vector<UIQuad> quads = ui.Quads();
   EXPECT_EQ(quads.back().clip, (ScreenRect{0, 380, 270, 200}));
 }
 
 TEST_F(RectMaskTest, DisabledMaskClipsNothing) {
   viewport->GetComponent<RectMask>()->SetEnabled(false);
-  const std::vector<UIQuad> quads = Quads();
+  const std::vector<UIQuad> quads = ui.Quads();
   // Rows 0 .. 9 lie within y 380..880, all on screen.
   EXPECT_EQ(quads.size(), 11u);
   EXPECT_EQ(quads.back().clip, (ScreenRect{0, 0, 540, 960}));

@@ -23,12 +23,6 @@ class TextTest : public ::testing::Test {
     text->fontSize = 80;
   }
 
-  std::vector<UIQuad> Quads() {
-    std::vector<UIQuad> quads;
-    ui.canvas->CollectUIQuads(540, 960, quads);
-    return quads;
-  }
-
   ui_test::UITestScene ui;
   Text* text = nullptr;
 };
@@ -81,9 +75,7 @@ TEST(FontTest, MissingFontIsLoggedOnceAndDrawsNothing) {
   auto& t = ui.Element("L", {}).AddComponent<Text>();
   t.text = "hello";
   t.font = "/nonexistent/font.ttf";
-  std::vector<UIQuad> quads;
-  ui.canvas->CollectUIQuads(540, 960, quads);
-  EXPECT_TRUE(quads.empty());
+  EXPECT_TRUE(ui.Quads().empty());
   EXPECT_EQ(t.textBounds(), (ScreenRect{0, 0, 0, 0}));
 }
 
@@ -149,7 +141,7 @@ TEST_F(TextTest, WrapsBetweenWordsWithinTheWidth) {
   text->fontSize = 60;
   const int wrapped = text->lineCount();
   EXPECT_GE(wrapped, 2);
-  for (const UIQuad& q : Quads()) {
+  for (const UIQuad& q : ui.Quads()) {
     EXPECT_GE(q.rect.x, kLabel.x);
     EXPECT_LE(Right(q.rect), Right(kLabel) + 0.5f);
   }
@@ -166,7 +158,7 @@ TEST_F(TextTest, WrapsBetweenWordsWithinTheWidth) {
 
 TEST_F(TextTest, QuadsSampleTheFontAtlas) {
   text->text = "12/50";
-  const std::vector<UIQuad> quads = Quads();
+  const std::vector<UIQuad> quads = ui.Quads();
   ASSERT_EQ(quads.size(), 5u);
   for (const UIQuad& q : quads) {
     ASSERT_NE(q.texture, nullptr);
@@ -181,7 +173,7 @@ TEST_F(TextTest, QuadsSampleTheFontAtlas) {
   }
   EXPECT_LT(quads[0].rect.x, quads[1].rect.x);  // left to right
   text->color.a = 0.0f;
-  EXPECT_TRUE(Quads().empty());
+  EXPECT_TRUE(ui.Quads().empty());
 }
 
 TEST_F(TextTest, TextGrowsWithTheWindow) {

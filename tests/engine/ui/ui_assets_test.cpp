@@ -135,8 +135,7 @@ TEST_F(UIAssetsTest, SpritesDecodeToRgbaAndAreShared) {
   ui_test::UITestScene ui;
   GameObject& o = ui.Panel("Flag", {});
   o.GetComponent<Image>()->sprite = sprite;
-  std::vector<UIQuad> quads;
-  ui.canvas->CollectUIQuads(540, 960, quads);
+  const std::vector<UIQuad> quads = ui.Quads();
   ASSERT_EQ(quads.size(), 1u);
   EXPECT_EQ(quads[0].texture, &sprite->texture);
   EXPECT_EQ(quads[0].uv, Vec4(0, 0, 1, 1));

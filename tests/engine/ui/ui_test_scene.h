@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/scene.h"
 #include "engine/input/screen.h"
@@ -53,6 +54,14 @@ class UITestScene {
   }
 
   engine::ScreenRect RectOf(const engine::GameObject& o) { return o.GetComponent<engine::RectTransform>()->screenRect(); }
+
+  // The canvas's quads for the scene's screen.
+  std::vector<engine::UIQuad> Quads() {
+    const engine::Screen& screen = scene.System<engine::Screen>();
+    std::vector<engine::UIQuad> quads;
+    canvas->CollectUIQuads(screen.width(), screen.height(), quads);
+    return quads;
+  }
 
   engine::Scene scene;
   engine::GameObject* canvasObject = nullptr;
