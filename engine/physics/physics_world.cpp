@@ -177,16 +177,13 @@ void PhysicsWorld::OnPhysics() {
 }
 
 void PhysicsWorld::StepOnce() {
-  Prepare();
+  BuildPending();
+  PushMovedObjects(true);
   world_->Step(kFixedDeltaTime, kVelocityIterations, kPositionIterations);
   ++stepCount_;
+  StopDriven();
   PullAwakeBodies();
   triggers_->Dispatch();
-}
-
-void PhysicsWorld::Prepare() {
-  BuildPending();
-  PushMovedObjects();
 }
 
 // ---- entering and leaving ----------------------------------------------------------------------
@@ -509,17 +506,63 @@ void PhysicsWorld::ApplyMass(RigidBody& rb) {
 
 // ---- following the objects ---------------------------------------------------------------------
 
-void PhysicsWorld::PushMovedObjects() {
+// Dynamic bodies moved by game code jump to their objects. Kinematic bodies and moving static
+// colliders are driven there by velocity over the coming step, so that they push what they
+// meet, and carry what rests on them, instead of sinking into it; `drive` is false for a query
+// between steps, which leaves them where the last step put them.
+void PhysicsWorld::PushMovedObjects(bool drive) {
   for (RigidBody* rb : bodies_) {
-    if (rb->transform().version() != rb->syncedVersion_) PushBody(*rb);
+    if (rb->transform().version() != rb->syncedVersion_) PushOrDriveBody(*rb, drive);
   }
   for (RigidBody* rb : nestedBodies_) {
-    if (rb->transform().version() != rb->syncedVersion_) PushBody(*rb);
+    if (rb->transform().version() != rb->syncedVersion_) PushOrDriveBody(*rb, drive);
   }
+  if (!drive) return;
   for (size_t i = 0; i < movables_.size(); ++i) {
     Collider* c = movables_[i];
     if (c->transform().version() != c->builtVersion_) FollowObject(*c);
   }
+}
+
+void PhysicsWorld::PushOrDriveBody(RigidBody& rb, bool drive) {
+  if (!rb.isKinematic_) {
+    PushBody(rb);
+    return;
+  }
+  if (!drive) return;
+  Transform& t = rb.transform();
+  Vec3 p = t.position();
+  Quat q = t.rotation();
+  float angle = ZAngle(q);
+  if (!Drive(*rb.body_, {p.x, p.y}, angle, {rb.velocity_.x, rb.velocity_.y}, rb.angularVelocity_)) {
+    PushBody(rb);
+    return;
+  }
+  rb.tilt_ = Residual(q, angle);
+  rb.z_ = p.z;
+  rb.syncedVersion_ = t.version();
+}
+
+// Sets the velocity that takes `body` to the pose within one step, and remembers what to set it
+// back to afterwards. False when the pose is too far for that to be a move rather than a jump.
+bool PhysicsWorld::Drive(b2Body& body, Vec2 position, float angle, Vec2 velocity, float angularVelocity) {
+  constexpr float kMaxDrive = 1.0f;  // per step: 60 units/s, far beyond anything that slides
+  b2Vec2 offset = ToB2(position) - body.GetPosition();
+  if (offset.Length() > kMaxDrive) return false;
+  float turn = std::remainder(angle - body.GetAngle(), 2.0f * b2_pi);
+  body.SetLinearVelocity(ToB2(velocity) + (1.0f / kFixedDeltaTime) * offset);
+  body.SetAngularVelocity(angularVelocity + turn / kFixedDeltaTime);
+  body.SetAwake(true);
+  driven_.push_back({&body, velocity, angularVelocity});
+  return true;
+}
+
+void PhysicsWorld::StopDriven() {
+  for (const DrivenBody& d : driven_) {
+    d.body->SetLinearVelocity(ToB2(d.velocity));
+    d.body->SetAngularVelocity(d.angularVelocity);
+  }
+  driven_.clear();
 }
 
 void PhysicsWorld::PushBody(RigidBody& rb) {
@@ -557,9 +600,15 @@ void PhysicsWorld::FollowObject(Collider& c) {
     Vec2 p = PlanePosition(t);
     float angle = ZAngle(t.rotation());
     ShapeFrame frame = ShapeFrame::Of(t, p, angle);
-    c.body_->SetTransform({p.x, p.y}, angle);
-    if (!frame.NearlyEquals(c.frame_)) ReplaceFixtures(c);  // scaled or tilted, not just moved
-    WakeAround(*c.body_);
+    b2Body& body = *c.body_;
+    if (frame.NearlyEquals(c.frame_)) {
+      // A static collider that starts to move becomes kinematic: only then can it be driven.
+      if (body.GetType() == b2_staticBody) MakeMovable(c);
+      if (Drive(body, {p.x, p.y}, angle, {0.0f, 0.0f}, 0.0f)) return;
+    }
+    body.SetTransform({p.x, p.y}, angle);  // a jump, or a new shape: placed at once
+    if (!frame.NearlyEquals(c.frame_)) ReplaceFixtures(c);
+    WakeAround(body);
     return;
   }
   // A collider on a child of its body's object: its place on the body changes only when the
@@ -572,6 +621,22 @@ void PhysicsWorld::FollowObject(Collider& c) {
     ApplyMass(rb);
     rb.body_->SetAwake(true);
   }
+}
+
+// Box2D drops a body's contacts when its type changes, so a trigger would report what it
+// already holds once more; those entries are held back.
+void PhysicsWorld::MakeMovable(Collider& c) {
+  b2Body& body = *c.body_;
+  if (c.fixture_ != nullptr && c.fixture_->IsSensor()) {
+    for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) {
+      if (!e->contact->IsTouching()) continue;
+      b2Fixture* a = e->contact->GetFixtureA();
+      b2Fixture* b = e->contact->GetFixtureB();
+      Collider* other = UserData<Collider>(a->GetBody() == &body ? *b : *a);
+      if (other != nullptr) triggers_->HoldBack(c, *other);
+    }
+  }
+  body.SetType(b2_kinematicBody);
 }
 
 // New shapes on the same body, in place: the collider keeps its slot in the lists.
@@ -676,7 +741,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
                                                 uint32_t layerMask, TriggerQuery triggers) {
   float length = glm::length(direction);
   if (!(length > 1e-6f) || !(maxDistance >= 0.0f)) return std::nullopt;
-  Prepare();  // what was enabled or moved this frame counts
+  BuildPending();  // what was enabled this frame counts, and pieces moved by hand
+  PushMovedObjects(false);
   Vec3 d = direction / length;
   Collider* hit = nullptr;
   RaycastHit result;

@@ -95,7 +95,6 @@ class PhysicsWorld final : public SceneSystem {
   void QueueJoint(PointJoint& joint);
 
   // Before each step and each query: build what is pending, carry moved objects along.
-  void Prepare();
   void BuildPending();
   void CreateBody(RigidBody& body);
   void DestroyBody(RigidBody& body);
@@ -107,8 +106,12 @@ class PhysicsWorld final : public SceneSystem {
   void DestroyFixtures(Collider& collider);
   void ReplaceFixtures(Collider& collider);
   bool CreateJoint(PointJoint& joint);  // false: waiting for a body
-  void PushMovedObjects();
+  void PushMovedObjects(bool drive);
+  void PushOrDriveBody(RigidBody& body, bool drive);
+  bool Drive(b2Body& body, Vec2 position, float angle, Vec2 velocity, float angularVelocity);
+  void StopDriven();
   void FollowObject(Collider& collider);
+  void MakeMovable(Collider& collider);
   void WakeAround(b2Body& body);
 
   // The step and what follows it.
@@ -138,6 +141,12 @@ class PhysicsWorld final : public SceneSystem {
   std::vector<RigidBody*> bodies_;              // in the simulation; swap-removed
   std::vector<RigidBody*> nestedBodies_;        // bodies under another body's object, parents first
   std::vector<Collider*> movables_;             // static colliders and colliders on a child of their body
+  struct DrivenBody {
+    b2Body* body;
+    Vec2 velocity;  // given back after the step
+    float angularVelocity;
+  };
+  std::vector<DrivenBody> driven_;  // only between the push before a step and the step's end
 };
 
 }  // namespace engine

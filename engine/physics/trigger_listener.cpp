@@ -24,11 +24,23 @@ void TriggerListener::BeginContact(b2Contact* contact) {
   if (b->IsSensor()) Add(*cb, *ca);
 }
 
+void TriggerListener::HoldBack(const Collider& trigger, const Collider& other) { heldBack_.push_back({trigger.id(), other.id(), 2}); }
+
 void TriggerListener::Add(Collider& trigger, Collider& other) {
+  if (!heldBack_.empty()) {
+    auto held = std::find_if(heldBack_.begin(), heldBack_.end(),
+                             [&](const HeldBack& h) { return h.triggerId == trigger.id() && h.otherId == other.id(); });
+    if (held != heldBack_.end()) {
+      heldBack_.erase(held);
+      return;
+    }
+  }
   events_.push_back({trigger.id(), other.id(), &trigger, &other, trigger.simulationGeneration_, other.simulationGeneration_});
 }
 
 void TriggerListener::Dispatch() {
+  for (HeldBack& h : heldBack_) --h.stepsLeft;
+  std::erase_if(heldBack_, [](const HeldBack& h) { return h.stepsLeft <= 0; });  // the steps that would repeat it are over
   if (events_.empty()) return;
   std::sort(events_.begin(), events_.end(), [](const TriggerEvent& x, const TriggerEvent& y) {
     return x.triggerId != y.triggerId ? x.triggerId < y.triggerId : x.otherId < y.otherId;

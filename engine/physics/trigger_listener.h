@@ -40,11 +40,22 @@ class TriggerListener final : public b2ContactListener {
   // are still in the same stay in the simulation.
   void Dispatch();
 
+  // The pair is touching and will begin to touch again as a fresh Box2D contact (the trigger's
+  // body changed type, which drops its contacts; Box2D finds them again at the end of the next
+  // step and reports them in the one after): that entry is not a real one.
+  void HoldBack(const Collider& trigger, const Collider& other);
+
  private:
   static bool InSameStay(const Collider* collider, uint32_t generation);
   void Add(Collider& trigger, Collider& other);
 
   std::vector<TriggerEvent> events_;  // capacity kept: no allocation per entry once warmed up
+  struct HeldBack {
+    uint64_t triggerId;
+    uint64_t otherId;
+    int stepsLeft;
+  };
+  std::vector<HeldBack> heldBack_;
 };
 
 }  // namespace engine

@@ -68,17 +68,23 @@ TEST_F(CameraRayTest, FindsTheNearestColliderOfTheMaskWithinReach) {
   }
 }
 
-TEST_F(CameraRayTest, SeesWhatMovedOrCameIntoPlayThisFrame) {
+TEST_F(CameraRayTest, SeesWhatCameIntoPlayThisFrameAndWhatTheStepMoved) {
   Frames(1);
-  GameObject& joint = *scene.Find("joint");
-  joint.transform().SetPosition({20, 5, 0});  // moved by game code after the step
-  EXPECT_FALSE(FromCamera(0, 0).has_value());
-  ASSERT_TRUE(FromCamera(20, 5).has_value());
-
   GameObject& added = OnLayer(Sphere("added", {30, 0, 0}, 0.5f, false), 10);
   EXPECT_EQ(FromCamera(30, 0)->gameObject, &added);
   added.SetActive(false);
   EXPECT_FALSE(FromCamera(30, 0).has_value());
+
+  // A piece put somewhere by hand is there at once; a static collider moved by game code is
+  // carried along (and pushes what it meets) in the next step.
+  GameObject& piece = *scene.Find("moving joint");
+  piece.transform().SetPosition({40, 0, 0});
+  EXPECT_EQ(FromCamera(40, 0)->gameObject, &piece);
+  GameObject& joint = *scene.Find("joint");
+  joint.transform().SetPosition({20, 5, 0});
+  Frames(1);
+  EXPECT_FALSE(FromCamera(0, 0).has_value());
+  EXPECT_EQ(FromCamera(20, 5)->gameObject, &joint);
 }
 
 TEST_F(PhysicsTest, RayInThePlaneHitsTheFirstShapeOnItsWay) {
