@@ -1,7 +1,5 @@
 #include "engine/assets/assets.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -10,10 +8,6 @@
 #include "engine/core/scene.h"
 
 namespace engine {
-
-namespace detail {
-void TryBuild(Scene& scratch, const Prefab& prefab);  // instantiate.cpp
-}
 
 namespace {
 
@@ -132,8 +126,7 @@ PrefabRef Assets::LoadPrefab(std::string_view resourcePath) {
     // Cached before the check, so prefabs that name each other in fields load once each.
     prefabs_.emplace(key, prefab);
     try {
-      Scene scratch;
-      detail::TryBuild(scratch, *prefab);
+      TryBuild(*prefab);
     } catch (...) {
       prefabs_.erase(key);
       throw;

@@ -3,7 +3,8 @@
 //   "prefabs/ball"            -> <root>/prefabs/ball.json  (a prefab: LoadPrefab, Instantiate)
 //   "scene"                   -> <root>/scene.json         (a scene: LoadScene)
 //   "Scriptable/RankingData"  -> <root>/Scriptable/RankingData.json  (data: LoadJson, Load<T>)
-// Files are parsed once and cached. Every error is an AssetError naming the file.
+// Files are parsed once and cached. Every error is an AssetError naming the file. An Assets must
+// outlive the instantiation of its prefabs (they read asset references through it).
 
 #include <filesystem>
 #include <map>
@@ -47,7 +48,8 @@ class Assets {
   // How messages name a file: "<root>/<resource path>.json".
   std::string DisplayName(std::string_view resourcePath) const;
 
-  // A data asset, parsed once. AssetError when missing or not valid JSON.
+  // A data asset, parsed once (the reference stays valid until ClearCache). AssetError when
+  // missing or not valid JSON.
   const Json& LoadJson(std::string_view resourcePath);
   // A data asset read as a registered record (or any type with a FieldCodec).
   template <class T>

@@ -121,9 +121,12 @@ class Builder {
   std::vector<FieldJob> jobs_;
 };
 
-// Runs `build` inside the scene's build; on any failure destroys what was built, then rethrows.
+enum class Outcome { Keep, Discard };
+
+// Runs `build` and reads the fields inside the scene's build. On any failure, or when the build
+// is only a check, what was built is destroyed before the build closes, so nothing woke.
 template <class BuildFn>
-void Guarded(Scene& scene, Builder& builder, BuildFn&& build) {
+void Guarded(Scene& scene, Builder& builder, Outcome outcome, BuildFn&& build) {
   scene.BeginBuild();
   try {
     build();
@@ -133,6 +136,7 @@ void Guarded(Scene& scene, Builder& builder, BuildFn&& build) {
     scene.EndBuild();
     throw;
   }
+  if (outcome == Outcome::Discard) builder.DestroyBuilt();
   scene.EndBuild();
 }
 
@@ -145,63 +149,46 @@ const Prefab& SingleRoot(const PrefabRef& prefab) {
   return *prefab;
 }
 
-void RunSections(Scene& scene, const Prefab& prefab, LoadContext& ctx) {
-  ctx.SetFile(&prefab.file());
-  ctx.SetObjectPath(nullptr);
-  for (const auto& [reader, section] : prefab.sections()) {
-    (*reader)(scene, *section, ctx);
-  }
-}
-
-}  // namespace
-
-GameObject& Instantiate(Scene& scene, const PrefabRef& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
+GameObject& InstantiateOne(Scene& scene, const PrefabRef& prefab, Transform* parent, const Vec3* position,
+                           const Quat* rotation) {
   const Prefab& p = SingleRoot(prefab);
   Builder builder(scene, p);
   GameObject* root = nullptr;
-  Guarded(scene, builder, [&] {
+  Guarded(scene, builder, Outcome::Keep, [&] {
     root = &builder.BuildRoot(p.root(), parent, p, false);
-    root->transform().SetPositionAndRotation(position, rotation);
+    if (position != nullptr) root->transform().SetPositionAndRotation(*position, *rotation);
   });
   return *root;
 }
 
-GameObject& Instantiate(Scene& scene, const PrefabRef& prefab, Transform* parent) {
-  const Prefab& p = SingleRoot(prefab);
-  Builder builder(scene, p);
-  GameObject* root = nullptr;
-  Guarded(scene, builder, [&] { root = &builder.BuildRoot(p.root(), parent, p, false); });
-  return *root;
-}
-
-std::vector<GameObject*> BuildAll(Scene& scene, const Prefab& prefab) {
+// A scene file's sections, then every root.
+std::vector<GameObject*> BuildFile(Scene& scene, const Prefab& prefab, Outcome outcome) {
   Builder builder(scene, prefab);
-  Guarded(scene, builder, [&] {
-    RunSections(scene, prefab, builder.context());
+  Guarded(scene, builder, outcome, [&] {
+    LoadContext& ctx = builder.context();
+    ctx.SetFile(&prefab.file());
+    ctx.SetObjectPath(nullptr);
+    for (const auto& [reader, section] : prefab.sections()) (*reader)(scene, *section, ctx);
     for (const ObjectTemplate& root : prefab.roots()) builder.BuildRoot(root, nullptr, prefab, prefab.isScene());
   });
   return builder.roots();
 }
 
-namespace detail {
+}  // namespace
 
-// Builds the whole file into `scratch` and reads every field, then destroys it all before any
-// Awake: what LoadPrefab uses to check a file completely once.
-void TryBuild(Scene& scratch, const Prefab& prefab) {
-  Builder builder(scratch, prefab);
-  scratch.BeginBuild();
-  try {
-    RunSections(scratch, prefab, builder.context());
-    for (const ObjectTemplate& root : prefab.roots()) builder.BuildRoot(root, nullptr, prefab, prefab.isScene());
-    builder.ReadFields();
-  } catch (...) {
-    builder.DestroyBuilt();
-    scratch.EndBuild();
-    throw;
-  }
-  builder.DestroyBuilt();
-  scratch.EndBuild();
+GameObject& Instantiate(Scene& scene, const PrefabRef& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
+  return InstantiateOne(scene, prefab, parent, &position, &rotation);
 }
 
-}  // namespace detail
+GameObject& Instantiate(Scene& scene, const PrefabRef& prefab, Transform* parent) {
+  return InstantiateOne(scene, prefab, parent, nullptr, nullptr);
+}
+
+std::vector<GameObject*> BuildAll(Scene& scene, const Prefab& prefab) { return BuildFile(scene, prefab, Outcome::Keep); }
+
+void TryBuild(const Prefab& prefab) {
+  Scene scratch;
+  BuildFile(scratch, prefab, Outcome::Discard);
+}
+
 }  // namespace engine

@@ -26,4 +26,9 @@ GameObject& Instantiate(Scene& scene, const PrefabRef& prefab, Transform* parent
 // Every root of a prefab or scene file, built into `scene` together; returns the roots.
 std::vector<GameObject*> BuildAll(Scene& scene, const Prefab& prefab);
 
+// Builds the whole file into a scratch scene, reading every field and reference, and destroys
+// it again before any Awake: how Assets::LoadPrefab checks a file completely, once. Throws the
+// AssetError a real build would.
+void TryBuild(const Prefab& prefab);
+
 }  // namespace engine

@@ -193,25 +193,21 @@ class TypeRegistry {
 // Inside a class: lets its registration read private fields.
 #define ENGINE_REFLECT_FRIEND(T) friend void EngineDescribeType(::engine::TypeBuilder<T>& type)
 
-// ENGINE_REGISTER_COMPONENT(T) { type.Field(...); }  — T derives from engine::Component.
-#define ENGINE_REGISTER_COMPONENT(T)                                                                 \
+// The shared shape of the two macros below: declare the body, register it at start-up, define it.
+#define ENGINE_REGISTER_TYPE_(T, Register)                                                           \
   void EngineDescribeType(::engine::TypeBuilder<T>& type);                                           \
   namespace {                                                                                        \
   [[maybe_unused]] const bool ENGINE_REGISTRY_CAT(engineRegisteredType_, __COUNTER__) =              \
-      ::engine::TypeRegistry::Instance().RegisterComponent<T>(                                       \
+      ::engine::TypeRegistry::Instance().Register<T>(                                                \
           #T, +[](::engine::TypeBuilder<T>& type) { EngineDescribeType(type); });                    \
   }                                                                                                  \
   void EngineDescribeType(::engine::TypeBuilder<T>& type)
 
+// ENGINE_REGISTER_COMPONENT(T) { type.Field(...); }  — T derives from engine::Component.
+#define ENGINE_REGISTER_COMPONENT(T) ENGINE_REGISTER_TYPE_(T, RegisterComponent)
+
 // ENGINE_REGISTER_RECORD(T) { type.Field(...); }  — a plain struct used as a field value.
-#define ENGINE_REGISTER_RECORD(T)                                                                    \
-  void EngineDescribeType(::engine::TypeBuilder<T>& type);                                           \
-  namespace {                                                                                        \
-  [[maybe_unused]] const bool ENGINE_REGISTRY_CAT(engineRegisteredType_, __COUNTER__) =              \
-      ::engine::TypeRegistry::Instance().RegisterRecord<T>(                                          \
-          #T, +[](::engine::TypeBuilder<T>& type) { EngineDescribeType(type); });                    \
-  }                                                                                                  \
-  void EngineDescribeType(::engine::TypeBuilder<T>& type)
+#define ENGINE_REGISTER_RECORD(T) ENGINE_REGISTER_TYPE_(T, RegisterRecord)
 
 // ENGINE_REGISTER_ENUM(E, {"None", E::None}, {"Up", E::Up}, ...);  — read by name.
 #define ENGINE_REGISTER_ENUM(E, ...)                                                                 \

@@ -217,6 +217,12 @@ TEST(Registry, DisabledComponentFromFile) {
   EXPECT_EQ(static_cast<Marker&>(added.component).value, 2);
 }
 
+TEST(RegistryDeathTest, ATypeRegisteredTwiceStopsTheProgram) {
+  // Two registrations of one name would let a file mean different things from build to build.
+  EXPECT_DEATH(engine::TypeRegistry::Instance().RegisterComponent<Marker>("Marker", +[](engine::TypeBuilder<Marker>&) {}),
+               "registered twice");
+}
+
 TEST(Registry, StripsNamespacesFromRegisteredNames) {
   EXPECT_EQ(engine::TypeRegistry::StripNamespace("game::StageSetting"), "StageSetting");
   EXPECT_EQ(engine::TypeRegistry::StripNamespace("StageSetting"), "StageSetting");
