@@ -28,7 +28,7 @@ struct InstanceBatch {
   uint32_t count = 0;
 };
 
-// Lines and trails: world-space triangles with a colour per vertex, drawn blended and unlit.
+// Lines and trails: world-space ribbons with a colour per vertex, drawn blended and unlit.
 struct ColorVertex {
   Vec3 position;
   Color color;
@@ -41,7 +41,8 @@ struct DrawList {
   int screenWidth = 0;
   int screenHeight = 0;
   std::vector<InstanceBatch> batches;  // the opaque ones first
-  std::vector<ColorVertex> geometry;   // triangle list
+  std::vector<ColorVertex> geometry;        // two vertices per point of every ribbon
+  std::vector<uint32_t> geometryIndices;    // triangle list into geometry
   std::vector<UIQuad> uiQuads;         // back to front, over the scene
 
   size_t instanceCount() const {

@@ -52,8 +52,8 @@ std::shared_ptr<const Mesh> MakeBox() {
 }
 
 std::shared_ptr<const Mesh> MakeSphere() {
-  const int rings = 12;
-  const int sectors = 20;
+  const int rings = 8;
+  const int sectors = 12;
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
   for (int r = 0; r <= rings; ++r) {

@@ -57,6 +57,7 @@ void RenderSystem::OnRender() {
 const DrawList& RenderSystem::BuildDrawList() {
   list_.batches.clear();
   list_.geometry.clear();
+  list_.geometryIndices.clear();
   list_.uiQuads.clear();
   list_.screenWidth = screen_.width();
   list_.screenHeight = screen_.height();
@@ -150,24 +151,20 @@ void RenderSystem::FillBatches() {
 void RenderSystem::EmitStrip(const Vec3& viewDirection) {
   const size_t n = strip_.size();
   if (n < 2) return;
-  auto sideAt = [&](size_t i) {
-    const Vec3 prev = strip_[i > 0 ? i - 1 : i].position;
-    const Vec3 next = strip_[i + 1 < n ? i + 1 : i].position;
-    Vec3 tangent = next - prev;
+  // Each point gets a left and a right vertex, across its direction of travel and the view.
+  const auto first = static_cast<uint32_t>(list_.geometry.size());
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3 tangent = strip_[i + 1 < n ? i + 1 : i].position - strip_[i > 0 ? i - 1 : i].position;
     Vec3 side = glm::cross(tangent, viewDirection);
     if (glm::dot(side, side) < 1e-12f) side = Vec3(-tangent.y, tangent.x, 0.0f);
-    if (glm::dot(side, side) < 1e-12f) return Vec3(0.0f);
-    return glm::normalize(side) * strip_[i].halfWidth;
-  };
-  Vec3 side0 = sideAt(0);
-  for (size_t i = 0; i + 1 < n; ++i) {
-    const Vec3 side1 = sideAt(i + 1);
-    const StripPoint& a = strip_[i];
-    const StripPoint& b = strip_[i + 1];
-    const ColorVertex la{a.position - side0, a.color}, ra{a.position + side0, a.color};
-    const ColorVertex lb{b.position - side1, b.color}, rb{b.position + side1, b.color};
-    list_.geometry.insert(list_.geometry.end(), {la, ra, rb, la, rb, lb});
-    side0 = side1;
+    const float length = glm::length(side);
+    side = length > 1e-6f ? side * (strip_[i].halfWidth / length) : Vec3(0.0f);
+    list_.geometry.push_back({strip_[i].position - side, strip_[i].color});
+    list_.geometry.push_back({strip_[i].position + side, strip_[i].color});
+  }
+  for (uint32_t i = 0; i + 1 < n; ++i) {
+    const uint32_t l0 = first + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
+    list_.geometryIndices.insert(list_.geometryIndices.end(), {l0, r0, r1, l0, r1, l1});
   }
 }
 

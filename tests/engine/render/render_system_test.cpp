@@ -100,7 +100,8 @@ TEST_F(RenderFixture, LinesBecomeQuadsOfTheirWidthAcrossTheView) {
   line.SetPosition(7, Vec3(9, 9, 9));  // out of range: ignored
   scene.RunFrame(1.0f / 60.0f);
   const auto& geometry = renderer.drawList().geometry;
-  ASSERT_EQ(geometry.size(), 12u);  // two quads of two triangles
+  ASSERT_EQ(geometry.size(), 6u);  // a left and a right vertex per point
+  EXPECT_EQ(renderer.drawList().geometryIndices.size(), 12u);  // two quads of two triangles
   for (const auto& v : geometry) {
     EXPECT_NEAR(std::abs(v.position.y), 0.25f, 1e-5f);
     EXPECT_EQ(v.color, blue->color);
