@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/box2d_bridge.h"
+#include "engine/physics/collider_fields.h"
 #include "engine/physics/convex_outline.h"
 
 namespace engine {
@@ -44,6 +45,11 @@ bool BoxCollider::CreateFixtures(b2Body& body, const b2FixtureDef& def, const Sh
   withShape.shape = &box;
   body.CreateFixture(&withShape);
   return true;
+}
+
+ENGINE_REGISTER_COMPONENT(BoxCollider) {
+  DescribeColliderFields(type);
+  type.Field("size", &BoxCollider::size_);
 }
 
 }  // namespace engine

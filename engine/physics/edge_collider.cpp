@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/box2d_bridge.h"
+#include "engine/physics/collider_fields.h"
 
 namespace engine {
 
@@ -49,6 +50,11 @@ bool EdgeCollider::CreateFixtures(b2Body& body, const b2FixtureDef& def, const S
     return false;
   }
   return true;
+}
+
+ENGINE_REGISTER_COMPONENT(EdgeCollider) {
+  DescribeColliderFields(type);
+  type.Field("points", &EdgeCollider::points_).Field("loop", &EdgeCollider::loop_);
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/scene_section.h"
+#include "engine/core/scene.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -70,5 +72,19 @@ void ApplyPhysicsSettings(PhysicsWorld& world, const Json& settings) {
   world.SetMaxStepsPerFrame(maxSteps);
   world.SetIgnoredLayerPairs(ignored);
 }
+
+namespace {
+
+// Scene files carry the settings in their "physics" section.
+[[maybe_unused]] const bool registeredSection =
+    RegisterSceneSection("physics", [](Scene& scene, const Json& section, LoadContext& ctx) {
+      try {
+        ApplyPhysicsSettings(scene.System<PhysicsWorld>(), section);
+      } catch (const std::invalid_argument& e) {
+        ctx.Fail(e.what());
+      }
+    });
+
+}  // namespace
 
 }  // namespace engine

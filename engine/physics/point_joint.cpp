@@ -40,4 +40,10 @@ void PointJoint::SetCollideConnected(bool collide) {
 
 Vec3 PointJoint::worldAnchor() const { return transform().TransformPoint(anchor_); }
 
+ENGINE_REGISTER_COMPONENT(PointJoint) {
+  type.Field("connectedBody", &PointJoint::connectedBody_)
+      .Field("anchor", &PointJoint::anchor_)
+      .Field("collideConnected", &PointJoint::collideConnected_);
+}
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/box2d_bridge.h"
+#include "engine/physics/collider_fields.h"
 #include "engine/physics/convex_outline.h"
 
 namespace engine {
@@ -34,6 +35,11 @@ bool PolygonCollider::CreateFixtures(b2Body& body, const b2FixtureDef& def, cons
   withShape.shape = &polygon;
   body.CreateFixture(&withShape);
   return true;
+}
+
+ENGINE_REGISTER_COMPONENT(PolygonCollider) {
+  DescribeColliderFields(type);
+  type.Field("points", &PolygonCollider::points_);
 }
 
 }  // namespace engine

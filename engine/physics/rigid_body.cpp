@@ -98,4 +98,15 @@ void RigidBody::WakeUp() {
   if (body_ != nullptr) body_->SetAwake(true);
 }
 
+ENGINE_REGISTER_COMPONENT(RigidBody) {
+  type.Field("mass", &RigidBody::mass_)
+      .Field("isKinematic", &RigidBody::isKinematic_)
+      .Field("drag", &RigidBody::drag_)
+      .Field("angularDrag", &RigidBody::angularDrag_)
+      .Field("fixedRotation", &RigidBody::fixedRotation_)
+      .Field("useGravity", &RigidBody::useGravity_)
+      .Field("maxSpeed", &RigidBody::maxSpeed_)
+      .Field("velocity", &RigidBody::velocity_);
+}
+
 }  // namespace engine

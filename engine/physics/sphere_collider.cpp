@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/box2d_bridge.h"
+#include "engine/physics/collider_fields.h"
 
 namespace engine {
 
@@ -27,6 +28,11 @@ bool SphereCollider::CreateFixtures(b2Body& body, const b2FixtureDef& def, const
   withShape.shape = &circle;
   body.CreateFixture(&withShape);
   return true;
+}
+
+ENGINE_REGISTER_COMPONENT(SphereCollider) {
+  DescribeColliderFields(type);
+  type.Field("radius", &SphereCollider::radius_);
 }
 
 }  // namespace engine
