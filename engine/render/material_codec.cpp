@@ -51,10 +51,17 @@ void FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<
   if (j.is_null()) {
     out = nullptr;
   } else if (j.is_string()) {
+    // The asset's own faults are told with its file, inside the location of the field naming it.
     Assets& assets = ctx.assets();
     const std::string path = j.get<std::string>();
-    const Json& definition = assets.LoadJson(path);
-    out = Shared("asset:" + assets.Resolve(path).string(), definition, ctx);
+    try {
+      const std::string file = assets.DisplayName(path);
+      LoadContext fileContext(&assets);
+      fileContext.SetFile(&file);
+      out = Shared("asset:" + assets.Resolve(path).string(), assets.LoadJson(path), fileContext);
+    } catch (const AssetError& e) {
+      ctx.Fail(e.what());
+    }
   } else {
     out = Shared("inline:" + j.dump(), j, ctx);
   }
