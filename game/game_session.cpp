@@ -1,0 +1,57 @@
+#include "game/game_session.h"
+
+#include <system_error>
+
+#include "engine/assets/asset_error.h"
+#include "engine/assets/settings.h"
+#include "engine/prefs/data_directory.h"
+#include "engine/prefs/prefs_committer.h"
+
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
+GameSession::GameSession(engine::Assets& assets, const GameSessionOptions& options)
+    : assets_(assets), dataDir_(options.dataDir.empty() ? engine::DefaultDataDirectory() : options.dataDir) {
+  const engine::BuildSettings settings = engine::BuildSettings::Load(assets);
+  GameEnvironment environment;
+  if (!options.stageFile.empty()) environment.stageTemplate = LoadStageFile(assets, options.stageFile);
+  prefs_ = std::make_unique<engine::SqlitePrefs>(dataDir_);
+  services_ = std::make_unique<engine::LocalServices>(dataDir_);
+  environment.prefs = prefs_.get();
+  environment.services = services_.get();
+  environment.preferenceKey = settings.preferenceKey;
+  environment.preferenceDefaultKey = settings.preferenceDefaultKey;
+  environment.attributionApiKey = settings.attributionApiKey;
+  environment.platform = CurrentGamePlatform();
+  GameEnvironment::Install(environment);
+}
+
+// The store commits what is pending as it closes.
+GameSession::~GameSession() { GameEnvironment::Uninstall(); }
+
+void GameSession::BuildScene(engine::Scene& scene) {
+  scene.System<engine::PrefsCommitter>().SetPrefs(prefs_.get());
+  assets_.LoadScene(scene, "scene");
+}
+
+engine::PrefabRef LoadStageFile(engine::Assets& assets, const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::weakly_canonical(file, error);
+  const std::filesystem::path root = std::filesystem::weakly_canonical(assets.root(), error);
+  std::filesystem::path relative = full.lexically_relative(root);
+  if (error || full.extension() != ".json" || relative.empty() || *relative.begin() == "..") {
+    throw engine::AssetError(file.string() + ": a stage file must be a .json file in the asset folder " + root.string());
+  }
+  return assets.LoadPrefab(relative.replace_extension().generic_string());
+}
+
+GamePlatform CurrentGamePlatform() {
+#if defined(__ANDROID__)
+  return GamePlatform::Android;
+#elif defined(__APPLE__) && TARGET_OS_IPHONE
+  return GamePlatform::IOS;
+#else
+  return GamePlatform::Desktop;
+#endif
+}
