@@ -7,12 +7,13 @@
 // The button tints the graphics of its own object while pressed and while not interactable.
 
 #include "engine/core/component.h"
+#include "engine/ui/ui_element_index.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 
 namespace engine {
 
-class Button : public Component {
+class Button : public UIPart {
  public:
   bool interactable = true;
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};

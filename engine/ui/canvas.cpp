@@ -26,8 +26,8 @@ ENGINE_REGISTER_COMPONENT(Canvas) {
 namespace {
 
 // A nested canvas draws its subtree itself.
-bool StartsOwnCanvas(const GameObject& object) {
-  const Canvas* c = object.GetComponent<Canvas>();
+bool StartsOwnCanvas(const UIElementParts* parts) {
+  const Canvas* c = parts != nullptr ? parts->canvas.Get() : nullptr;
   return c != nullptr && c->enabled();
 }
 
@@ -70,20 +70,24 @@ UIScreenMapping Canvas::Mapping(int screenWidth, int screenHeight) const {
 
 void Canvas::WalkNodes(int screenWidth, int screenHeight, void* context, NodeCallback callback) {
   if (!isActiveAndEnabled()) return;
+  const UIElementIndex& index = scene().System<UIElementIndex>();
   const UIScreenMapping mapping = Mapping(screenWidth, screenHeight);
-  const UINode root = CanvasRootNode(gameObject(), CanvasSize(screenWidth, screenHeight), mapping);
+  const UINode root = CanvasRootNode(gameObject(), index.Find(gameObject()), CanvasSize(screenWidth, screenHeight), mapping);
   callback(context, root);
-  WalkChildren(root, mapping, context, callback);
+  WalkChildren(root, mapping, index, context, callback);
 }
 
-void Canvas::WalkChildren(const UINode& parent, const UIScreenMapping& mapping, void* context, NodeCallback callback) {
+void Canvas::WalkChildren(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index, void* context,
+                          NodeCallback callback) {
   UIChildPlacer placer(parent, mapping);
   for (Transform* child : parent.object->transform().children()) {
     GameObject& object = child->gameObject();
-    if (!object.activeInHierarchy() || StartsOwnCanvas(object)) continue;
-    const UINode node = placer.Place(object);
+    if (!object.activeInHierarchy()) continue;
+    const UIElementParts* parts = index.Find(object);
+    if (StartsOwnCanvas(parts)) continue;
+    const UINode node = placer.Place(object, parts);
     callback(context, node);
-    WalkChildren(node, mapping, context, callback);
+    WalkChildren(node, mapping, index, context, callback);
   }
 }
 
@@ -94,23 +98,26 @@ bool Canvas::Resolve(const GameObject& element, UINode& out) const {
 
 bool Canvas::Resolve(const GameObject& element, int screenWidth, int screenHeight, UINode& out) const {
   if (!isActiveAndEnabled() || !element.activeInHierarchy()) return false;
+  const UIElementIndex& index = scene().System<UIElementIndex>();
   // The path from just below the canvas down to the element.
   std::vector<const GameObject*> path;
   for (const GameObject* o = &element; o != &gameObject(); o = &o->transform().parent()->gameObject()) {
-    if (StartsOwnCanvas(*o)) return false;
+    if (StartsOwnCanvas(index.Find(*o))) return false;
     path.push_back(o);
     if (o->transform().parent() == nullptr) return false;
   }
   const UIScreenMapping mapping = Mapping(screenWidth, screenHeight);
-  UINode node = CanvasRootNode(gameObject(), CanvasSize(screenWidth, screenHeight), mapping);
+  UINode node = CanvasRootNode(gameObject(), index.Find(gameObject()), CanvasSize(screenWidth, screenHeight), mapping);
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
     // Siblings before it take their place first (a layout group stacks them).
     UIChildPlacer placer(node, mapping);
     UINode placed;
     for (Transform* sibling : node.object->transform().children()) {
       GameObject& object = sibling->gameObject();
-      if (!object.activeInHierarchy() || StartsOwnCanvas(object)) continue;
-      placed = placer.Place(object);
+      if (!object.activeInHierarchy()) continue;
+      const UIElementParts* parts = index.Find(object);
+      if (StartsOwnCanvas(parts)) continue;
+      placed = placer.Place(object, parts);
       if (&object == *it) break;
     }
     node = placed;
@@ -121,10 +128,11 @@ bool Canvas::Resolve(const GameObject& element, int screenWidth, int screenHeigh
 
 void Canvas::CollectUIQuads(int screenWidth, int screenHeight, std::vector<UIQuad>& out) {
   Walk(screenWidth, screenHeight, [&out](const UINode& node) {
-    const Button* button = node.object->GetComponent<Button>();
+    if (node.parts == nullptr) return;
+    const Button* button = node.parts->button.Get();
     const bool tinted = button != nullptr && button->enabled();
-    for (const auto& component : node.object->components()) {
-      const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+    for (const Ref<Graphic>& ref : node.parts->graphics) {
+      const Graphic* graphic = ref.Get();
       if (graphic == nullptr || !graphic->enabled()) continue;
       const size_t first = out.size();
       graphic->AppendQuads(node, out);

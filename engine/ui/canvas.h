@@ -18,13 +18,14 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/ui_quad.h"
+#include "engine/ui/ui_element_index.h"
 #include "engine/ui/ui_node.h"
 
 namespace engine {
 
 enum class CanvasScaleMode { Expand, Shrink, MatchWidthOrHeight };
 
-class Canvas : public Component, public UIQuadSource {
+class Canvas : public UIPart, public UIQuadSource {
  public:
   Vec2 referenceResolution{1080.0f, 1920.0f};
   CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
@@ -59,7 +60,8 @@ class Canvas : public Component, public UIQuadSource {
  private:
   using NodeCallback = void (*)(void* context, const UINode& node);
   void WalkNodes(int screenWidth, int screenHeight, void* context, NodeCallback callback);
-  void WalkChildren(const UINode& parent, const UIScreenMapping& mapping, void* context, NodeCallback callback);
+  void WalkChildren(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index, void* context,
+                    NodeCallback callback);
   UIScreenMapping Mapping(int screenWidth, int screenHeight) const;
 };
 

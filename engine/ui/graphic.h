@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/ui/ui_element_index.h"
 #include "engine/core/math.h"
 #include "engine/render/ui_quad.h"
 #include "engine/ui/ui_node.h"
 
 namespace engine {
 
-class Graphic : public Component {
+class Graphic : public UIPart {
  public:
   Color color = Color::White();
   bool raycastTarget = true;

@@ -3,10 +3,10 @@
 // A scrolled list is its content moving under a RectMask (the element's own graphics are not
 // clipped by it, only by masks further up).
 
-#include "engine/core/component.h"
+#include "engine/ui/ui_element_index.h"
 
 namespace engine {
 
-class RectMask : public Component {};
+class RectMask : public UIPart {};
 
 }  // namespace engine

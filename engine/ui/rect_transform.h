@@ -13,6 +13,7 @@
 // parent's rectangle.
 
 #include "engine/core/component.h"
+#include "engine/ui/ui_element_index.h"
 #include "engine/core/math.h"
 #include "engine/render/ui_quad.h"
 #include "engine/ui/ui_geometry.h"
@@ -21,7 +22,7 @@ namespace engine {
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform : public UIPart {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

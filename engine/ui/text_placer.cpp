@@ -41,6 +41,11 @@ void TextPlacer::AppendQuads(const TextStyle& style, const Color& color, const U
   if (p.layout == nullptr) return;
   const float sx = p.scale * node.pixelsPerUnit.x / node.pixelsPerUnit.y;
   const float sy = p.scale;
+  // A label scrolled out of its list makes no quads at all.
+  const ScreenRect& ink = p.layout->inkBounds;
+  const ScreenRect inkOnScreen{node.screenRect.x + ink.x * sx - 1.0f, node.screenRect.y + ink.y * sy - 1.0f, ink.width * sx + 2.0f,
+                               ink.height * sy + 2.0f};
+  if (!Overlaps(inkOnScreen, node.clip)) return;
   for (const PlacedGlyph& placed : p.layout->glyphs) {
     const GlyphAtlas::Glyph& g = *placed.glyph;
     const float pageW = static_cast<float>(g.page->width);

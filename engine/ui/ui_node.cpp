@@ -1,25 +1,26 @@
 #include "engine/ui/ui_node.h"
 
-#include <cmath>
-
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_element_index.h"
 #include "engine/ui/vertical_layout_group.h"
 
 namespace engine {
 namespace {
 
 template <class T>
-const T* EnabledComponent(const GameObject& object) {
-  const T* c = object.GetComponent<T>();
+const T* Enabled(const Ref<T>& part) {
+  const T* c = part.Get();
   return c != nullptr && c->enabled() ? c : nullptr;
 }
 
 // Finishes a node whose `rect` (in the parent's local space) is known.
-UINode Finish(const UINode& parent, GameObject& child, UIRect rect, Vec2 pivot, const UIScreenMapping& mapping) {
+UINode Finish(const UINode& parent, GameObject& child, const UIElementParts* parts, UIRect rect, Vec2 pivot,
+              const UIScreenMapping& mapping) {
   UINode node;
   node.object = &child;
+  node.parts = parts;
   node.rect = rect;
   // Scaling about the pivot point: frame(q) = parent(pp + s (q - pp)).
   const Vec2 s(child.transform().localScale());
@@ -29,15 +30,17 @@ UINode Finish(const UINode& parent, GameObject& child, UIRect rect, Vec2 pivot, 
   node.screenRect = mapping.ToScreen({node.frame.Apply(rect.min), node.frame.Apply(rect.max)});
   node.pixelsPerUnit = glm::abs(node.frame.scale) * mapping.scale;
   node.clip = parent.childClip;
-  node.childClip = EnabledComponent<RectMask>(child) != nullptr ? Intersect(node.clip, node.screenRect) : node.clip;
+  const bool masked = parts != nullptr && Enabled(parts->mask) != nullptr;
+  node.childClip = masked ? Intersect(node.clip, node.screenRect) : node.clip;
   return node;
 }
 
 }  // namespace
 
-UINode CanvasRootNode(GameObject& canvasObject, Vec2 canvasSize, const UIScreenMapping& mapping) {
+UINode CanvasRootNode(GameObject& canvasObject, const UIElementParts* parts, Vec2 canvasSize, const UIScreenMapping& mapping) {
   UINode node;
   node.object = &canvasObject;
+  node.parts = parts;
   node.rect = {Vec2(0.0f), canvasSize};
   node.screenRect = mapping.ToScreen(node.rect);
   node.pixelsPerUnit = Vec2(mapping.scale);
@@ -46,13 +49,13 @@ UINode CanvasRootNode(GameObject& canvasObject, Vec2 canvasSize, const UIScreenM
   return node;
 }
 
-UIChildPlacer::UIChildPlacer(const UINode& parent, const UIScreenMapping& mapping)
-    : parent_(parent), mapping_(mapping), layout_(EnabledComponent<VerticalLayoutGroup>(*parent.object)) {
+UIChildPlacer::UIChildPlacer(const UINode& parent, const UIScreenMapping& mapping) : parent_(parent), mapping_(mapping) {
+  if (parent.parts != nullptr) layout_ = Enabled(parent.parts->layout);
   if (layout_ != nullptr) cursor_ = layout_->paddingTop;
 }
 
-UINode UIChildPlacer::Place(GameObject& child) {
-  const RectTransform* rt = child.GetComponent<RectTransform>();
+UINode UIChildPlacer::Place(GameObject& child, const UIElementParts* parts) {
+  const RectTransform* rt = parts != nullptr ? parts->rectTransform.Get() : nullptr;
   UIRect rect = parent_.rect;
   Vec2 pivot(0.5f);
   if (rt != nullptr) {
@@ -70,7 +73,7 @@ UINode UIChildPlacer::Place(GameObject& child) {
     rect.min.y = rect.max.y - height;
     cursor_ += height + layout_->spacing;
   }
-  return Finish(parent_, child, rect, pivot, mapping_);
+  return Finish(parent_, child, parts, rect, pivot, mapping_);
 }
 
 }  // namespace engine

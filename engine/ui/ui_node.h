@@ -11,9 +11,11 @@ namespace engine {
 
 class GameObject;
 class VerticalLayoutGroup;
+struct UIElementParts;
 
 struct UINode {
   GameObject* object = nullptr;
+  const UIElementParts* parts = nullptr;  // its UI components; null when it has none
   UIRect rect;               // in the element's local space
   UIFrame frame;             // local space to canvas units
   ScreenRect screenRect;     // in screen pixels
@@ -23,20 +25,20 @@ struct UINode {
 };
 
 // The canvas object's node: the whole screen, `canvasSize` canvas units.
-UINode CanvasRootNode(GameObject& canvasObject, Vec2 canvasSize, const UIScreenMapping& mapping);
+UINode CanvasRootNode(GameObject& canvasObject, const UIElementParts* parts, Vec2 canvasSize, const UIScreenMapping& mapping);
 
 // Places children one after another. A parent with an enabled vertical layout group stacks its
 // active children from the top; otherwise each child is placed by its own RectTransform.
 class UIChildPlacer {
  public:
   UIChildPlacer(const UINode& parent, const UIScreenMapping& mapping);
-  // The next active child, in sibling order.
-  UINode Place(GameObject& child);
+  // The next active child, in sibling order, with its parts (index.Find(child)).
+  UINode Place(GameObject& child, const UIElementParts* parts);
 
  private:
   const UINode& parent_;
   const UIScreenMapping& mapping_;
-  const VerticalLayoutGroup* layout_;
+  const VerticalLayoutGroup* layout_ = nullptr;
   float cursor_ = 0.0f;  // distance below the parent's top taken by the children placed so far
 };
 

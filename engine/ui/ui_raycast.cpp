@@ -6,6 +6,7 @@
 #include "engine/input/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_element_index.h"
 
 namespace engine {
 
@@ -19,9 +20,9 @@ std::vector<UIRaycastResult> UIRaycast(Scene& scene, Vec2 screenPoint) {
     auto* canvas = dynamic_cast<Canvas*>(source);
     if (canvas == nullptr) continue;
     canvas->Walk(screen.width(), screen.height(), [&](const UINode& node) {
-      if (!Contains(node.screenRect, screenPoint) || !Contains(node.clip, screenPoint)) return;
-      for (const auto& component : node.object->components()) {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
+      if (node.parts == nullptr || !Contains(node.screenRect, screenPoint) || !Contains(node.clip, screenPoint)) return;
+      for (const Ref<Graphic>& ref : node.parts->graphics) {
+        Graphic* graphic = ref.Get();
         if (graphic != nullptr && graphic->enabled() && graphic->raycastTarget) {
           hits.push_back({node.object, graphic, canvas, node.screenRect});
         }

@@ -4,11 +4,11 @@
 // vertical placement (their own local y is not used); their width and x follow their own
 // RectTransforms. A list fills its content this way: rows are added with any position.
 
-#include "engine/core/component.h"
+#include "engine/ui/ui_element_index.h"
 
 namespace engine {
 
-class VerticalLayoutGroup : public Component {
+class VerticalLayoutGroup : public UIPart {
  public:
   float spacing = 0.0f;
   float paddingTop = 0.0f;

@@ -123,3 +123,27 @@ TEST(RectTransformTest, ObjectWithoutRectTransformFillsItsParent) {
   GameObject& child = ui.Element("Child", ui_test::Stretch(10, 10, 10, 10), &group);
   EXPECT_EQ(ui.RectOf(child), (ScreenRect{175, 435, 190, 90}));
 }
+
+TEST(RectTransformTest, ComponentsAddedAndRemovedLaterTakeEffect) {
+  ui_test::UITestScene ui;
+  GameObject& panel = ui.Element("Panel", {.size = {400, 200}});
+  EXPECT_TRUE(ui.Quads().empty());
+  auto& first = panel.AddComponent<Image>();
+  panel.AddComponent<Image>().color = Color::Black();  // a second graphic draws over the first
+  std::vector<UIQuad> quads = ui.Quads();
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_EQ(quads[1].color, Color::Black());
+  panel.RemoveComponent(first);
+  EXPECT_EQ(ui.Quads().size(), 1u);
+  panel.RemoveComponent(*panel.GetComponent<RectTransform>());  // now it fills the canvas
+  EXPECT_EQ(ui.Quads()[0].rect, (ScreenRect{0, 0, 540, 960}));
+
+  GameObject& hidden = ui.Element("Hidden", {});
+  hidden.SetActive(false);
+  hidden.AddComponent<Image>();  // wakes only when shown
+  EXPECT_EQ(ui.Quads().size(), 1u);
+  hidden.SetActive(true);
+  EXPECT_EQ(ui.Quads().size(), 2u);
+  ui.scene.Destroy(hidden);
+  EXPECT_EQ(ui.Quads().size(), 1u);
+}
