@@ -82,7 +82,10 @@ struct AppRun {
 AppRun Screenshot(const testing_support::TempDir& dir, const std::string& environment, const std::string& flags) {
   const std::string png = (dir / "out.png").string();
   const std::string log = (dir / "log.txt").string();
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + environment + " '" + TUMBIX_EXECUTABLE +
+  // In sanitizer builds: Mesa's driver, loaded and unloaded at run time, leaves a few hundred
+  // bytes the leak checker cannot name; the engine's own leaks show in the in-process tests.
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen " + environment +
+                              " '" + TUMBIX_EXECUTABLE +
                               "' --screenshot '" + png + "' --frames 30 " + flags + " > '" + log + "' 2>&1";
   AppRun run;
   const int raw = std::system(command.c_str());
@@ -100,6 +103,7 @@ void CheckPicture(const AppRun& run) {
   ASSERT_EQ(run.status, 0) << run.log;
   EXPECT_EQ(run.log.find("GL error"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("runtime error"), std::string::npos) << run.log;  // sanitizer builds
   const Picture& p = run.picture;
   ASSERT_EQ(p.width, kWidth);
   ASSERT_EQ(p.height, kHeight);  // portrait
