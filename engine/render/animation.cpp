@@ -11,41 +11,31 @@ namespace {
 
 Quat EulerDegrees(const Vec3& degrees) { return Quat(glm::radians(degrees)); }
 
-// The value of one property at time t, from the keys that set it; nullopt if none does.
-template <class Get>
-std::optional<Vec3> SampleLinear(const std::vector<AnimationKey>& keys, float t, Get get) {
+// The value of one property at time t, from the keys that set it (`get` gives a key's value as
+// an optional), blended by `mix` between the keys around t; nullopt when no key sets it.
+template <class T, class Get, class Mix>
+std::optional<T> Sample(const std::vector<AnimationKey>& keys, float t, Get get, Mix mix) {
   const AnimationKey* before = nullptr;
   for (const AnimationKey& key : keys) {
-    const std::optional<Vec3>& v = get(key);
+    const auto& v = get(key);
     if (!v) continue;
     if (key.time <= t) {
       before = &key;
       continue;
     }
-    if (before == nullptr) return *v;
+    if (before == nullptr) return mix(*v, *v, 0.0f);
     const float span = key.time - before->time;
-    const float f = span > 0.0f ? (t - before->time) / span : 1.0f;
-    return glm::mix(*get(*before), *v, f);
-  }
-  return before != nullptr ? get(*before) : std::nullopt;
-}
-
-std::optional<Quat> SampleRotation(const std::vector<AnimationKey>& keys, float t) {
-  const AnimationKey* before = nullptr;
-  for (const AnimationKey& key : keys) {
-    if (!key.rotation) continue;
-    if (key.time <= t) {
-      before = &key;
-      continue;
-    }
-    if (before == nullptr) return EulerDegrees(*key.rotation);
-    const float span = key.time - before->time;
-    const float f = span > 0.0f ? (t - before->time) / span : 1.0f;
-    return glm::slerp(EulerDegrees(*before->rotation), EulerDegrees(*key.rotation), f);
+    return mix(*get(*before), *v, span > 0.0f ? (t - before->time) / span : 1.0f);
   }
   if (before == nullptr) return std::nullopt;
-  return EulerDegrees(*before->rotation);
+  return mix(*get(*before), *get(*before), 0.0f);
 }
+
+const std::optional<Vec3>& PositionOf(const AnimationKey& k) { return k.position; }
+const std::optional<Vec3>& RotationOf(const AnimationKey& k) { return k.rotation; }
+const std::optional<Vec3>& ScaleOf(const AnimationKey& k) { return k.scale; }
+Vec3 Lerp(const Vec3& a, const Vec3& b, float f) { return glm::mix(a, b, f); }
+Quat Slerp(const Vec3& a, const Vec3& b, float f) { return glm::slerp(EulerDegrees(a), EulerDegrees(b), f); }
 
 }  // namespace
 
@@ -100,10 +90,11 @@ void Animation::Update() {
 }
 
 void Animation::Apply(const AnimationClip& c, float t) {
+  if (c.keys.empty()) return;
   Transform& tr = transform();
-  if (auto p = SampleLinear(c.keys, t, [](const AnimationKey& k) -> const std::optional<Vec3>& { return k.position; })) tr.SetLocalPosition(*p);
-  if (auto r = SampleRotation(c.keys, t)) tr.SetLocalRotation(*r);
-  if (auto s = SampleLinear(c.keys, t, [](const AnimationKey& k) -> const std::optional<Vec3>& { return k.scale; })) tr.SetLocalScale(*s);
+  if (auto p = Sample<Vec3>(c.keys, t, PositionOf, Lerp)) tr.SetLocalPosition(*p);
+  if (auto r = Sample<Quat>(c.keys, t, RotationOf, Slerp)) tr.SetLocalRotation(*r);
+  if (auto s = Sample<Vec3>(c.keys, t, ScaleOf, Lerp)) tr.SetLocalScale(*s);
 }
 
 ENGINE_REGISTER_RECORD(AnimationKey) {
