@@ -541,6 +541,7 @@ void PhysicsWorld::PushOrDriveBody(RigidBody& rb, bool drive) {
   rb.tilt_ = Residual(q, angle);
   rb.z_ = p.z;
   rb.syncedVersion_ = t.version();
+  RefreshScale(rb);
 }
 
 // Sets the velocity that takes `body` to the pose within one step, and remembers what to set it
@@ -576,21 +577,24 @@ void PhysicsWorld::PushBody(RigidBody& rb) {
   rb.z_ = p.z;
   rb.pulledAngle_ = angle;
   rb.syncedVersion_ = t.version();
-  Vec3 scale = t.lossyScale();
-  if (scale != rb.scale_) {
-    rb.scale_ = scale;
-    // Colliders on the body's own object take the new scale; those on children follow through
-    // their own version check.
-    for (b2Fixture* f = rb.body_->GetFixtureList(); f != nullptr;) {
-      Collider* c = UserData<Collider>(*f);
-      f = f->GetNext();
-      if (c != nullptr && &c->gameObject() == &rb.gameObject() && c->fixture_ != nullptr) {
-        while (f != nullptr && UserData<Collider>(*f) == c) f = f->GetNext();  // its other shapes
-        ReplaceFixtures(*c);
-      }
+  RefreshScale(rb);
+}
+
+// Colliders on the body's own object take a new scale of it; those on children follow through
+// their own version check.
+void PhysicsWorld::RefreshScale(RigidBody& rb) {
+  Vec3 scale = rb.transform().lossyScale();
+  if (scale == rb.scale_) return;
+  rb.scale_ = scale;
+  for (b2Fixture* f = rb.body_->GetFixtureList(); f != nullptr;) {
+    Collider* c = UserData<Collider>(*f);
+    f = f->GetNext();
+    if (c != nullptr && &c->gameObject() == &rb.gameObject() && c->fixture_ != nullptr) {
+      while (f != nullptr && UserData<Collider>(*f) == c) f = f->GetNext();  // its other shapes
+      ReplaceFixtures(*c);
     }
-    ApplyMass(rb);
   }
+  ApplyMass(rb);
 }
 
 void PhysicsWorld::FollowObject(Collider& c) {

@@ -108,6 +108,7 @@ class PhysicsWorld final : public SceneSystem {
   bool CreateJoint(PointJoint& joint);  // false: waiting for a body
   void PushMovedObjects(bool drive);
   void PushOrDriveBody(RigidBody& body, bool drive);
+  void RefreshScale(RigidBody& body);
   bool Drive(b2Body& body, Vec2 position, float angle, Vec2 velocity, float angularVelocity);
   void StopDriven();
   void FollowObject(Collider& collider);

@@ -1,0 +1,359 @@
+// Pieces poured through a course of slopes into a container: the engine's physics (a scene of
+// piece objects with RigidBody and SphereCollider, stepped by the frame) against the same scene
+// written directly on Box2D, in the same program, one after the other for each size.
+//
+// Per size (1,000 / 3,000 / 10,000 spheres of radius 0.25) and with or without three trigger
+// volumes across the stream, each side runs 600 steps of 1/60 s and reports:
+//   median_ms, p95_ms   time of one step (the engine's: a whole scene frame)
+//   ratio               engine median / Box2D median (the budget is 1.15)
+//   bytes_per_piece     heap in use per piece once the pieces are in the world, and at the end
+//   new_per_step        operator new calls per step (this program replaces operator new)
+//   malloc_per_step     every heap allocation per step, Box2D's own included
+// The summary table at the end repeats the figures side by side.
+//
+// The plain side does what a game written on Box2D alone must do too: after each step it caps
+// the pieces' speed (20 units/s, as the engine's pieces do), copies the poses of awake pieces
+// out, and counts the sensor contacts that began.
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_collider.h"
+
+// ---- allocation counting ----------------------------------------------------------------------
+
+namespace {
+std::atomic<uint64_t> g_news{0};
+std::atomic<uint64_t> g_mallocs{0};
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void __libc_free(void* p);
+
+// Every heap allocation of the process passes here, Box2D's included (it allocates with malloc).
+void* malloc(size_t size) {
+  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, size_t size) {
+  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+void free(void* p) { __libc_free(p); }
+}
+
+void* operator new(size_t size) {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// ---- the course, shared by both sides ----------------------------------------------------------
+
+constexpr int kSteps = 600;
+constexpr float kRadius = 0.25f;
+constexpr float kMaxSpeed = 20.0f;
+constexpr float kStep = 1.0f / 60.0f;
+
+struct Slab {
+  b2Vec2 center;
+  b2Vec2 half;
+  float angle;
+};
+
+struct Course {
+  std::vector<Slab> walls;
+  std::vector<Slab> triggers;
+  std::vector<b2Vec2> spawns;
+};
+
+// A container 48 wide and 70 deep, three slopes above it (walls 1 thick: a piece moves at most
+// a third of a unit per step), and the pieces in a block above the slopes, falling as one pour.
+Course MakeCourse(int pieces, bool withTriggers) {
+  Course c;
+  c.walls = {{{0, -0.5f}, {25, 0.5f}, 0},        {{-24.5f, 35}, {0.5f, 35}, 0}, {{24.5f, 35}, {0.5f, 35}, 0},
+             {{-6, 125}, {18, 0.5f}, -0.25f},    {{8, 105}, {16, 0.5f}, 0.25f}, {{-8, 85}, {16, 0.5f}, -0.25f}};
+  // Under the low end of the first two slopes, where the stream falls, and across the container.
+  if (withTriggers) c.triggers = {{{12, 114}, {3, 1}, 0}, {{-8, 94}, {3, 1}, 0}, {{0, 60}, {23, 1}, 0}};
+  // 0.75 apart: falling pieces are not in each other's fattened boxes, so only the slopes and
+  // the pile make contacts, as when a generator and the multipliers feed the course.
+  constexpr int kColumns = 56;
+  constexpr float kSpacing = 0.75f;
+  for (int i = 0; i < pieces; ++i) {
+    c.spawns.push_back({-20.6f + kSpacing * static_cast<float>(i % kColumns), 135.0f + kSpacing * static_cast<float>(i / kColumns)});
+  }
+  return c;
+}
+
+// ---- plain Box2D ---------------------------------------------------------------------------------
+
+class SensorCounter final : public b2ContactListener {
+ public:
+  void BeginContact(b2Contact* contact) override {
+    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) began.push_back(contact);
+  }
+  std::vector<b2Contact*> began;
+  uint64_t entries = 0;
+};
+
+struct Pose {
+  float x, y, angle;
+};
+
+class PlainScene {
+ public:
+  PlainScene(const Course& course) : world_(b2Vec2(0.0f, -9.81f)) {
+    world_.SetAllowSleeping(true);
+    world_.SetContinuousPhysics(false);
+    world_.SetContactListener(&counter_);
+    counter_.began.reserve(256);
+    b2BodyDef ground;
+    world_.CreateBody(&ground);
+    // The same bodies, settings and order as the engine builds them: piece bodies, then the
+    // course's bodies with their shapes, then the pieces' shapes.
+    for (const b2Vec2& p : course.spawns) {
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.position = p;
+      def.angularDamping = 0.05f;
+      pieces_.push_back(world_.CreateBody(&def));
+    }
+    for (const Slab& s : course.walls) AddSlab(s, false);
+    for (const Slab& s : course.triggers) AddSlab(s, true);
+    for (b2Body* body : pieces_) {
+      b2CircleShape circle;
+      circle.m_radius = kRadius;
+      b2FixtureDef def = Fixture(&circle, false);
+      body->CreateFixture(&def);
+      body->ResetMassData();
+      b2MassData data;
+      body->GetMassData(&data);
+      data.I *= 1.0f / data.mass;
+      data.mass = 1.0f;
+      body->SetMassData(&data);
+    }
+    poses_.resize(pieces_.size());
+  }
+
+  void Step() {
+    world_.Step(kStep, 8, 3);
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+      b2Body* body = pieces_[i];
+      if (!body->IsAwake()) continue;
+      b2Vec2 v = body->GetLinearVelocity();
+      float speedSquared = v.LengthSquared();
+      if (speedSquared > kMaxSpeed * kMaxSpeed) body->SetLinearVelocity((kMaxSpeed / std::sqrt(speedSquared)) * v);
+      poses_[i] = {body->GetPosition().x, body->GetPosition().y, body->GetAngle()};
+    }
+    counter_.entries += counter_.began.size();
+    counter_.began.clear();
+  }
+
+  uint64_t entries() const { return counter_.entries; }
+  int awake() const {
+    return static_cast<int>(std::count_if(pieces_.begin(), pieces_.end(), [](b2Body* b) { return b->IsAwake(); }));
+  }
+
+ private:
+  static b2FixtureDef Fixture(const b2Shape* shape, bool sensor) {
+    b2FixtureDef def;
+    def.shape = shape;
+    def.friction = 0.6f;
+    def.density = 1.0f;
+    def.isSensor = sensor;
+    def.filter.categoryBits = 1;
+    def.filter.maskBits = 1;
+    return def;
+  }
+  void AddSlab(const Slab& s, bool sensor) {
+    b2BodyDef def;
+    def.position = s.center;
+    def.angle = s.angle;
+    b2Body* body = world_.CreateBody(&def);
+    b2PolygonShape box;
+    box.SetAsBox(s.half.x, s.half.y, {0, 0}, 0);
+    b2FixtureDef fixture = Fixture(&box, sensor);
+    body->CreateFixture(&fixture);
+  }
+
+  b2World world_;
+  SensorCounter counter_;
+  std::vector<b2Body*> pieces_;
+  std::vector<Pose> poses_;
+};
+
+// ---- the engine ----------------------------------------------------------------------------------
+
+class EntryCounter final : public engine::Component {
+ public:
+  uint64_t entries = 0;
+
+ protected:
+  void OnTriggerEnter(engine::Collider&) override { ++entries; }
+};
+
+class EngineScene {
+ public:
+  EngineScene(const Course& course) {
+    scene_.System<engine::PhysicsWorld>();
+    for (const Slab& s : course.walls) AddSlab(s, false);
+    for (const Slab& s : course.triggers) counters_.push_back(&AddSlab(s, true).AddComponent<EntryCounter>());
+    for (const b2Vec2& p : course.spawns) {
+      engine::GameObject& piece = scene_.CreateGameObject("piece");
+      piece.SetTag("Ball");
+      piece.transform().SetPosition({p.x, p.y, 0});
+      piece.AddComponent<engine::RigidBody>().SetMaxSpeed(kMaxSpeed);
+      piece.AddComponent<engine::SphereCollider>().SetRadius(kRadius);
+      bodies_.push_back(piece.GetComponent<engine::RigidBody>());
+    }
+  }
+
+  void Step() { scene_.RunFrame(kStep); }
+
+  uint64_t entries() const {
+    uint64_t sum = 0;
+    for (const EntryCounter* c : counters_) sum += c->entries;
+    return sum;
+  }
+  int awake() const {
+    return static_cast<int>(std::count_if(bodies_.begin(), bodies_.end(), [](engine::RigidBody* b) { return !b->IsSleeping(); }));
+  }
+
+ private:
+  engine::GameObject& AddSlab(const Slab& s, bool trigger) {
+    engine::GameObject& o = scene_.CreateGameObject(trigger ? "trigger" : "wall");
+    o.transform().SetPositionAndRotation({s.center.x, s.center.y, 0}, glm::angleAxis(s.angle, engine::Vec3(0, 0, 1)));
+    auto& box = o.AddComponent<engine::BoxCollider>();
+    box.SetSize({2 * s.half.x, 2 * s.half.y, 1});
+    box.SetTrigger(trigger);
+    return o;
+  }
+
+  engine::Scene scene_;
+  std::vector<EntryCounter*> counters_;
+  std::vector<engine::RigidBody*> bodies_;
+};
+
+// ---- running ---------------------------------------------------------------------------------------
+
+struct Result {
+  double median = 0, p95 = 0, bytesBuilt = 0, bytesEnd = 0, newPerStep = 0, mallocPerStep = 0;
+  uint64_t entries = 0;
+  int awake = 0;
+};
+
+std::map<std::pair<int, bool>, Result> g_plain;
+std::map<std::pair<int, bool>, Result> g_engine;
+
+template <class SceneType>
+void Run(benchmark::State& state, int pieces, bool triggers, std::map<std::pair<int, bool>, Result>& results) {
+  Course course = MakeCourse(pieces, triggers);
+  size_t heapBefore = HeapInUse();
+  auto scene = std::make_unique<SceneType>(course);
+  scene->Step();  // builds the bodies (the engine's) and the first contacts
+  Result r;
+  r.bytesBuilt = static_cast<double>(HeapInUse() - heapBefore) / pieces;
+  std::vector<double> ms;
+  ms.reserve(kSteps);
+  uint64_t news = g_news.load();
+  uint64_t mallocs = g_mallocs.load();
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    scene->Step();
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    ms.push_back(took.count() * 1000.0);
+  }
+  r.newPerStep = static_cast<double>(g_news.load() - news) / static_cast<double>(ms.size());
+  r.mallocPerStep = static_cast<double>(g_mallocs.load() - mallocs) / static_cast<double>(ms.size());
+  r.bytesEnd = static_cast<double>(HeapInUse() - heapBefore) / pieces;
+  r.entries = scene->entries();
+  r.awake = scene->awake();
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  r.median = sorted[sorted.size() / 2];
+  r.p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+  results[{pieces, triggers}] = r;
+
+  state.counters["median_ms"] = r.median;
+  state.counters["p95_ms"] = r.p95;
+  state.counters["bytes_per_piece"] = r.bytesBuilt;
+  state.counters["bytes_per_piece_end"] = r.bytesEnd;
+  state.counters["new_per_step"] = r.newPerStep;
+  state.counters["malloc_per_step"] = r.mallocPerStep;
+  state.counters["trigger_entries"] = static_cast<double>(r.entries);
+  state.counters["awake_at_end"] = r.awake;
+  if (&results == &g_engine) {
+    auto plain = g_plain.find({pieces, triggers});
+    if (plain != g_plain.end()) state.counters["ratio"] = r.median / plain->second.median;
+  }
+}
+
+void PrintSummary() {
+  std::printf("\n%-8s %-8s | %-19s | %-19s | %-6s | %-15s | %-17s | %-15s\n", "pieces", "triggers", "Box2D ms med / p95",
+              "engine ms med / p95", "ratio", "bytes/piece B2/E", "engine new/step", "malloc/step B2/E");
+  for (const auto& [key, e] : g_engine) {
+    auto it = g_plain.find(key);
+    if (it == g_plain.end()) continue;
+    const Result& p = it->second;
+    std::printf("%-8d %-8s | %8.3f / %8.3f | %8.3f / %8.3f | %6.3f | %6.0f / %6.0f | %17.2f | %6.1f / %6.1f\n", key.first,
+                key.second ? "yes" : "no", p.median, p.p95, e.median, e.p95, e.median / p.median, p.bytesBuilt, e.bytesBuilt,
+                e.newPerStep, p.mallocPerStep, e.mallocPerStep);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int pieces : {1000, 3000, 10000}) {
+    for (bool triggers : {false, true}) {
+      std::string suffix = "/" + std::to_string(pieces) + (triggers ? "/triggers" : "/plain_course");
+      benchmark::RegisterBenchmark(("Box2D" + suffix).c_str(), [=](benchmark::State& s) { Run<PlainScene>(s, pieces, triggers, g_plain); })
+          ->Iterations(kSteps)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("Engine" + suffix).c_str(), [=](benchmark::State& s) { Run<EngineScene>(s, pieces, triggers, g_engine); })
+          ->Iterations(kSteps)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintSummary();
+  return 0;
+}
