@@ -22,7 +22,7 @@ class RectMask;
 class RectTransform;
 class VerticalLayoutGroup;
 
-// The base of the UI's components.
+// The base of the UI's components. A subclass that overrides Awake or OnDestroy calls these too.
 class UIPart : public Component {
  protected:
   void Awake() override;
