@@ -25,6 +25,13 @@ inline Quat RotationZ(float angle) { return {std::cos(angle * 0.5f), 0.0f, 0.0f,
 // What is left of `q` once its rotation about z is taken out (a tilt the body keeps).
 inline Quat Residual(const Quat& q, float zAngle) { return RotationZ(-zAngle) * q; }
 
+// Adds a fixture of `def` with `shape` (Box2D copies the shape).
+inline void AddFixture(b2Body& body, const b2FixtureDef& def, const b2Shape& shape) {
+  b2FixtureDef withShape = def;
+  withShape.shape = &shape;
+  body.CreateFixture(&withShape);
+}
+
 template <class T>
 T* UserData(b2Fixture& f) {
   return reinterpret_cast<T*>(f.GetUserData().pointer);

@@ -41,9 +41,7 @@ bool BoxCollider::CreateFixtures(b2Body& body, const b2FixtureDef& def, const Sh
     }
     box.Set(corners, 4);
   }
-  b2FixtureDef withShape = def;
-  withShape.shape = &box;
-  body.CreateFixture(&withShape);
+  physics_detail::AddFixture(body, def, box);
   return true;
 }
 

@@ -40,9 +40,7 @@ bool EdgeCollider::CreateFixtures(b2Body& body, const b2FixtureDef& def, const S
     if (b2Distance(a, b) <= b2_linearSlop) continue;  // a repeated point
     b2EdgeShape edge;
     edge.SetTwoSided(a, b);
-    b2FixtureDef withShape = def;
-    withShape.shape = &edge;
-    body.CreateFixture(&withShape);
+    physics_detail::AddFixture(body, def, edge);
     ++made;
   }
   if (made == 0) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/physics/box2d_bridge.h"
@@ -119,13 +118,31 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  // The scene destroys its objects before its systems, so every component has left by now; should
-  // one remain, it must not keep pointers into the world that goes.
-  for (RigidBody* body : bodies_) body->body_ = nullptr;
-  for (RigidBody* body : nestedBodies_) body->body_ = nullptr;
-  for (Collider* c : movables_) {
-    c->body_ = nullptr;
-    c->fixture_ = nullptr;
+  // The scene destroys its objects before its systems, so normally every component has left by
+  // now. Should one remain, it must not reach into the world that goes: cut its links.
+  for (b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
+    if (auto* rb = UserData<RigidBody>(*body)) rb->body_ = nullptr;
+    for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      if (Collider* c = UserData<Collider>(*f)) {
+        c->body_ = nullptr;
+        c->fixture_ = nullptr;
+        c->world_ = nullptr;
+      }
+    }
+  }
+  for (b2Joint* joint = world_->GetJointList(); joint != nullptr; joint = joint->GetNext()) {
+    if (auto* owner = reinterpret_cast<PointJoint*>(joint->GetUserData().pointer)) owner->joint_ = nullptr;
+  }
+  for (RigidBody* rb : bodies_) rb->world_ = nullptr;
+  for (RigidBody* rb : nestedBodies_) rb->world_ = nullptr;
+  for (const Ref<RigidBody>& rb : pendingBodies_) {
+    if (rb != nullptr) rb->world_ = nullptr;
+  }
+  for (const Ref<Collider>& c : pendingColliders_) {
+    if (c != nullptr) c->world_ = nullptr;
+  }
+  for (const Ref<PointJoint>& j : pendingJoints_) {
+    if (j != nullptr) j->world_ = nullptr;
   }
   world_->SetContactListener(nullptr);
   world_->SetDestructionListener(nullptr);
@@ -177,8 +194,10 @@ void PhysicsWorld::OnPhysics() {
 }
 
 void PhysicsWorld::StepOnce() {
-  BuildPending();
+  // Moved objects first: what is built next (joints, colliders on a body) is placed against
+  // bodies that are where their objects are.
   PushMovedObjects(true);
+  BuildPending();
   world_->Step(kFixedDeltaTime, kVelocityIterations, kPositionIterations);
   ++stepCount_;
   StopDriven();
@@ -328,6 +347,7 @@ void PhysicsWorld::DestroyBody(RigidBody& rb) {
     if (c->wanted_) QueueCollider(*c);
   }
   rb.body_ = nullptr;
+  ForgetDriven(*body);
   world_->DestroyBody(body);  // its joints say goodbye and queue themselves again
   if (rb.depth_ == 0) {
     RigidBody* last = bodies_.back();
@@ -386,7 +406,7 @@ void PhysicsWorld::AttachCollider(Collider& c) {
     c.ownsBody_ = true;
   }
   if (!BuildFixtures(c)) {
-    if (c.ownsBody_) world_->DestroyBody(c.body_);
+    if (c.ownsBody_) DestroyOwnBody(c);
     c.body_ = nullptr;
     c.rigidBody_ = nullptr;
     c.ownsBody_ = false;
@@ -403,7 +423,7 @@ void PhysicsWorld::DetachCollider(Collider& c) {
   RemoveMovable(c);
   RigidBody* rb = c.rigidBody_;
   if (c.ownsBody_) {
-    world_->DestroyBody(c.body_);
+    DestroyOwnBody(c);
   } else {
     DestroyFixtures(c);
   }
@@ -412,6 +432,12 @@ void PhysicsWorld::DetachCollider(Collider& c) {
   c.rigidBody_ = nullptr;
   c.ownsBody_ = false;
   if (rb != nullptr && rb->body_ != nullptr) ApplyMass(*rb);
+}
+
+void PhysicsWorld::DestroyOwnBody(Collider& c) {
+  ForgetDriven(*c.body_);
+  world_->DestroyBody(c.body_);
+  c.body_ = nullptr;
 }
 
 void PhysicsWorld::DestroyFixtures(Collider& c) {
@@ -425,8 +451,8 @@ void PhysicsWorld::DestroyFixtures(Collider& c) {
 }
 
 bool PhysicsWorld::BuildFixtures(Collider& c) {
-  // The shape is placed relative to the pose of the body's object (not the Box2D body, which
-  // may lag behind an object that game code just moved: the body follows before the step).
+  // The shape is placed relative to the pose of the body's object, where the body is too (moved
+  // objects are carried along before anything is built).
   const Transform& owner = c.rigidBody_ != nullptr ? c.rigidBody_->transform() : c.transform();
   ShapeFrame frame = ShapeFrame::Of(c.transform(), PlanePosition(owner), ZAngle(owner.rotation()));
   c.layer_ = c.gameObject().layer();
@@ -556,6 +582,10 @@ bool PhysicsWorld::Drive(b2Body& body, Vec2 position, float angle, Vec2 velocity
   body.SetAwake(true);
   driven_.push_back({&body, velocity, angularVelocity});
   return true;
+}
+
+void PhysicsWorld::ForgetDriven(const b2Body& body) {
+  std::erase_if(driven_, [&](const DrivenBody& d) { return d.body == &body; });
 }
 
 void PhysicsWorld::StopDriven() {
@@ -745,8 +775,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
                                                 uint32_t layerMask, TriggerQuery triggers) {
   float length = glm::length(direction);
   if (!(length > 1e-6f) || !(maxDistance >= 0.0f)) return std::nullopt;
-  BuildPending();  // what was enabled this frame counts, and pieces moved by hand
-  PushMovedObjects(false);
+  PushMovedObjects(false);  // pieces moved by hand count, and what was enabled this frame
+  BuildPending();
   Vec3 d = direction / length;
   Collider* hit = nullptr;
   RaycastHit result;

@@ -104,6 +104,7 @@ class PhysicsWorld final : public SceneSystem {
   void DetachCollider(Collider& collider);
   bool BuildFixtures(Collider& collider);
   void DestroyFixtures(Collider& collider);
+  void DestroyOwnBody(Collider& collider);
   void ReplaceFixtures(Collider& collider);
   bool CreateJoint(PointJoint& joint);  // false: waiting for a body
   void PushMovedObjects(bool drive);
@@ -111,6 +112,7 @@ class PhysicsWorld final : public SceneSystem {
   void RefreshScale(RigidBody& body);
   bool Drive(b2Body& body, Vec2 position, float angle, Vec2 velocity, float angularVelocity);
   void StopDriven();
+  void ForgetDriven(const b2Body& body);
   void FollowObject(Collider& collider);
   void MakeMovable(Collider& collider);
   void WakeAround(b2Body& body);

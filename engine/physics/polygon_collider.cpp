@@ -31,9 +31,7 @@ bool PolygonCollider::CreateFixtures(b2Body& body, const b2FixtureDef& def, cons
   }
   b2PolygonShape polygon;
   polygon.Set(mapped.data(), count);
-  b2FixtureDef withShape = def;
-  withShape.shape = &polygon;
-  body.CreateFixture(&withShape);
+  physics_detail::AddFixture(body, def, polygon);
   return true;
 }
 

@@ -24,9 +24,7 @@ bool SphereCollider::CreateFixtures(b2Body& body, const b2FixtureDef& def, const
   b2CircleShape circle;
   circle.m_p = physics_detail::ToB2(frame.Map(center()));
   circle.m_radius = radius;
-  b2FixtureDef withShape = def;
-  withShape.shape = &circle;
-  body.CreateFixture(&withShape);
+  physics_detail::AddFixture(body, def, circle);
   return true;
 }
 
