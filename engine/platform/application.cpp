@@ -18,7 +18,19 @@ namespace engine {
 namespace {
 constexpr float kHeadlessDeltaTime = 1.0f / 60.0f;
 constexpr int kPausedWaitMilliseconds = 50;
+constexpr Uint32 kHeadlessSubsystems = SDL_INIT_EVENTS;
+constexpr Uint32 kWindowSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 }  // namespace
+
+// Lives in the attached scene as one of its systems, so the app learns when the scene goes.
+class ApplicationLink final : public SceneSystem {
+ public:
+  explicit ApplicationLink(Scene&) {}
+  ~ApplicationLink() override {
+    if (app != nullptr) app->SceneGone();
+  }
+  Application* app = nullptr;
+};
 
 Application::Application(ApplicationConfig config) : config_(std::move(config)) {
   if (config_.headless && !config_.screenshotPath.empty()) {
@@ -26,21 +38,21 @@ Application::Application(ApplicationConfig config) : config_(std::move(config)) 
   }
   if (config_.headless) {
     // Events only: lifecycle events and quit requests still arrive without a window.
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) throw PlatformError(std::string("cannot start SDL: ") + SDL_GetError());
+    if (SDL_InitSubSystem(kHeadlessSubsystems) != 0) throw PlatformError(std::string("cannot start SDL: ") + SDL_GetError());
     if (config_.fixedDeltaTime <= 0.0f) config_.fixedDeltaTime = kHeadlessDeltaTime;
     null_ = std::make_unique<NullBackend>();
     backend_ = null_.get();
     return;
   }
   Window::ChooseVideoDriver();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw PlatformError(std::string("cannot start SDL video: ") + SDL_GetError());
+  if (SDL_InitSubSystem(kWindowSubsystems) != 0) throw PlatformError(std::string("cannot start SDL video: ") + SDL_GetError());
   try {
     window_ = std::make_unique<Window>(WindowSettings{config_.title, config_.width, config_.height, config_.fullscreen, config_.gles, config_.vsync});
     gl_ = std::make_unique<GlBackend>();
   } catch (const std::runtime_error& e) {
     gl_.reset();
     window_.reset();
-    SDL_Quit();
+    SDL_QuitSubSystem(kWindowSubsystems);
     if (dynamic_cast<const PlatformError*>(&e) != nullptr) throw;
     throw PlatformError(e.what());
   }
@@ -52,7 +64,8 @@ Application::~Application() {
   Detach();
   gl_.reset();  // while its context is still current
   window_.reset();
-  SDL_Quit();
+  // Counted per subsystem, so another Application alive at the same time keeps SDL.
+  SDL_QuitSubSystem(config_.headless ? kHeadlessSubsystems : kWindowSubsystems);
 }
 
 void Application::Attach(Scene& scene) {
@@ -62,6 +75,8 @@ void Application::Attach(Scene& scene) {
   scene.System<RenderSystem>().SetBackend(backend_);
   scene.System<Input>().SetDevelopmentBuild(config_.developmentBuild);
   input_ = std::make_unique<SdlInputAdapter>(scene);
+  link_ = &scene.System<ApplicationLink>();
+  link_->app = this;
   lastCounter_ = SDL_GetPerformanceCounter();
 }
 
@@ -70,6 +85,15 @@ void Application::Detach() {
   if (RenderSystem* renderer = scene_->FindSystem<RenderSystem>(); renderer != nullptr && renderer->backend() == backend_) {
     renderer->SetBackend(nullptr);
   }
+  link_->app = nullptr;
+  link_ = nullptr;
+  input_.reset();
+  scene_ = nullptr;
+}
+
+void Application::SceneGone() {
+  // Its systems are going; the backend pointer in its renderer goes with them.
+  link_ = nullptr;
   input_.reset();
   scene_ = nullptr;
 }

@@ -21,6 +21,7 @@ union SDL_Event;
 
 namespace engine {
 
+class ApplicationLink;
 class GlBackend;
 class NullBackend;
 class RenderBackend;
@@ -50,6 +51,7 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
+  // Either may go first: the scene, or the app it was run by.
   // Runs frames until quit, the frame limit, or a failed screenshot. Returns the exit status:
   // 0, or 1 when the screenshot could not be written.
   int Run(Scene& scene);
@@ -65,8 +67,10 @@ class Application {
   const GlBackend* glBackend() const { return gl_.get(); }
 
  private:
+  friend class ApplicationLink;
   void Attach(Scene& scene);
   void Detach();
+  void SceneGone();  // the attached scene is being destroyed
   void HandleEvent(const SDL_Event& event, Scene& scene);
   void SetPauseReason(PauseReason reason, bool active, Scene& scene);
   float NextDeltaTime();
@@ -78,6 +82,7 @@ class Application {
   std::unique_ptr<NullBackend> null_;
   RenderBackend* backend_ = nullptr;
   Scene* scene_ = nullptr;
+  class ApplicationLink* link_ = nullptr;  // lives in scene_, tells us when it goes
   std::unique_ptr<SdlInputAdapter> input_;
   PauseState pause_;
   bool quit_ = false;

@@ -111,6 +111,24 @@ TEST_F(HeadlessApp, QuitEndsTheRunAndFrameLimitsStopIt) {
   EXPECT_EQ(s.System<engine::RenderSystem>().backend(), nullptr);
 }
 
+TEST(HeadlessAppLifetime, SceneAndAppMayEachGoFirst) {
+  engine::ApplicationConfig config;
+  config.headless = true;
+  auto app = std::make_unique<engine::Application>(config);
+  {
+    engine::Scene first;
+    ASSERT_TRUE(app->Step(first));
+  }  // the scene goes while attached
+  engine::Scene second;
+  PauseProbe& probe = second.CreateGameObject("Probe").AddComponent<PauseProbe>();
+  ASSERT_TRUE(app->Step(second));
+  EXPECT_NE(second.System<engine::RenderSystem>().backend(), nullptr);
+  app.reset();  // the app goes while attached: the scene runs on, drawing nowhere
+  EXPECT_EQ(second.System<engine::RenderSystem>().backend(), nullptr);
+  second.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(probe.updates, 2);
+}
+
 TEST(HeadlessAppConfig, AScreenshotNeedsAContext) {
   engine::ApplicationConfig config;
   config.headless = true;
