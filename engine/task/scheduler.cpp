@@ -30,22 +30,30 @@ TaskScheduler& TaskScheduler::For(const detail::PromiseBase& promise) {
 }
 
 void TaskScheduler::WaitNextFrame(std::coroutine_handle<> handle, detail::PromiseBase& promise) {
-  nextFrame_.push_back({handle, &promise, 0.0, {}});
+  nextFrame_.push_back({handle, &promise, scene_->time().frameCount, 0.0, {}});
 }
 
 void TaskScheduler::WaitSeconds(std::coroutine_handle<> handle, detail::PromiseBase& promise, double seconds) {
-  delays_.push_back({handle, &promise, scene_->time().time + seconds, {}});
+  delays_.push_back({handle, &promise, scene_->time().frameCount, scene_->time().time + seconds, {}});
 }
 
 void TaskScheduler::WaitUntil(std::coroutine_handle<> handle, detail::PromiseBase& promise, std::function<bool()> condition) {
-  conditions_.push_back({handle, &promise, 0.0, std::move(condition)});
+  conditions_.push_back({handle, &promise, scene_->time().frameCount, 0.0, std::move(condition)});
 }
 
 void TaskScheduler::OnTasks() {
-  // Next-frame waiters: everything queued before this phase.
+  const uint64_t frame = scene_->time().frameCount;
+
+  // Next-frame waiters that began waiting on an earlier frame.
   serving_.clear();
   serving_.swap(nextFrame_);
-  for (Waiter& w : serving_) detail::ResumeOrCancel(w.handle, *w.promise);
+  for (Waiter& w : serving_) {
+    if (w.frame < frame) {
+      detail::ResumeOrCancel(w.handle, *w.promise);
+    } else {
+      nextFrame_.push_back(w);
+    }
+  }
 
   // Elapsed delays, in the order they were started; the rest wait on.
   const double now = scene_->time().time;
@@ -53,7 +61,7 @@ void TaskScheduler::OnTasks() {
   serving_.swap(delays_);
   for (size_t i = 0; i < serving_.size(); ++i) {
     Waiter& w = serving_[i];
-    if (now + kTimeEpsilon >= w.due) {
+    if (w.frame < frame && now + kTimeEpsilon >= w.due) {
       detail::ResumeOrCancel(w.handle, *w.promise);
     } else if (w.promise->OwnerAlive()) {
       delays_.push_back(w);
@@ -69,7 +77,7 @@ void TaskScheduler::OnTasks() {
     Waiter& w = serving_[i];
     if (!w.promise->OwnerAlive()) {
       detail::Cancel(*w.promise);
-    } else if (w.condition()) {
+    } else if (w.frame < frame && w.condition()) {
       detail::ResumeOrCancel(w.handle, *w.promise);
     } else {
       conditions_.push_back(std::move(w));

@@ -1,7 +1,8 @@
 #pragma once
 // The scene's task scheduler: coroutines waiting for the next frame, for a delay of scaled game
 // time, or for a condition. Driven in the frame's task phase (after Update, before tweens).
-// Waiters added while the phase runs are served on the next frame.
+// A wait begun during a frame (in Start, Update, a trigger or this very phase) is served on a
+// later frame, never on the one it began in.
 
 #include <coroutine>
 #include <functional>
@@ -31,6 +32,7 @@ class TaskScheduler : public SceneSystem {
   struct Waiter {
     std::coroutine_handle<> handle;
     detail::PromiseBase* promise;
+    uint64_t frame = 0;  // the frame it began waiting on: it is served on a later one
     double due = 0.0;
     std::function<bool()> condition;
   };

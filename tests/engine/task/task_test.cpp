@@ -182,3 +182,34 @@ TEST(TaskSceneTeardown, WaitingCoroutinesAreFreedWithTheScene) {
   scene.reset();  // under the sanitizer build this also proves no frame leaks or dangles
   EXPECT_TRUE(held.IsCanceled());
 }
+
+namespace {
+
+class UpdateWaiter : public Component {
+ public:
+  std::vector<uint64_t> resumedOn;
+  bool started = false;
+  Task<void> WaitAFrame() {
+    co_await NextFrame();
+    resumedOn.push_back(scene().time().frameCount);
+    co_await Delay(0);
+    resumedOn.push_back(scene().time().frameCount);
+  }
+
+ protected:
+  void Update() override {
+    if (!started) {
+      started = true;
+      Forget(WaitAFrame());  // begun in Update of frame 1
+    }
+  }
+};
+
+}  // namespace
+
+TEST(TaskFrameTest, AWaitBegunDuringAFrameIsServedOnALaterOne) {
+  Scene scene;
+  UpdateWaiter& w = scene.CreateGameObject("w").AddComponent<UpdateWaiter>();
+  scene.RunFrames(4);
+  EXPECT_EQ(w.resumedOn, (std::vector<uint64_t>{2, 3}));
+}
