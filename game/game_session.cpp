@@ -36,14 +36,7 @@ void GameSession::BuildScene(engine::Scene& scene) {
 }
 
 engine::PrefabRef LoadStageFile(engine::Assets& assets, const std::filesystem::path& file) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::weakly_canonical(file, error);
-  const std::filesystem::path root = std::filesystem::weakly_canonical(assets.root(), error);
-  std::filesystem::path relative = full.lexically_relative(root);
-  if (error || full.extension() != ".json" || relative.empty() || *relative.begin() == "..") {
-    throw engine::AssetError(file.string() + ": a stage file must be a .json file in the asset folder " + root.string());
-  }
-  return assets.LoadPrefab(relative.replace_extension().generic_string());
+  return assets.LoadPrefabFile(file);
 }
 
 GamePlatform CurrentGamePlatform() {

@@ -49,8 +49,8 @@ class GameSession {
   std::unique_ptr<engine::LocalServices> services_;
 };
 
-// A stage file as a template: the file must lie in the asset folder (its other assets resolve
-// there). AssetError when it does not, or when it does not load.
+// A stage file as a template, anywhere on disk; the assets it names resolve in the asset folder.
+// AssetError when it does not load.
 engine::PrefabRef LoadStageFile(engine::Assets& assets, const std::filesystem::path& file);
 
 // The platform this build runs on.

@@ -92,10 +92,11 @@ bool Assets::Exists(std::string_view resourcePath) const {
 
 std::string Assets::DisplayName(std::string_view resourcePath) const { return Resolve(resourcePath).string(); }
 
-Json Assets::ReadFile(std::string_view resourcePath) const {
-  std::filesystem::path file = Resolve(resourcePath);
+namespace {
+
+Json ParseFile(const std::filesystem::path& file, const std::string& missing) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw AssetError(file.string() + ": missing asset \"" + std::string(resourcePath) + "\"");
+  if (!in) throw AssetError(file.string() + ": " + missing);
   std::ostringstream text;
   text << in.rdbuf();
   try {
@@ -103,6 +104,12 @@ Json Assets::ReadFile(std::string_view resourcePath) const {
   } catch (const Json::parse_error& e) {
     throw AssetError(file.string() + ": not valid JSON: " + e.what());
   }
+}
+
+}  // namespace
+
+Json Assets::ReadFile(std::string_view resourcePath) const {
+  return ParseFile(Resolve(resourcePath), "missing asset \"" + std::string(resourcePath) + "\"");
 }
 
 const Json& Assets::LoadJson(std::string_view resourcePath) {
@@ -118,10 +125,28 @@ PrefabRef Assets::LoadPrefab(std::string_view resourcePath) {
   if (compiling_.contains(key)) {
     throw AssetError(DisplayName(resourcePath) + ": the prefab contains itself");
   }
+  std::string path(resourcePath);
+  return CompileAndCheck(key, path, DisplayName(path), ReadFile(path));
+}
+
+PrefabRef Assets::LoadPrefabFile(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::weakly_canonical(file, error);
+  const std::filesystem::path root = std::filesystem::weakly_canonical(root_, error);
+  const std::filesystem::path relative = full.lexically_relative(root);
+  if (!error && !relative.empty() && *relative.begin() != ".." && full.extension() == ".json") {
+    return LoadPrefab(std::filesystem::path(relative).replace_extension().generic_string());  // one of ours: shares the cache
+  }
+  const std::string key = "file:" + full.string();
+  if (auto it = prefabs_.find(key); it != prefabs_.end()) return it->second;
+  const std::string name = "file:" + (full.parent_path() / full.stem()).string();  // the root is named after the file
+  return CompileAndCheck(key, name, full.string(), ParseFile(full, "no such file"));
+}
+
+PrefabRef Assets::CompileAndCheck(const std::string& key, const std::string& resourcePath, const std::string& file, Json document) {
   compiling_.insert(key);
   try {
-    std::string path(resourcePath);
-    PrefabRef prefab(PrefabCompiler(*this, path).Compile(ReadFile(path)));
+    PrefabRef prefab(PrefabCompiler(*this, resourcePath, file).Compile(std::move(document)));
     compiling_.erase(key);
     // Cached before the check, so prefabs that name each other in fields load once each.
     prefabs_.emplace(key, prefab);

@@ -66,6 +66,9 @@ class Assets {
   // A prefab or scene file, parsed and fully checked once (every component, field and reference
   // is tried on a scratch build), then cached.
   PrefabRef LoadPrefab(std::string_view resourcePath);
+  // A prefab file given by its path (a stage file named on the command line), anywhere on disk;
+  // the assets it names resolve in the asset folder. Checked and cached like LoadPrefab.
+  PrefabRef LoadPrefabFile(const std::filesystem::path& file);
 
   // Builds every object of a scene file into `scene` (a prefab file works too) and returns the
   // roots. On failure nothing of the file stays in the scene.
@@ -78,6 +81,7 @@ class Assets {
   friend class PrefabCompiler;
   std::string Normalise(std::string_view resourcePath) const;
   Json ReadFile(std::string_view resourcePath) const;
+  PrefabRef CompileAndCheck(const std::string& key, const std::string& resourcePath, const std::string& file, Json document);
 
   std::filesystem::path root_;
   std::map<std::string, std::unique_ptr<const Json>, std::less<>> json_;

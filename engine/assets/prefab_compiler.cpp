@@ -23,8 +23,11 @@ void CheckKeys(const Json& j, std::initializer_list<std::string_view> allowed, c
 }  // namespace
 
 PrefabCompiler::PrefabCompiler(Assets& assets, std::string resourcePath) :
+    PrefabCompiler(assets, resourcePath, assets.DisplayName(resourcePath)) {}
+
+PrefabCompiler::PrefabCompiler(Assets& assets, std::string resourcePath, std::string file) :
     assets_(assets),
-    prefab_(std::make_shared<Prefab>(&assets, resourcePath, assets.DisplayName(resourcePath))),
+    prefab_(std::make_shared<Prefab>(&assets, std::move(resourcePath), std::move(file))),
     ctx_(&assets) {
   ctx_.SetFile(&prefab_->file_);
 }

@@ -14,6 +14,9 @@ class Assets;
 class PrefabCompiler {
  public:
   PrefabCompiler(Assets& assets, std::string resourcePath);
+  // A file outside the asset folder: `file` names it in messages; its references still resolve
+  // against the asset folder.
+  PrefabCompiler(Assets& assets, std::string resourcePath, std::string file);
 
   // AssetError on a shape error, an unknown component or field, or a nested prefab that is
   // missing, bad or nests this one.

@@ -86,9 +86,16 @@ TEST_F(GameSessionTest, AStageFileIsPlayedForEveryStage) {
   EXPECT_EQ(Manager(scene).currentStageManager()->gameObject().name(), "Stage2");
 }
 
-TEST_F(GameSessionTest, AStageFileOutsideTheAssetsOrMissingIsAClearError) {
-  testing_support::WriteFile(dataDir / "stage.json", R"({ "name": "Elsewhere" })");
-  for (const std::filesystem::path& file : {dataDir / "stage.json", assets.root() / "stages/none.json", assets.root() / "scene"}) {
+TEST_F(GameSessionTest, AStageFileOutsideTheAssetsIsPlayedAndAMissingOneIsAClearError) {
+  testing_support::WriteFile(dataDir / "my_stage.json", testing_support::ReadFile(assets.root() / "stages/stage2.json"));
+  {
+    GameSession session(assets, {dataDir.path(), dataDir / "my_stage.json"});
+    engine::Scene scene;
+    session.BuildScene(scene);
+    EXPECT_EQ(PlayToStartScreen(scene), 1);
+    EXPECT_EQ(Manager(scene).currentStageManager()->gameObject().name(), "Stage2");
+  }
+  for (const std::filesystem::path& file : {dataDir / "none.json", assets.root() / "stages/none.json"}) {
     SCOPED_TRACE(file.string());
     EXPECT_THROW(GameSession(assets, {dataDir.path(), file}), engine::AssetError);
     EXPECT_FALSE(GameEnvironment::installed());

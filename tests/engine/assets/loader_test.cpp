@@ -38,6 +38,24 @@ class Loader : public ::testing::Test {
   engine::Scene scene;
 };
 
+TEST_F(Loader, APrefabFileOutsideTheFolderLoadsWithItsAssetsFromTheFolder) {
+  testing_support::TempDir outside;
+  testing_support::WriteFile(outside / "my_stage.json", testing_support::ReadFile(kRoot / "prefabs/holder.json"));
+  engine::PrefabRef stage = assets.LoadPrefabFile(outside / "my_stage.json");
+  EXPECT_EQ(assets.LoadPrefabFile(outside / "my_stage.json").get(), stage.get());  // cached
+  engine::GameObject& built = engine::Instantiate(scene, stage, {0, 0, 0}, engine::IdentityRotation());
+  EXPECT_EQ(Child(built, "Left").GetComponent<Probe>()->i, 5);  // the nested piece came from the folder
+
+  // A file inside the folder shares the cache of its resource path.
+  EXPECT_EQ(assets.LoadPrefabFile(kRoot / "prefabs/holder.json").get(), assets.LoadPrefab("prefabs/holder").get());
+  try {
+    assets.LoadPrefabFile(outside / "missing.json");
+    FAIL() << "a missing file must fail";
+  } catch (const engine::AssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("missing.json: no such file"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(Loader, InstantiateBuildsTheTreeAtThePose) {
   engine::PrefabRef piece = assets.LoadPrefab("prefabs/piece");
   engine::Quat turn = engine::Quat(glm::radians(engine::Vec3(0.0f, 0.0f, 90.0f)));
