@@ -3,13 +3,14 @@
 // written directly on Box2D, in the same program, one after the other for each size.
 //
 // Per size (1,000 / 3,000 / 10,000 spheres of radius 0.25) and with or without three trigger
-// volumes across the stream, each side runs 600 steps of 1/60 s and reports:
-//   median_ms, p95_ms   time of one step (the engine's: a whole scene frame)
-//   ratio               engine median / Box2D median (the budget is 1.15)
-//   bytes_per_piece     heap in use per piece once the pieces are in the world, and at the end
-//   new_per_step        operator new calls per step (this program replaces operator new)
-//   malloc_per_step     every heap allocation per step, Box2D's own included
-// The summary table at the end repeats the figures side by side.
+// volumes in the stream, both sides run 600 steps of 1/60 s, taking turns in blocks of 10, and the
+// table at the end gives for each side:
+//   ms med / p95        time of one step (the engine's: a whole scene frame), median and 95th
+//                       percentile; ratio = engine median / Box2D median (the budget is 1.15)
+//   B/piece             heap in use per piece once the pieces are in the world, and at the end
+//   new/step            operator new calls per step (this program replaces operator new)
+//   malloc/step         every heap allocation per step, Box2D's own included
+//   entries             trigger entries seen (the same on both sides)
 //
 // The plain side does what a game written on Box2D alone must do too: after each step it caps
 // the pieces' speed (20 units/s, as the engine's pieces do), copies the poses of awake pieces
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 #include <new>
 #include <string>
 #include <vector>
@@ -268,69 +270,101 @@ class EngineScene {
 
 // ---- running ---------------------------------------------------------------------------------------
 
-struct Result {
-  double median = 0, p95 = 0, bytesBuilt = 0, bytesEnd = 0, newPerStep = 0, mallocPerStep = 0;
-  uint64_t entries = 0;
-  int awake = 0;
+struct Side {
+  std::vector<double> ms;
+  uint64_t news = 0;
+  uint64_t mallocs = 0;
+  double bytesBuilt = 0;
+
+  // Steps `scene` `count` times, timing each step and counting what it allocates.
+  template <class SceneType>
+  void Steps(SceneType& scene, int count) {
+    uint64_t newsBefore = g_news.load();
+    uint64_t mallocsBefore = g_mallocs.load();
+    for (int i = 0; i < count; ++i) {
+      auto start = std::chrono::steady_clock::now();
+      scene.Step();
+      std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      ms.push_back(took.count() * 1000.0);
+    }
+    news += g_news.load() - newsBefore;
+    mallocs += g_mallocs.load() - mallocsBefore;
+  }
+  double Percentile(int percent) const {
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, sorted.size() * static_cast<size_t>(percent) / 100)];
+  }
+  double PerStep(uint64_t count) const { return static_cast<double>(count) / static_cast<double>(ms.size()); }
 };
 
-std::map<std::pair<int, bool>, Result> g_plain;
-std::map<std::pair<int, bool>, Result> g_engine;
+struct Result {
+  Side plain, engine;
+  double bytesEndPlain = 0, bytesEndEngine = 0;
+  uint64_t entriesPlain = 0, entriesEngine = 0;
+};
+
+std::map<std::pair<int, bool>, Result> g_results;
 
 template <class SceneType>
-void Run(benchmark::State& state, int pieces, bool triggers, std::map<std::pair<int, bool>, Result>& results) {
-  Course course = MakeCourse(pieces, triggers);
-  size_t heapBefore = HeapInUse();
+std::unique_ptr<SceneType> Build(const Course& course, Side& side, int pieces) {
+  size_t before = HeapInUse();
   auto scene = std::make_unique<SceneType>(course);
   scene->Step();  // builds the bodies (the engine's) and the first contacts
-  Result r;
-  r.bytesBuilt = static_cast<double>(HeapInUse() - heapBefore) / pieces;
-  std::vector<double> ms;
-  ms.reserve(kSteps);
-  uint64_t news = g_news.load();
-  uint64_t mallocs = g_mallocs.load();
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    scene->Step();
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count());
-    ms.push_back(took.count() * 1000.0);
-  }
-  r.newPerStep = static_cast<double>(g_news.load() - news) / static_cast<double>(ms.size());
-  r.mallocPerStep = static_cast<double>(g_mallocs.load() - mallocs) / static_cast<double>(ms.size());
-  r.bytesEnd = static_cast<double>(HeapInUse() - heapBefore) / pieces;
-  r.entries = scene->entries();
-  r.awake = scene->awake();
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
-  r.median = sorted[sorted.size() / 2];
-  r.p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
-  results[{pieces, triggers}] = r;
+  side.bytesBuilt = static_cast<double>(HeapInUse() - before) / pieces;
+  return scene;
+}
 
-  state.counters["median_ms"] = r.median;
-  state.counters["p95_ms"] = r.p95;
-  state.counters["bytes_per_piece"] = r.bytesBuilt;
-  state.counters["bytes_per_piece_end"] = r.bytesEnd;
-  state.counters["new_per_step"] = r.newPerStep;
-  state.counters["malloc_per_step"] = r.mallocPerStep;
-  state.counters["trigger_entries"] = static_cast<double>(r.entries);
-  state.counters["awake_at_end"] = r.awake;
-  if (&results == &g_engine) {
-    auto plain = g_plain.find({pieces, triggers});
-    if (plain != g_plain.end()) state.counters["ratio"] = r.median / plain->second.median;
+// Both scenes live side by side and take turns, a block of steps each, so that whatever else
+// the machine does weighs on both alike. They simulate the same thing: the same bodies in the
+// same order with the same settings give Box2D the same work on both sides.
+void RunPair(benchmark::State& state, int pieces, bool triggers) {
+  constexpr int kBlock = 10;
+  Course course = MakeCourse(pieces, triggers);
+  Result r;
+  r.plain.ms.reserve(kSteps);
+  r.engine.ms.reserve(kSteps);
+  auto plain = Build<PlainScene>(course, r.plain, pieces);
+  auto engine = Build<EngineScene>(course, r.engine, pieces);
+  for (auto _ : state) {
+    r.plain.Steps(*plain, kBlock);
+    r.engine.Steps(*engine, kBlock);
   }
+  r.entriesPlain = plain->entries();
+  r.entriesEngine = engine->entries();
+  size_t heapBoth = HeapInUse();
+  engine.reset();
+  size_t heapPlainOnly = HeapInUse();
+  r.bytesEndEngine = static_cast<double>(heapBoth - heapPlainOnly) / pieces;
+  plain.reset();
+  r.bytesEndPlain = static_cast<double>(heapPlainOnly - HeapInUse()) / pieces;
+
+  double plainMedian = r.plain.Percentile(50);
+  double engineMedian = r.engine.Percentile(50);
+  state.counters["box2d_median_ms"] = plainMedian;
+  state.counters["box2d_p95_ms"] = r.plain.Percentile(95);
+  state.counters["engine_median_ms"] = engineMedian;
+  state.counters["engine_p95_ms"] = r.engine.Percentile(95);
+  state.counters["ratio"] = engineMedian / plainMedian;
+  state.counters["engine_bytes_per_piece"] = r.engine.bytesBuilt;
+  state.counters["engine_new_per_step"] = r.engine.PerStep(r.engine.news);
+  state.counters["trigger_entries"] = static_cast<double>(r.entriesEngine);
+  if (r.entriesPlain != r.entriesEngine) state.SkipWithError("the two sides saw different trigger entries");
+  g_results[{pieces, triggers}] = std::move(r);
 }
 
 void PrintSummary() {
-  std::printf("\n%-8s %-8s | %-19s | %-19s | %-6s | %-15s | %-17s | %-15s\n", "pieces", "triggers", "Box2D ms med / p95",
-              "engine ms med / p95", "ratio", "bytes/piece B2/E", "engine new/step", "malloc/step B2/E");
-  for (const auto& [key, e] : g_engine) {
-    auto it = g_plain.find(key);
-    if (it == g_plain.end()) continue;
-    const Result& p = it->second;
-    std::printf("%-8d %-8s | %8.3f / %8.3f | %8.3f / %8.3f | %6.3f | %6.0f / %6.0f | %17.2f | %6.1f / %6.1f\n", key.first,
-                key.second ? "yes" : "no", p.median, p.p95, e.median, e.p95, e.median / p.median, p.bytesBuilt, e.bytesBuilt,
-                e.newPerStep, p.mallocPerStep, e.mallocPerStep);
+  std::printf("\n%-7s %-8s | %-19s | %-19s | %-6s | %-17s | %-17s | %-9s | %-15s | %s\n", "pieces", "triggers",
+              "Box2D ms med / p95", "engine ms med / p95", "ratio", "B/piece built B2/E", "B/piece at end B2/E", "new/step",
+              "malloc/step B2/E", "entries");
+  for (const auto& [key, r] : g_results) {
+    const Side& p = r.plain;
+    const Side& e = r.engine;
+    std::printf("%-7d %-8s | %8.3f / %8.3f | %8.3f / %8.3f | %6.3f | %7.0f / %7.0f | %7.0f / %7.0f | %4.2f/%4.2f | %6.2f / %6.2f | %llu\n",
+                key.first, key.second ? "yes" : "no", p.Percentile(50), p.Percentile(95), e.Percentile(50), e.Percentile(95),
+                e.Percentile(50) / p.Percentile(50), p.bytesBuilt, e.bytesBuilt, r.bytesEndPlain, r.bytesEndEngine,
+                p.PerStep(p.news), e.PerStep(e.news), p.PerStep(p.mallocs), e.PerStep(e.mallocs),
+                static_cast<unsigned long long>(r.entriesEngine));
   }
 }
 
@@ -339,14 +373,9 @@ void PrintSummary() {
 int main(int argc, char** argv) {
   for (int pieces : {1000, 3000, 10000}) {
     for (bool triggers : {false, true}) {
-      std::string suffix = "/" + std::to_string(pieces) + (triggers ? "/triggers" : "/plain_course");
-      benchmark::RegisterBenchmark(("Box2D" + suffix).c_str(), [=](benchmark::State& s) { Run<PlainScene>(s, pieces, triggers, g_plain); })
-          ->Iterations(kSteps)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("Engine" + suffix).c_str(), [=](benchmark::State& s) { Run<EngineScene>(s, pieces, triggers, g_engine); })
-          ->Iterations(kSteps)
-          ->UseManualTime()
+      std::string name = "Pour/" + std::to_string(pieces) + (triggers ? "/triggers" : "/no_triggers");
+      benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { RunPair(s, pieces, triggers); })
+          ->Iterations(kSteps / 10)
           ->Unit(benchmark::kMillisecond);
     }
   }
