@@ -9,12 +9,14 @@
 #include "engine/platform/platform_error.h"
 #include "options.h"
 #include "startup.h"
+#include "validate.h"
 
 int main(int argc, char** argv) {
   AppOptions options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
   try {
     if (!options.assetsDir.empty()) engine::Assets::SetDefaultRoot(options.assetsDir);
+    if (options.validate) return ValidateFiles(options.validateFiles);
     engine::ApplicationConfig config;
     config.width = options.width;
     config.height = options.height;
@@ -27,9 +29,7 @@ int main(int argc, char** argv) {
     // A counted run is a scripted one: fixed steps make it the same every time.
     if (options.frames > 0) config.fixedDeltaTime = 1.0f / 60.0f;
     engine::Application app(config);
-    engine::Scene scene;
-    BuildStartScene(scene, options);
-    return app.Run(scene);
+    return RunStartScene(app, options);
   } catch (const engine::PlatformError& e) {
     engine::log::Error("{}", e.what());
     return 3;

@@ -19,8 +19,11 @@ int ParseOptions(int argc, char** argv, AppOptions& options) {
   cli.add_option("--stages", options.stages, "Stop after N stage results")->type_name("N")->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", options.seed, "Fix the random choices")->type_name("N");
   cli.add_option("--stage-file", options.stageFile, "Play this stage file")->type_name("FILE")->check(CLI::ExistingFile);
+  CLI::App* validate = cli.add_subcommand("validate", "Check stage and scene files and print every error");
+  validate->add_option("files", options.validateFiles, "Stage or scene files")->required()->type_name("FILES");
   try {
     cli.parse(argc, argv);
+    options.validate = validate->parsed();
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? 0 : 2;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct AppOptions {
   bool headless = false;       // no window: the null renderer and fixed 1/60 s frames
@@ -22,6 +23,9 @@ struct AppOptions {
   int stages = 0;              // stop after this many stage results; 0 never
   std::optional<uint64_t> seed;
   std::string stageFile;       // play this stage file
+  // tumbix validate FILES...: check stage and scene files instead of playing.
+  bool validate = false;
+  std::vector<std::string> validateFiles;
 };
 
 // Parses argv into `options`. Returns -1 to go on, or the exit status when the program should

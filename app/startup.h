@@ -1,9 +1,9 @@
 #pragma once
-// What the executable runs: builds the first scene from the options.
+// What the executable runs: the game (or, with --demo or without the game linked, the engine's
+// demo scene) on the application's frame loop until it ends.
 
-#include "engine/core/scene.h"
+#include "engine/platform/application.h"
 #include "options.h"
 
-// Fills `scene` with what to run: the demo scene when asked for (--demo) or when the program
-// has no game linked.
-void BuildStartScene(engine::Scene& scene, const AppOptions& options);
+// Returns the exit status.
+int RunStartScene(engine::Application& app, const AppOptions& options);

@@ -8,6 +8,8 @@
 #include "engine/prefs/platform_prefs.h"
 #include "engine/services/analytics.h"
 
+class GameReport;
+
 // The platform the game runs on; iOS asks for tracking authorisation before analytics start.
 enum class GamePlatform { Desktop, Android, IOS };
 
@@ -21,6 +23,8 @@ struct GameEnvironment {
   GamePlatform platform = GamePlatform::Desktop;
   // When set (--stage-file), the only stage template: every load, retry and next plays it.
   engine::PrefabRef stageTemplate;
+  // When set (the executable), where stage starts and results are reported for scripts.
+  GameReport* report = nullptr;
 
   // Installs `environment` for the process and puts the scrambled store back on the default key,
   // as a fresh start would. The pointed-to store and services must outlive their use.

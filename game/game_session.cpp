@@ -16,6 +16,7 @@ GameSession::GameSession(engine::Assets& assets, const GameSessionOptions& optio
   const engine::BuildSettings settings = engine::BuildSettings::Load(assets);
   GameEnvironment environment;
   if (!options.stageFile.empty()) environment.stageTemplate = LoadStageFile(assets, options.stageFile);
+  environment.report = options.report;
   prefs_ = std::make_unique<engine::SqlitePrefs>(dataDir_);
   services_ = std::make_unique<engine::LocalServices>(dataDir_);
   environment.prefs = prefs_.get();

@@ -19,10 +19,12 @@
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/services/local_services.h"
 #include "game/game_environment.h"
+#include "game/game_report.h"
 
 struct GameSessionOptions {
   std::filesystem::path dataDir;    // --data-dir; empty: the platform's data folder
   std::filesystem::path stageFile;  // --stage-file; empty: the scene's stage templates
+  GameReport* report = nullptr;     // the executable's report on standard output
 };
 
 class GameSession {

@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/task/scheduler.h"
 #include "game/game_environment.h"
+#include "game/game_report.h"
 #include "game/required.h"
 #include "game/score_manager.h"
 #include "save/encrypted_prefs.h"
@@ -103,6 +104,7 @@ engine::GameObject& TumbixGameManager::ChooseStage() {
   if (!chosen) throw MissingReferenceError("TumbixGameManager.stageTemplates[" + std::to_string(index) + "] is not set");
   engine::GameObject& clone = engine::Instantiate(scene(), chosen);
   SendProgression(engine::ProgressionStatus::Start);
+  if (GameReport* report = GameEnvironment::Current().report) report->StageStarted(Score().StageLv(), clone.name());
   return clone;
 }
 

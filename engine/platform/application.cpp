@@ -98,8 +98,9 @@ void Application::SceneGone() {
   scene_ = nullptr;
 }
 
-int Application::Run(Scene& scene) {
+int Application::Run(Scene& scene, const std::function<bool()>& done) {
   while (Step(scene)) {
+    if (done && done()) break;
   }
   Detach();
   return failed_ ? 1 : 0;

@@ -12,6 +12,7 @@
 // the last of these ends.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,7 +55,8 @@ class Application {
   // Either may go first: the scene, or the app it was run by.
   // Runs frames until quit, the frame limit, or a failed screenshot. Returns the exit status:
   // 0, or 1 when the screenshot could not be written.
-  int Run(Scene& scene);
+  // `done`, when given, is asked after every pass and ends the run when it answers true.
+  int Run(Scene& scene, const std::function<bool()>& done = {});
   // One pass of the loop: events, then one frame unless paused. False once it should stop.
   bool Step(Scene& scene);
   void RequestQuit() { quit_ = true; }

@@ -1,0 +1,112 @@
+// The tumbix executable, headless, on the shipped assets: what it prints, saves and reports.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct ProcessRun {
+  int status = -1;
+  std::vector<nlohmann::json> lines;  // standard output, one JSON object per line
+  std::string output;
+};
+
+ProcessRun Tumbix(const std::string& arguments) {
+  ProcessRun run;
+  std::string command = std::string(TUMBIX_EXECUTABLE) + " " + arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
+  int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  size_t start = 0;
+  while (start < run.output.size()) {
+    size_t end = run.output.find('\n', start);
+    std::string line = run.output.substr(start, end - start);
+    if (!line.empty() && line.front() == '{') run.lines.push_back(nlohmann::json::parse(line));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(GameRun, AFreshDeviceStartsAtLevelOneAndReportsIt) {
+  testing_support::TempDir data;
+  ProcessRun run = Tumbix("--headless --frames 240 --data-dir " + data.path().string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.lines.size(), 1u) << run.output;
+  EXPECT_EQ(run.lines[0], nlohmann::json::parse(R"({"event":"stage_started","level":1,"stage":"Stage1"})"));
+
+  std::vector<std::string> events = Lines(testing_support::ReadFile(data / "events.jsonl"));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), R"({"event":"attribution_connect"})");
+  EXPECT_NE(std::find(events.begin(), events.end(), R"({"event":"progression","status":"Start","name":"Stage1"})"), events.end());
+  EXPECT_TRUE(std::filesystem::exists(data / "prefs.sqlite"));
+  // The attribution key never reaches the event log.
+  std::string settings = testing_support::ReadFile(std::filesystem::path(TUMBIX_SOURCE_DIR) / "assets/settings.json");
+  std::string key = nlohmann::json::parse(settings, nullptr, true, true).at("attributionApiKey");
+  EXPECT_EQ(testing_support::ReadFile(data / "events.jsonl").find(key), std::string::npos);
+}
+
+TEST(GameRun, AStageFilePlaysThatStage) {
+  testing_support::TempDir data;
+  std::string stage = std::string(TUMBIX_SOURCE_DIR) + "/assets/stages/stage2.json";
+  ProcessRun run = Tumbix("--headless --frames 120 --data-dir " + data.path().string() + " --stage-file " + stage);
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.lines.size(), 1u) << run.output;
+  EXPECT_EQ(run.lines[0].at("stage"), "Stage2");
+  EXPECT_EQ(run.lines[0].at("level"), 1);
+}
+
+TEST(GameRun, BadInputEndsWithAClearStatus) {
+  testing_support::TempDir data;
+  testing_support::WriteFile(data / "broken.json", R"({ "name": "Broken", "components": [ { "type": "NoSuchThing" } ] })");
+  struct Case {
+    std::string arguments;
+    int status;
+  };
+  for (const Case& c : {Case{"--headless --frames 10 --stage-file " + (data / "broken.json").string() + " --data-dir " + data.path().string(), 1},
+                        Case{"--frames -3", 2}, Case{"--headless --screenshot x.png", 2}}) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(Tumbix(c.arguments).status, c.status);
+  }
+}
+
+TEST(GameRun, ValidateNamesTheFaultyFileAndField) {
+  testing_support::TempDir data;
+  testing_support::WriteFile(data / "bad_stage.json",
+                             R"({ "name": "Bad", "components": [ { "type": "StageSetting", "timeScale": "fast" } ] })");
+  std::string good = std::string(TUMBIX_SOURCE_DIR) + "/assets/stages/stage1.json";
+  ProcessRun run = Tumbix("validate " + good + " " + (data / "bad_stage.json").string());
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> lines = Lines(run.output);
+  ASSERT_EQ(lines.size(), 2u) << run.output;
+  EXPECT_EQ(lines[0], good + ": ok");
+  EXPECT_NE(lines[1].find("bad_stage.json"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("StageSetting.timeScale"), std::string::npos) << lines[1];
+  EXPECT_EQ(Tumbix("validate " + good).status, 0);
+}
