@@ -11,6 +11,8 @@
 //   new/step            operator new calls per step (this program replaces operator new)
 //   malloc/step         every heap allocation per step, Box2D's own included
 //   entries             trigger entries seen (the same on both sides)
+// Reuse/ counts what the engine allocates when pieces are switched off and on again, as the
+// pool reuses them.
 //
 // The plain side does what a game written on Box2D alone must do too: after each step it caps
 // the pieces' speed (20 units/s, as the engine's pieces do), copies the poses of awake pieces
@@ -244,6 +246,16 @@ class EngineScene {
 
   void Step() { scene_.RunFrame(kStep); }
 
+  // What the pool does: takes `count` pieces out of play and hands them out again at the top.
+  void Recycle(int count, int round) {
+    for (int i = 0; i < count; ++i) {
+      engine::RigidBody& body = *bodies_[static_cast<size_t>(round * count + i) % bodies_.size()];
+      body.gameObject().SetActive(false);
+      body.gameObject().transform().SetPosition({-10.0f + 0.75f * static_cast<float>(i), 140.0f, 0.0f});
+      body.gameObject().SetActive(true);
+    }
+  }
+
   uint64_t entries() const {
     uint64_t sum = 0;
     for (const EntryCounter* c : counters_) sum += c->entries;
@@ -353,6 +365,28 @@ void RunPair(benchmark::State& state, int pieces, bool triggers) {
   g_results[{pieces, triggers}] = std::move(r);
 }
 
+// Pieces taken back and handed out again, as the pool does with every piece that reaches a
+// destroy point or the bottle: once warmed up this must not allocate.
+void RunReuse(benchmark::State& state) {
+  constexpr int kPieces = 3000;
+  constexpr int kPerFrame = 25;
+  EngineScene scene(MakeCourse(kPieces, true));
+  for (int round = 0; round < 200; ++round) {  // warm-up: the lists and Box2D's pools grow here
+    scene.Recycle(kPerFrame, round);
+    scene.Step();
+  }
+  uint64_t news = g_news.load();
+  uint64_t mallocs = g_mallocs.load();
+  int round = 200;
+  for (auto _ : state) {
+    scene.Recycle(kPerFrame, round++);
+    scene.Step();
+  }
+  double reused = static_cast<double>(state.iterations()) * kPerFrame;
+  state.counters["new_per_reuse"] = static_cast<double>(g_news.load() - news) / reused;
+  state.counters["malloc_per_frame"] = static_cast<double>(g_mallocs.load() - mallocs) / static_cast<double>(state.iterations());
+}
+
 void PrintSummary() {
   std::printf("\n%-7s %-8s | %-19s | %-19s | %-6s | %-17s | %-17s | %-9s | %-15s | %s\n", "pieces", "triggers",
               "Box2D ms med / p95", "engine ms med / p95", "ratio", "B/piece built B2/E", "B/piece at end B2/E", "new/step",
@@ -379,6 +413,7 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
+  benchmark::RegisterBenchmark("Reuse/3000/25_per_frame", RunReuse)->Iterations(300)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

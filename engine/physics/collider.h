@@ -4,8 +4,10 @@
 // A collider belongs to the nearest enabled RigidBody on its object or above it; without one it
 // is static and follows its object when game code moves it. A trigger reports every collider
 // that enters it, once per entry, to the components of its object (OnTriggerEnter), after the
-// physics step. The object's layer decides what it collides with (PhysicsWorld's layer matrix);
-// the layer is read when the collider enters the simulation.
+// physics step; as in Box2D, only colliders on dynamic bodies enter triggers (a static or
+// kinematic collider passing through a trigger is not reported). The object's layer decides what
+// it collides with (PhysicsWorld's layer matrix); the layer is read when the collider enters the
+// simulation.
 //
 // Shapes use the object's scale and rotation; `center` offsets the shape in the object's local
 // space. Changing any parameter while in the simulation rebuilds the shape, which counts as a

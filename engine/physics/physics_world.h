@@ -10,8 +10,10 @@
 // Components enter the simulation lazily: what was enabled since the last step is built right
 // before the next one (or before a ray cast), so the order in which a prefab lists its
 // components does not matter and an object switched off and on within a frame costs nothing.
-// Objects moved by game code are noticed through Transform::version(): a moved body or static
-// collider is carried to its new place before the step.
+// Objects moved by game code are noticed through Transform::version(): a dynamic body jumps to
+// where its object was put; a kinematic body or a static collider whose object moves is driven
+// there by velocity over the next step, so that it pushes what it meets (a jump of more than a
+// unit is taken as a teleport).
 
 #include <cstdint>
 #include <memory>
@@ -66,6 +68,9 @@ class PhysicsWorld final : public SceneSystem {
   // A ray along z (the orthographic camera's) is a point query at the origin's x/y: a collider
   // there counts when the z of its centre lies ahead of the origin within maxDistance. Any other
   // ray is cast along its x/y projection with z ignored; the distance is along the 3D ray.
+  // Edges have no area, so only rays in the plane meet them. The ray sees what was enabled since
+  // the last step and pieces put somewhere by hand; a moved static or kinematic collider is seen
+  // at its new place from the next step on.
   std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                     uint32_t layerMask = kAllLayers, TriggerQuery triggers = TriggerQuery::Hit);
 
