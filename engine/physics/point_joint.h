@@ -5,7 +5,9 @@
 //
 // The anchor is in this object's local space and is placed when the joint is made: when it is
 // enabled and both bodies are in the simulation (it waits for them otherwise, and comes back
-// after either body was switched off and on).
+// after either body was switched off and on). Without a RigidBody on its object it logs an error
+// and does nothing until it is enabled again. An empty or destroyed connectedBody pins it to the
+// world.
 
 #include "engine/assets/registry.h"
 #include "engine/core/component.h"
