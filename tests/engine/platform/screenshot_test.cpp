@@ -86,7 +86,7 @@ AppRun Screenshot(const testing_support::TempDir& dir, const std::string& enviro
   // bytes the leak checker cannot name; the engine's own leaks show in the in-process tests.
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen " + environment +
                               " '" + TUMBIX_EXECUTABLE +
-                              "' --screenshot '" + png + "' --frames 30 " + flags + " > '" + log + "' 2>&1";
+                              "' --demo --screenshot '" + png + "' --frames 30 " + flags + " > '" + log + "' 2>&1";
   AppRun run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
