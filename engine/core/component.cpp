@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -31,15 +33,17 @@ void Component::SetEnabled(bool enabled) {
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject_ != nullptr && gameObject_->activeInHierarchy(); }
 
 std::string_view Component::TypeName() const {
-  if (typeName_.empty()) {
-    const char* mangled = typeid(*this).name();
+  // One name per type, not per component: thousands of pieces share it.
+  static std::unordered_map<std::type_index, std::string> names;
+  auto [entry, added] = names.try_emplace(std::type_index(typeid(*this)));
+  if (added) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 ? demangled.get() : mangled;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 ? demangled.get() : typeid(*this).name();
     size_t colon = name.rfind("::");
-    typeName_ = colon == std::string::npos ? name : name.substr(colon + 2);
+    entry->second = colon == std::string::npos ? name : name.substr(colon + 2);
   }
-  return typeName_;
+  return entry->second;
 }
 
 }  // namespace engine

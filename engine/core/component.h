@@ -66,7 +66,6 @@ class Component : public Object {
   bool live_ = false;  // OnEnable ran and OnDisable has not
   bool destroyed_ = false;
   size_t sceneIndex_ = 0;
-  mutable std::string typeName_;
 };
 
 // Lets engine systems (physics trigger dispatch, platform pause) call the protected hooks.
