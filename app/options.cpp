@@ -19,6 +19,7 @@ int ParseOptions(int argc, char** argv, AppOptions& options) {
   cli.add_option("--stages", options.stages, "Stop after N stage results")->type_name("N")->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", options.seed, "Fix the random choices")->type_name("N");
   cli.add_option("--stage-file", options.stageFile, "Play this stage file")->type_name("FILE")->check(CLI::ExistingFile);
+  cli.failure_message(CLI::FailureMessage::help);  // a bad option prints the whole usage
   CLI::App* validate = cli.add_subcommand("validate", "Check stage and scene files and print every error");
   validate->add_option("files", options.validateFiles, "Stage or scene files")->required()->type_name("FILES");
   try {

@@ -199,6 +199,14 @@ void Scene::RunFrames(int count, float unscaledDelta) {
   for (int i = 0; i < count; ++i) RunFrame(unscaledDelta);
 }
 
+bool Scene::RunUntil(const std::function<bool()>& done, int maxFrames, float unscaledDelta) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    RunFrame(unscaledDelta);
+  }
+  return done();
+}
+
 void Scene::SendApplicationPause(bool paused) {
   Scene* previous = g_running;
   g_running = this;

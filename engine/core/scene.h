@@ -11,6 +11,7 @@
 //
 // Objects created during a frame join the next one; destroyed ones leave every query at once.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,9 @@ class Scene {
   // Runs one frame of `unscaledDelta` seconds.
   void RunFrame(float unscaledDelta);
   void RunFrames(int count, float unscaledDelta = 1.0f / 60.0f);
+  // Runs frames until `done` holds (tested before each frame), at most `maxFrames` of them.
+  // Returns whether it held; the frames run are in time().frameCount.
+  bool RunUntil(const std::function<bool()>& done, int maxFrames, float unscaledDelta = 1.0f / 60.0f);
   // Calls OnApplicationPause on every active component, then on the systems.
   void SendApplicationPause(bool paused);
 

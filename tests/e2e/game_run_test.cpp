@@ -90,7 +90,7 @@ TEST(GameRun, BadInputEndsWithAClearStatus) {
     int status;
   };
   for (const Case& c : {Case{"--headless --frames 10 --stage-file " + (data / "broken.json").string() + " --data-dir " + data.path().string(), 1},
-                        Case{"--frames -3", 2}, Case{"--headless --screenshot x.png", 2}}) {
+                        Case{"--frames -3", 2}, Case{"--bogus", 2}, Case{"--headless --screenshot x.png", 2}}) {
     SCOPED_TRACE(c.arguments);
     EXPECT_EQ(Tumbix(c.arguments).status, c.status);
   }

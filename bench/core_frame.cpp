@@ -1,0 +1,83 @@
+// The frame loop's own cost: dispatching Update to components, and resuming waiting tasks.
+// Budgets: under 50 ns per component Update, under 200 ns per task resumption.
+// Reported as time per item (the "per_*" counters) and allocations per frame.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/scene.h"
+#include "engine/task/task.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// A component with a little per-frame work, as a piece's speed clamp is.
+class Ticker : public engine::Component {
+ public:
+  float value = 0.0f;
+
+ protected:
+  void Update() override { value += time().deltaTime; }
+};
+
+// A component whose coroutine waits one frame at a time, as a piece's multiplication does.
+class Waiter : public engine::Component {
+ public:
+  int resumes = 0;
+  engine::Task<void> Loop() {
+    for (;;) {
+      co_await engine::NextFrame();
+      ++resumes;
+    }
+  }
+};
+
+void UpdateDispatch(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  engine::Scene scene;
+  for (int i = 0; i < count; ++i) scene.CreateGameObject("ticker").AddComponent<Ticker>();
+  scene.RunFrames(2);  // Start has run; the loop is warm
+  const uint64_t before = g_allocations.load();
+  for (auto _ : state) scene.RunFrame(1.0f / 60.0f);
+  const double frames = static_cast<double>(state.iterations());
+  // Seconds per item, shown with an "n" for nanoseconds.
+  state.counters["per_update"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+}
+
+void TaskResumption(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  engine::Scene scene;
+  std::vector<engine::Task<void>> tasks;
+  tasks.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) tasks.push_back(scene.CreateGameObject("waiter").AddComponent<Waiter>().Loop());
+  scene.RunFrames(2);
+  const uint64_t before = g_allocations.load();
+  for (auto _ : state) scene.RunFrame(1.0f / 60.0f);
+  const double frames = static_cast<double>(state.iterations());
+  // Seconds per item, shown with an "n" for nanoseconds.
+  state.counters["per_resume"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+}
+
+}  // namespace
+
+BENCHMARK(UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(TaskResumption)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_MAIN();
