@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <iostream>
 #include <string>
 
 #include "demo_layout.h"
@@ -14,6 +15,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -177,6 +179,20 @@ engine::SpriteRef Disc(int size, Color color) {
   return sprite;
 }
 
+// Reports the taps on the demo's bar on standard output, so a test driving a real window can
+// see its input arrive: {"event":"demo_tap"}.
+class TapReport : public engine::Component {
+ protected:
+  void Start() override {
+    if (auto* button = gameObject().GetComponent<engine::Button>()) {
+      connection_ = button->onClick.Connect([] { std::cout << R"({"event":"demo_tap"})" << std::endl; });
+    }
+  }
+
+ private:
+  engine::Event<>::Connection connection_;
+};
+
 void AddUI(Scene& scene) {
   GameObject& canvasObject = scene.CreateGameObject("Canvas");
   canvasObject.AddComponent<engine::Canvas>();
@@ -200,6 +216,8 @@ void AddUI(Scene& scene) {
   // A see-through panel with a button-like bar at the bottom.
   GameObject& panel = UIElement(scene, canvasObject, "Panel", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 60.0f}, {900.0f, 200.0f});
   panel.AddComponent<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.45f};
+  panel.AddComponent<engine::Button>();
+  panel.AddComponent<TapReport>();
   GameObject& hint = UIElement(scene, panel, "Hint", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 160.0f});
   Label(hint, "TAP TO START", 80.0f, {1.0f, 0.9f, 0.6f, 1.0f}, engine::TextAnchor::MiddleCenter);
 }

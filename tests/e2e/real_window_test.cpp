@@ -1,0 +1,47 @@
+// The executable in a real X window (Xvfb), clicked through the X server with xdotool: the whole
+// way from the window system through SDL and the input module to a UI button.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string RunShell(const std::string& script, int& status) {
+  std::string output;
+  FILE* pipe = popen(script.c_str(), "r");
+  if (pipe == nullptr) return output;
+  std::array<char, 4096> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
+  const int raw = pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return output;
+}
+
+}  // namespace
+
+TEST(RealWindow, AClickOnTheDemoBarReachesItsButton) {
+  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0) {
+    GTEST_SKIP() << "xvfb-run and xdotool come with scripts/setup";
+  }
+  // The bar sits at the bottom centre of the 540 x 960 window: 80 px above its lower edge.
+  testing_support::TempDir dir;
+  testing_support::WriteFile(dir / "click.sh",
+                             "'" + std::string(TUMBIX_EXECUTABLE) + "' --demo --no-vsync 2>/dev/null & app=$!\n"
+                             "wid=$(timeout 20 xdotool search --sync --onlyvisible --name Tumbix | head -n 1)\n"
+                             "sleep 1; xdotool mousemove --window \"$wid\" 270 880; sleep 0.3; xdotool click 1; sleep 1\n"
+                             "kill $app; wait $app; true\n");
+  const std::string script = "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 60 xvfb-run -a -s '-screen 0 600x1000x24' sh '" +
+                             (dir / "click.sh").string() + "'";
+  int status = -1;
+  const std::string output = RunShell(script, status);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find(R"({"event":"demo_tap"})"), std::string::npos) << output;
+}
