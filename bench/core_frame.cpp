@@ -4,26 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/support/allocation_count.h"
 #include "engine/core/scene.h"
 #include "engine/task/task.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -53,12 +36,12 @@ void UpdateDispatch(benchmark::State& state) {
   engine::Scene scene;
   for (int i = 0; i < count; ++i) scene.CreateGameObject("ticker").AddComponent<Ticker>();
   scene.RunFrames(2);  // Start has run; the loop is warm
-  const uint64_t before = g_allocations.load();
+  const uint64_t before = bench::NewCount();
   for (auto _ : state) scene.RunFrame(1.0f / 60.0f);
   const double frames = static_cast<double>(state.iterations());
   // Seconds per item, shown with an "n" for nanoseconds.
   state.counters["per_update"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::NewCount() - before) / frames;
 }
 
 void TaskResumption(benchmark::State& state) {
@@ -68,12 +51,12 @@ void TaskResumption(benchmark::State& state) {
   tasks.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) tasks.push_back(scene.CreateGameObject("waiter").AddComponent<Waiter>().Loop());
   scene.RunFrames(2);
-  const uint64_t before = g_allocations.load();
+  const uint64_t before = bench::NewCount();
   for (auto _ : state) scene.RunFrame(1.0f / 60.0f);
   const double frames = static_cast<double>(state.iterations());
   // Seconds per item, shown with an "n" for nanoseconds.
   state.counters["per_resume"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::NewCount() - before) / frames;
 }
 
 }  // namespace

@@ -30,10 +30,10 @@
 #include <map>
 #include <memory>
 #include <utility>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/allocation_count.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
@@ -43,7 +43,6 @@
 // ---- allocation counting ----------------------------------------------------------------------
 
 namespace {
-std::atomic<uint64_t> g_news{0};
 std::atomic<uint64_t> g_mallocs{0};
 }  // namespace
 
@@ -68,17 +67,6 @@ void* realloc(void* p, size_t size) {
 }
 void free(void* p) { __libc_free(p); }
 }
-
-void* operator new(size_t size) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -291,7 +279,7 @@ struct Side {
   // Steps `scene` `count` times, timing each step and counting what it allocates.
   template <class SceneType>
   void Steps(SceneType& scene, int count) {
-    uint64_t newsBefore = g_news.load();
+    uint64_t newsBefore = bench::NewCount();
     uint64_t mallocsBefore = g_mallocs.load();
     for (int i = 0; i < count; ++i) {
       auto start = std::chrono::steady_clock::now();
@@ -299,7 +287,7 @@ struct Side {
       std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       ms.push_back(took.count() * 1000.0);
     }
-    news += g_news.load() - newsBefore;
+    news += bench::NewCount() - newsBefore;
     mallocs += g_mallocs.load() - mallocsBefore;
   }
   double Percentile(int percent) const {
@@ -375,7 +363,7 @@ void RunReuse(benchmark::State& state) {
     scene.Recycle(kPerFrame, round);
     scene.Step();
   }
-  uint64_t news = g_news.load();
+  uint64_t news = bench::NewCount();
   uint64_t mallocs = g_mallocs.load();
   int round = 200;
   for (auto _ : state) {
@@ -383,7 +371,7 @@ void RunReuse(benchmark::State& state) {
     scene.Step();
   }
   double reused = static_cast<double>(state.iterations()) * kPerFrame;
-  state.counters["new_per_reuse"] = static_cast<double>(g_news.load() - news) / reused;
+  state.counters["new_per_reuse"] = static_cast<double>(bench::NewCount() - news) / reused;
   state.counters["malloc_per_frame"] = static_cast<double>(g_mallocs.load() - mallocs) / static_cast<double>(state.iterations());
 }
 

@@ -4,10 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
+#include "bench/support/allocation_count.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -15,22 +14,6 @@
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/render_system.h"
 #include "engine/render/trail_renderer.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-// GCC pairs the inlined replacements below with the standard ones and warns about malloc/free
-// meeting new/delete; here both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -74,12 +57,12 @@ void BM_BuildDrawLists(benchmark::State& state) {
   PieceScene pieces(static_cast<int>(state.range(0)), false);
   engine::RenderSystem& renderer = pieces.scene.System<engine::RenderSystem>();
   for (int i = 0; i < 3; ++i) renderer.BuildDrawList();  // lists grow to the scene
-  const uint64_t before = g_allocations.load();
+  const uint64_t before = bench::NewCount();
   for (auto _ : state) {
     const engine::DrawList& list = renderer.BuildDrawList();
     benchmark::DoNotOptimize(list.batches.data());
   }
-  const uint64_t allocations = g_allocations.load() - before;
+  const uint64_t allocations = bench::NewCount() - before;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.counters["batches"] = static_cast<double>(renderer.drawList().batches.size());
   state.counters["pieces"] = static_cast<double>(renderer.drawList().instanceCount());
@@ -95,7 +78,7 @@ void BM_BuildDrawListsWithTrails(benchmark::State& state) {
     pieces.Fall();
     renderer.BuildDrawList();
   }
-  const uint64_t before = g_allocations.load();
+  const uint64_t before = bench::NewCount();
   for (auto _ : state) {
     state.PauseTiming();
     pieces.Fall();
@@ -103,7 +86,7 @@ void BM_BuildDrawListsWithTrails(benchmark::State& state) {
     const engine::DrawList& list = renderer.BuildDrawList();
     benchmark::DoNotOptimize(list.geometry.data());
   }
-  const uint64_t allocations = g_allocations.load() - before;
+  const uint64_t allocations = bench::NewCount() - before;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.counters["trail_vertices"] = static_cast<double>(renderer.drawList().geometry.size());
 }

@@ -135,14 +135,14 @@ class [[nodiscard]] Task {
   Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
   Task& operator=(Task&& other) noexcept {
     if (this != &other) {
-      Release();
+      Detach();
       handle_ = std::exchange(other.handle_, nullptr);
     }
     return *this;
   }
   Task(const Task&) = delete;
   Task& operator=(const Task&) = delete;
-  ~Task() { Release(); }
+  ~Task() { Detach(); }
 
   bool valid() const { return handle_ != nullptr; }
   bool IsDone() const { return !handle_ || handle_.promise().done; }
@@ -179,7 +179,6 @@ class [[nodiscard]] Task {
   }
 
  private:
-  void Release() { Detach(); }
   std::coroutine_handle<promise_type> handle_;
 };
 
