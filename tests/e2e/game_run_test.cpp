@@ -1,15 +1,12 @@
 // The tumbix executable, headless, on the shipped assets: what it prints, saves and reports.
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -21,35 +18,12 @@ struct ProcessRun {
 };
 
 ProcessRun Tumbix(const std::string& arguments) {
-  ProcessRun run;
-  std::string command = std::string(TUMBIX_EXECUTABLE) + " " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
-  int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  size_t start = 0;
-  while (start < run.output.size()) {
-    size_t end = run.output.find('\n', start);
-    std::string line = run.output.substr(start, end - start);
+  testing_support::CommandResult result = testing_support::RunCommand(std::string(TUMBIX_EXECUTABLE) + " " + arguments + " 2>/dev/null");
+  ProcessRun run{result.status, {}, result.output};
+  for (const std::string& line : testing_support::SplitLines(run.output)) {
     if (!line.empty() && line.front() == '{') run.lines.push_back(nlohmann::json::parse(line));
-    if (end == std::string::npos) break;
-    start = end + 1;
   }
   return run;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
 }
 
 }  // namespace
@@ -61,7 +35,7 @@ TEST(GameRun, AFreshDeviceStartsAtLevelOneAndReportsIt) {
   ASSERT_EQ(run.lines.size(), 1u) << run.output;
   EXPECT_EQ(run.lines[0], nlohmann::json::parse(R"({"event":"stage_started","level":1,"stage":"Stage1"})"));
 
-  std::vector<std::string> events = Lines(testing_support::ReadFile(data / "events.jsonl"));
+  std::vector<std::string> events = testing_support::SplitLines(testing_support::ReadFile(data / "events.jsonl"));
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front(), R"({"event":"attribution_connect"})");
   EXPECT_NE(std::find(events.begin(), events.end(), R"({"event":"progression","status":"Start","name":"Stage1"})"), events.end());
@@ -103,7 +77,7 @@ TEST(GameRun, ValidateNamesTheFaultyFileAndField) {
   std::string good = std::string(TUMBIX_SOURCE_DIR) + "/assets/stages/stage1.json";
   ProcessRun run = Tumbix("validate " + good + " " + (data / "bad_stage.json").string());
   EXPECT_EQ(run.status, 1);
-  std::vector<std::string> lines = Lines(run.output);
+  std::vector<std::string> lines = testing_support::SplitLines(run.output);
   ASSERT_EQ(lines.size(), 2u) << run.output;
   EXPECT_EQ(lines[0], good + ": ok");
   EXPECT_NE(lines[1].find("bad_stage.json"), std::string::npos) << lines[1];

@@ -1,31 +1,13 @@
 // The executable in a real X window (Xvfb), clicked through the X server with xdotool: the whole
 // way from the window system through SDL and the input module to a UI button.
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-
-std::string RunShell(const std::string& script, int& status) {
-  std::string output;
-  FILE* pipe = popen(script.c_str(), "r");
-  if (pipe == nullptr) return output;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
-  const int raw = pclose(pipe);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return output;
-}
-
-}  // namespace
 
 TEST(RealWindow, AClickOnTheDemoBarReachesItsButton) {
   if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0) {
@@ -40,8 +22,7 @@ TEST(RealWindow, AClickOnTheDemoBarReachesItsButton) {
                              "kill $app; wait $app; true\n");
   const std::string script = "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 60 xvfb-run -a -s '-screen 0 600x1000x24' sh '" +
                              (dir / "click.sh").string() + "'";
-  int status = -1;
-  const std::string output = RunShell(script, status);
-  EXPECT_EQ(status, 0) << output;
-  EXPECT_NE(output.find(R"({"event":"demo_tap"})"), std::string::npos) << output;
+  const testing_support::CommandResult run = testing_support::RunCommand(script);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(R"({"event":"demo_tap"})"), std::string::npos) << run.output;
 }

@@ -20,13 +20,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class GameSessionTest : public ::testing::Test {
  protected:
   // Plays until the start screen; returns the level it shows.
@@ -49,7 +42,7 @@ TEST_F(GameSessionTest, AFreshDataFolderStartsAtLevelOneAndProgressSurvivesTheRu
     session.BuildScene(scene);
     EXPECT_EQ(PlayToStartScreen(scene), 1);
     EXPECT_EQ(Manager(scene).currentStageManager()->gameObject().name(), "Stage1");
-    const std::vector<std::string> events = Lines(Events());
+    const std::vector<std::string> events = testing_support::SplitLines(Events());
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0], R"({"event":"attribution_connect"})");
     EXPECT_EQ(events[2], R"({"event":"progression","status":"Start","name":"Stage1"})");
@@ -72,7 +65,7 @@ TEST_F(GameSessionTest, AFreshDataFolderStartsAtLevelOneAndProgressSurvivesTheRu
   session.BuildScene(scene);
   EXPECT_EQ(PlayToStartScreen(scene), 3);
   EXPECT_EQ(Manager(scene).currentStageManager()->gameObject().name(), "Stage3");
-  EXPECT_EQ(Lines(Events()).back(), R"({"event":"progression","status":"Start","name":"Stage3"})");
+  EXPECT_EQ(testing_support::SplitLines(Events()).back(), R"({"event":"progression","status":"Start","name":"Stage3"})");
 }
 
 TEST_F(GameSessionTest, AStageFileIsPlayedForEveryStage) {

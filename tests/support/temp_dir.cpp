@@ -33,4 +33,11 @@ void WriteFile(const std::filesystem::path& file, const std::string& content) {
   out << content;
 }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace testing_support

@@ -19,13 +19,6 @@ using engine::ProgressionStatus;
 using engine::TrackingAuthorizationStatus;
 using testing_support::TempDir;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 struct Answers : engine::TrackingAuthorizationListener {
   std::vector<TrackingAuthorizationStatus> received;
   void OnTrackingAuthorization(TrackingAuthorizationStatus status) override { received.push_back(status); }
@@ -88,7 +81,7 @@ TEST(LocalServices, TheApiKeyIsNeverWrittenOrLogged) {
     client.Connect();
   }
   std::string file = testing_support::ReadFile(dir / "events.jsonl");
-  EXPECT_EQ(Lines(file).size(), 3u);
+  EXPECT_EQ(testing_support::SplitLines(file).size(), 3u);
   EXPECT_EQ(file.find(key), std::string::npos);
   EXPECT_EQ(file.find(key.substr(0, 8)), std::string::npos);
   EXPECT_FALSE(log.lines().empty());
@@ -111,7 +104,7 @@ TEST(LocalServices, AppendsAcrossRunsInOrder) {
     second.Analytics().Initialize();
     second.Analytics().ProgressionEvent(ProgressionStatus::Fail, "Stage1");
   }
-  std::vector<std::string> lines = Lines(testing_support::ReadFile(dir / "events.jsonl"));
+  std::vector<std::string> lines = testing_support::SplitLines(testing_support::ReadFile(dir / "events.jsonl"));
   ASSERT_EQ(lines.size(), 5u);
   std::vector<std::string> events;
   for (const std::string& line : lines) events.push_back(nlohmann::json::parse(line).at("event"));
