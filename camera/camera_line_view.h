@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "game/check_point_enum.h"
+#include "base/check_point_enum.h"
 
 class CameraLineView : public engine::Component {
  public:

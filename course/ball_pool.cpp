@@ -5,7 +5,7 @@
 #include "engine/assets/instantiate.h"
 #include "engine/assets/registry.h"
 #include "engine/core/scene.h"
-#include "game/required.h"
+#include "base/required.h"
 
 void BallPool::Initialize() {
   if (InitialCount > 0 && !ballTemplate) throw MissingReferenceError("BallPool.ballTemplate is not set");

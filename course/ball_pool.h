@@ -8,7 +8,7 @@
 #include "engine/assets/prefab_ref.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "game/scene_singleton.h"
+#include "base/scene_singleton.h"
 
 class BallPool : public SceneSingleton<BallPool> {
  public:

@@ -2,7 +2,7 @@
 
 #include "engine/assets/registry.h"
 #include "engine/task/scheduler.h"
-#include "game/required.h"
+#include "base/required.h"
 #include "game/stage_setting.h"
 
 engine::Task<void> GeneraterView::GenerateBall() {

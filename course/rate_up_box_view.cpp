@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/assets/registry.h"
-#include "game/required.h"
+#include "base/required.h"
 
 void RateUpBoxView::Initilize(RateBoxKindEnum _kind, int _rate, std::shared_ptr<engine::Material> _mat) {
   rate_ = _rate;

@@ -11,8 +11,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/text.h"
-#include "game/check_point_enum.h"
-#include "game/rate_box_kind_enum.h"
+#include "base/check_point_enum.h"
+#include "base/rate_box_kind_enum.h"
 
 class RateUpBoxView : public engine::Component {
  public:

@@ -1,7 +1,7 @@
 #include "game/course_object_controller.h"
 
 #include "engine/assets/registry.h"
-#include "game/required.h"
+#include "base/required.h"
 
 void CourseObjectController::ToStart() { Required(view.Get(), "CourseObjectController.view").SetActiveInGame(true); }
 

@@ -1,7 +1,7 @@
 #include "game/course_object_view.h"
 
 #include "engine/assets/registry.h"
-#include "game/required.h"
+#include "base/required.h"
 
 void CourseObjectView::SetActiveInGame(bool active) {
   Required(inGameObj.Get(), "CourseObjectView.inGameObj").SetActive(active);

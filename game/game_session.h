@@ -18,7 +18,7 @@
 #include "engine/core/scene.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/services/local_services.h"
-#include "game/game_environment.h"
+#include "base/game_environment.h"
 #include "game/game_report.h"
 
 struct GameSessionOptions {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/assets/registry.h"
-#include "game/required.h"
+#include "base/required.h"
 #include "game/stage_setting.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/scene_controller.h"
 
 #include "engine/assets/registry.h"
-#include "game/required.h"
+#include "base/required.h"
 
 void SceneController::GoToGameFromStart() { Required(StartUIObj.Get(), "SceneController.StartUIObj").SetActive(false); }
 

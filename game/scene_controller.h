@@ -3,7 +3,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "game/scene_singleton.h"
+#include "base/scene_singleton.h"
 
 class SceneController : public SceneSingleton<SceneController> {
  public:

@@ -3,7 +3,7 @@
 // outside the stage templates, so the total and the level survive the replacement of a stage.
 // A plain holder: the counting rules belong to the components that change the counters.
 
-#include "game/scene_singleton.h"
+#include "base/scene_singleton.h"
 
 class ScoreManager : public SceneSingleton<ScoreManager> {
  public:

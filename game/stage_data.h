@@ -5,8 +5,8 @@
 
 #include "engine/core/math.h"
 #include "engine/render/material.h"
-#include "game/check_point_enum.h"
-#include "game/rate_box_kind_enum.h"
+#include "base/check_point_enum.h"
+#include "base/rate_box_kind_enum.h"
 
 // One rate box of the stage.
 struct RateUpBoxData {

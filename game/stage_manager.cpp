@@ -2,7 +2,7 @@
 
 #include "course/ball_pool.h"
 #include "engine/assets/registry.h"
-#include "game/required.h"
+#include "base/required.h"
 #include "game/score_manager.h"
 #include "game/stage_setting.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/scene_singleton.h"
+#include "base/scene_singleton.h"
 #include "game/stage_data.h"
 
 class StageSetting : public SceneSingleton<StageSetting> {

@@ -13,8 +13,8 @@
 #include "engine/core/object.h"
 #include "engine/services/analytics.h"
 #include "engine/task/task.h"
-#include "game/game_status_enum.h"
-#include "game/scene_singleton.h"
+#include "base/game_status_enum.h"
+#include "base/scene_singleton.h"
 #include "game/stage_manager.h"
 #include "ui/fade_view.h"
 

@@ -1,9 +1,8 @@
 #include "save/encrypted_prefs.h"
 
 #include <stdexcept>
+#include <utility>
 
-#include "engine/prefs/platform_prefs.h"
-#include "game/game_environment.h"
 #include "save/number_text.h"
 #include "save/prefs_errors.h"
 
@@ -11,12 +10,6 @@ namespace {
 
 constexpr const char* kEmptyKeyMessage = "keyにはなにかしらの文字を指定してください";
 constexpr const char* kNullKeyParam = "keyにはnull以外の値を指定してください.";
-
-engine::PlatformPrefs& Store() {
-  engine::PlatformPrefs* prefs = GameEnvironment::Current().prefs;
-  if (prefs == nullptr) throw std::logic_error("the game environment has no preference store");
-  return *prefs;
-}
 
 std::string_view RequireKey(EncryptedPrefs::Key key) {
   if (!key) throw ArgumentNullError(kNullKeyParam);
@@ -26,13 +19,26 @@ std::string_view RequireKey(EncryptedPrefs::Key key) {
 }  // namespace
 
 std::optional<Encrypter> EncryptedPrefs::_encrypter;
+engine::PlatformPrefs* EncryptedPrefs::_store = nullptr;
+std::string EncryptedPrefs::_defaultKey;
 
-const Encrypter& EncryptedPrefs::encrypter() {
-  if (!_encrypter) _encrypter.emplace(GameEnvironment::Current().preferenceDefaultKey);
-  return *_encrypter;
+void EncryptedPrefs::Attach(engine::PlatformPrefs* store, std::string defaultKey) {
+  _store = store;
+  _defaultKey = std::move(defaultKey);
+  _encrypter.reset();
 }
 
-void EncryptedPrefs::ResetToDefaultKey() { _encrypter.reset(); }
+void EncryptedPrefs::Detach() { Attach(nullptr, ""); }
+
+engine::PlatformPrefs& EncryptedPrefs::Store() {
+  if (_store == nullptr) throw std::logic_error("no preference store is attached");
+  return *_store;
+}
+
+const Encrypter& EncryptedPrefs::encrypter() {
+  if (!_encrypter) _encrypter.emplace(_defaultKey);
+  return *_encrypter;
+}
 
 void EncryptedPrefs::SetKey(Key key) {
   if (!key || key->empty()) throw std::invalid_argument(kEmptyKeyMessage);

@@ -1,7 +1,9 @@
 #pragma once
 // The game's only way to its saved progress: the typed get and set operations of the platform's
 // preference store, with every key and value scrambled by the Encrypter in force. Static: the
-// scrambler is process-wide; it starts on the build's default key and SetKey replaces it.
+// scrambler is process-wide; it starts on the build's default key and SetKey replaces it. The
+// store and the default key are handed in with Attach (the game environment does it when it is
+// installed), so this façade knows nothing of the rest of the game.
 //
 // A key or value given as std::nullopt is "none". Errors: SetKey with an empty or no key raises
 // std::invalid_argument; the typed gets and sets with no key raise ArgumentNullError; a stored
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/prefs/platform_prefs.h"
 #include "save/encrypter.h"
 
 class EncryptedPrefs {
@@ -19,6 +22,11 @@ class EncryptedPrefs {
   using Text = std::optional<std::string_view>;
 
   EncryptedPrefs() = delete;
+
+  // The store to read and write and the build's default key; back on that key from now on.
+  // `store` must outlive its use; Detach forgets both.
+  static void Attach(engine::PlatformPrefs* store, std::string defaultKey);
+  static void Detach();
 
   static void SetKey(Key key);
 
@@ -39,14 +47,14 @@ class EncryptedPrefs {
   // Writes the store to storage now (the game itself leaves that to the store).
   static void Save();
 
-  // Back to the build's default key, as at the start of the process. GameEnvironment::Install
-  // calls it.
-  static void ResetToDefaultKey();
-
  private:
   static const Encrypter& encrypter();
+  // The attached store; std::logic_error when none is.
+  static engine::PlatformPrefs& Store();
   // The stored text of `key`'s entry ("" when missing); ArgumentNullError for no key.
   static std::string StoredValue(Key key);
 
   static std::optional<Encrypter> _encrypter;
+  static engine::PlatformPrefs* _store;
+  static std::string _defaultKey;
 };

@@ -2,7 +2,7 @@
 
 #include "engine/assets/registry.h"
 #include "engine/core/game_object.h"
-#include "game/required.h"
+#include "base/required.h"
 
 void ClearUIController::DispClearUI(bool active) {
   Required(clearView.Get(), "ClearUIController.clearView").gameObject().SetActive(active);

@@ -2,7 +2,7 @@
 
 #include "engine/assets/registry.h"
 #include "engine/core/game_object.h"
-#include "game/required.h"
+#include "base/required.h"
 
 FadeView& FadeController::view() const { return Required(fadeView.Get(), "FadeController.fadeView"); }
 

@@ -2,7 +2,7 @@
 
 #include "engine/assets/registry.h"
 #include "engine/task/scheduler.h"
-#include "game/required.h"
+#include "base/required.h"
 
 void FadeView::SetColorAlpha(float a) { Required(fadeImage.Get(), "FadeView.fadeImage").SetAlpha(a); }
 

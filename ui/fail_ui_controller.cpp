@@ -2,7 +2,7 @@
 
 #include "engine/assets/registry.h"
 #include "engine/core/game_object.h"
-#include "game/required.h"
+#include "base/required.h"
 
 void FailUIController::SetActiveFailUI(bool active) {
   Required(failView.Get(), "FailUIController.failView").gameObject().SetActive(active);

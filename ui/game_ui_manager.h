@@ -3,7 +3,7 @@
 // of each screen, set in the scene, and has no behaviour of its own.
 
 #include "engine/core/object.h"
-#include "game/scene_singleton.h"
+#include "base/scene_singleton.h"
 
 class StartUIController;
 class ClearUIController;

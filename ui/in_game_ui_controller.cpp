@@ -1,7 +1,7 @@
 #include "ui/in_game_ui_controller.h"
 
 #include "engine/assets/registry.h"
-#include "game/required.h"
+#include "base/required.h"
 #include "game/stage_setting.h"
 
 void InGameUIController::Initialize() {

@@ -4,7 +4,7 @@
 
 #include "engine/assets/registry.h"
 #include "engine/core/game_object.h"
-#include "game/required.h"
+#include "base/required.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/rate_enum.h"
+#include "base/rate_enum.h"
 #include "ui/in_game_ui_view.h"
 
 class ScoreCountUpController : public engine::Component {

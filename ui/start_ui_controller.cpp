@@ -1,7 +1,7 @@
 #include "ui/start_ui_controller.h"
 
 #include "engine/assets/registry.h"
-#include "game/required.h"
+#include "base/required.h"
 
 void StartUIController::SetActiveStartUIView(bool active) {
   Required(startView.Get(), "StartUIController.startView").SetActiveView(active);

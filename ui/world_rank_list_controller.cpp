@@ -1,7 +1,7 @@
 #include "ui/world_rank_list_controller.h"
 
 #include "engine/assets/registry.h"
-#include "game/game_environment.h"
+#include "base/game_environment.h"
 #include "save/encrypted_prefs.h"
 #include "save/saved_entry.h"
 

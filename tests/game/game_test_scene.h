@@ -12,8 +12,8 @@
 #include "engine/prefs/memory_prefs.h"
 #include "engine/prefs/platform_prefs.h"
 #include "engine/services/recording_services.h"
-#include "game/game_environment.h"
-#include "game/game_status_enum.h"
+#include "base/game_environment.h"
+#include "base/game_status_enum.h"
 #include "game/score_manager.h"
 #include "game/tumbix_game_manager.h"
 

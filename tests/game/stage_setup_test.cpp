@@ -14,7 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/course_object_controller.h"
 #include "game/gimmick_initialize_controller.h"
-#include "game/required.h"
+#include "base/required.h"
 #include "game/scene_controller.h"
 #include "game/score_manager.h"
 #include "game/stage_manager.h"

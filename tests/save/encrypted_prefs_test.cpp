@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/memory_prefs.h"
-#include "game/game_environment.h"
+#include "base/game_environment.h"
 #include "save/encrypter.h"
 #include "save/prefs_errors.h"
 #include "save/saved_entry.h"

@@ -1,4 +1,4 @@
-#include "game/game_environment.h"
+#include "base/game_environment.h"
 
 #include <optional>
 #include <stdexcept>
@@ -16,12 +16,12 @@ std::optional<GameEnvironment>& Installed() {
 
 void GameEnvironment::Install(const GameEnvironment& environment) {
   Installed() = environment;
-  EncryptedPrefs::ResetToDefaultKey();
+  EncryptedPrefs::Attach(environment.prefs, environment.preferenceDefaultKey);
 }
 
 void GameEnvironment::Uninstall() {
   Installed().reset();
-  EncryptedPrefs::ResetToDefaultKey();
+  EncryptedPrefs::Detach();
 }
 
 const GameEnvironment& GameEnvironment::Current() {

@@ -1,4 +1,4 @@
-#include "game/check_point_enum.h"
+#include "base/check_point_enum.h"
 
 #include "engine/assets/registry.h"
 

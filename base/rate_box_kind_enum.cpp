@@ -1,4 +1,4 @@
-#include "game/rate_box_kind_enum.h"
+#include "base/rate_box_kind_enum.h"
 
 #include "engine/assets/registry.h"
 

@@ -1,4 +1,4 @@
-#include "game/scene_singleton.h"
+#include "base/scene_singleton.h"
 
 #include <cxxabi.h>
 
