@@ -1,4 +1,4 @@
-// The HUD in play, the fail screen and the clear screen after a clear, drawn by the real renderer
+// The start screen, the HUD in play, the fail screen and the clear screen after a clear, drawn by the real renderer
 // from the shipped scene and saved as PNGs (in <build>/screenshots), then checked: each label's
 // glyphs and each button's face are where the scene's layout puts them.
 //
@@ -206,6 +206,15 @@ TEST(ScreensDrawnInTheirOwnProcess, DISABLED_HudFailAndClear) {
   ShippedGame game;
   ASSERT_TRUE(game.RunUntil([&] { return game.manager().status() == GameStatusEnum::StartUI; }, 1200));
 
+  // Waiting for the first tap.
+  game.Capture(dir / "start.png");
+  {
+    PictureCheck check(game, dir / "start.png");
+    check.Label("Canvas/StartUI/TapToStart", "TAP TO START");
+    check.ButtonFace("Canvas/StartUI/BallUp");
+    check.ButtonFace("Canvas/StartUI/SpeedUp");
+  }
+
   // In play: 12 of the 50 pieces, 3 rubies.
   InGameManager& inGame = game.manager().currentStageManager()->gameObject().AddComponent<InGameManager>();
   inGame.GameStart();
@@ -275,7 +284,7 @@ TEST(ScreensDrawnInTheirOwnProcess, DISABLED_HudFailAndClear) {
 TEST(ScreensDrawn, HudFailAndClearShowTheirLabelsAndButtons) {
   const std::filesystem::path dir = std::filesystem::current_path() / "screenshots";
   std::filesystem::create_directories(dir);
-  for (const char* name : {"hud.png", "fail.png", "clear.png"}) std::filesystem::remove(dir / name);
+  for (const char* name : {"start.png", "hud.png", "fail.png", "clear.png"}) std::filesystem::remove(dir / name);
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string child = std::string(kOutputVariable) + "='" + dir.string() + "' ASAN_OPTIONS=detect_leaks=0 '" + self +
                             "' --gtest_also_run_disabled_tests --gtest_filter=ScreensDrawnInTheirOwnProcess.* 2>&1";
@@ -286,7 +295,7 @@ TEST(ScreensDrawn, HudFailAndClearShowTheirLabelsAndButtons) {
   const testing_support::CommandResult run = testing_support::RunCommand(command);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
-  for (const char* name : {"hud.png", "fail.png", "clear.png"}) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  for (const char* name : {"start.png", "hud.png", "fail.png", "clear.png"}) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
 }
 
 }  // namespace
