@@ -111,7 +111,7 @@ TEST_F(RopeTest, PiecesRestingOnAHalfFallThroughOnceItsCollidersSwitchOff) {
     EXPECT_GT(ball->transform().position().y, 0.0f) << "held by the half";
     EXPECT_TRUE(ball->ballRigidbody->IsSleeping());
   }
-  scene->RunFrames(30);  // 3 s after the cut: still held, asleep
+  scene->RunFrames(25);  // just before the switch-off: still held
   for (Ball* ball : resting) EXPECT_GT(ball->transform().position().y, 0.0f);
   scene->RunFrames(120);
   for (Ball* ball : resting) EXPECT_LT(ball->transform().position().y, -6.0f) << "fell through to the floor";
