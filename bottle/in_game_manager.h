@@ -5,9 +5,19 @@
 // stage clone, so every play starts from fresh state.
 
 #include "base/scene_singleton.h"
+#include "engine/core/object.h"
+#include "engine/task/task.h"
+
+class BottleController;
+class CourseObjectController;
+class MainCameraController;
 
 class InGameManager : public SceneSingleton<InGameManager> {
  public:
+  // Set in the stage template.
+  engine::Ref<BottleController> bottleController;
+  engine::Ref<MainCameraController> mainCameraController;
+
   // The first tap of a stage: the start screen gives way to the game, the HUD counters show.
   void GameStart();
 
@@ -19,4 +29,23 @@ class InGameManager : public SceneSingleton<InGameManager> {
   void IncreaseRuby();
   // A ruby was lost; the count never goes below 0.
   void DecreaseRuby();
+
+  // The bottle's entry window has closed (once per stage): fail below the target, else the finale.
+  void EndTumbixInBottle();
+  // The stage is lost: the fail screen with the counts, status FailUI. May come more than once.
+  void StartGameFailed();
+  // Whether any piece has entered the bottle yet.
+  bool IsTumbixEnterStart() const;
+
+  CourseObjectController* courseObjectController() const { return courseObjectController_.Get(); }
+
+ protected:
+  // Takes the stage's course (the one object tagged "Course") and sets it to play.
+  void Start() override;
+
+ private:
+  // The finale of a cleared stage, started and left to run.
+  engine::Task<void> EndTumbixInBottleAsync();
+
+  engine::Ref<CourseObjectController> courseObjectController_;
 };
