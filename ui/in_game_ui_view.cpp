@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/task/scheduler.h"
 #include "base/required.h"
+#include "ui/button_handling.h"
 
 namespace {
 
@@ -18,9 +19,6 @@ void Show(engine::Component* element, const char* name, bool active) {
 }
 
 void Hide(engine::Component* element, const char* name) { Show(element, name, false); }
-
-// Skip presses closer together than this are dropped.
-constexpr int kSkipHandlingMilSec = 2000;
 
 }  // namespace
 
@@ -79,7 +77,7 @@ void InGameUIView::Start() {
 
 engine::Task<void> InGameUIView::OnSkip() {
   isSkipRubyCount_ = true;
-  co_await engine::Delay(kSkipHandlingMilSec);
+  co_await engine::Delay(kButtonHandlingMilSec);
 }
 
 ENGINE_REGISTER_COMPONENT(InGameUIView) {
