@@ -84,10 +84,12 @@ void InGameManager::EndTumbixInBottle() {
 }
 
 void InGameManager::StartGameFailed() {
+  const ScoreManager& scores = Scores();
   InGameUIController& hud = Hud();
   hud.SetScoreUIActive(false);
   hud.DispResultRubyScore(false);
   FailUIController& fail = Required(UI().GetFailUIController(), "GameUIManager.failUIController");
+  fail.SetResult(scores.TumbixScore(), scores.TumbixDenom());
   fail.SetActiveFailUI(true);
   Game().FailUI();
 }
