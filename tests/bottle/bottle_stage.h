@@ -11,6 +11,7 @@
 #include "bottle/in_game_manager.h"
 #include "bottle/water_splash_view.h"
 #include "camera/main_camera_controller.h"
+#include "course/ball_pool.h"
 #include "engine/assets/instantiate.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -28,9 +29,15 @@ inline engine::Assets& ShippedAssets() {
 
 class BottleStageTest : public game_test::GameTest {
  protected:
-  // Loads the fixture up to its start screen and places a bottle and the camera object on the stage.
-  void PlaceBottle() {
+  // Loads the fixture up to its start screen and places a bottle and the camera object on the
+  // stage; with `shippedPieces` the pool hands out the shipped piece.
+  void PlaceBottle(bool shippedPieces = false) {
     Load();
+    if (shippedPieces) {
+      BallPool& pool = *scene->Find("BallPool")->GetComponent<BallPool>();
+      pool.ballTemplate = ShippedAssets().LoadPrefab("prefabs/ball");
+      pool.rubyRate = 0;
+    }
     ASSERT_TRUE(RunUntilStatus(GameStatusEnum::StartUI));
     engine::GameObject& stageRoot = manager().currentStageManager()->gameObject();
     setting = stageRoot.GetComponent<StageSetting>();
