@@ -11,6 +11,8 @@
 #include "course/ball.h"
 #include "course/ball_pool.h"
 #include "course/rate_up_box_view.h"
+#include "course/rope_parent_controller.h"
+#include "engine/assets/instantiate.h"
 #include "engine/assets/assets.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
@@ -62,6 +64,12 @@ class CourseTest : public game_test::GameTest {
     box.SetSize(size);
     box.SetTrigger(trigger);
     return o;
+  }
+
+  // The shipped rope of five joints, one unit apart from x - 2 to x + 2, anchored at x - 3 and x + 3.
+  RopeParentController& PlaceRope(Vec3 position) {
+    GameObject& rope = engine::Instantiate(*scene, shipped.LoadPrefab("prefabs/rope"), position, engine::IdentityRotation());
+    return *rope.GetComponent<RopeParentController>();
   }
 
   // A rate box: its trigger on the movable part, a label over it.
