@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the screens' pictures and writes the ranking list's entries.
 
-Run from the repository root; it rewrites
+Run it (python3 assets/tools/make_ui_assets.py) from anywhere; it rewrites, under the repository root,
   assets/sprites/flags/flag_NN.png   made-up flags: stripes and discs in colours of our own
   assets/sprites/ui/*.png            HUD icons and key marks
   assets/Scriptable/RankingData.json the ranking list's entries: invented player handles
@@ -14,7 +14,7 @@ import os
 import struct
 import zlib
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def write_png(path, width, height, pixel):
