@@ -216,7 +216,10 @@ TEST(ScreensDrawnInTheirOwnProcess, DISABLED_HudFailAndClear) {
   }
 
   // In play: 12 of the 50 pieces, 3 rubies.
-  InGameManager& inGame = game.manager().currentStageManager()->gameObject().AddComponent<InGameManager>();
+  // The stage's own in-game manager when it has one.
+  InGameManager* stageInGame = game.scene().FindObjectOfType<InGameManager>();
+  InGameManager& inGame =
+      stageInGame != nullptr ? *stageInGame : game.manager().currentStageManager()->gameObject().AddComponent<InGameManager>();
   inGame.GameStart();
   game.score().SetTumbixDenom(50);
   for (int i = 0; i < 12; ++i) inGame.IncreaseTumbix();

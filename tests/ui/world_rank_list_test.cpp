@@ -67,6 +67,7 @@ TEST_F(WorldRankListTest, AFreshPlayerStartsAtPlace264AndAClearBelow1000MovesFiv
   ASSERT_EQ(list().contentList().size(), kRows);
   EXPECT_EQ(list().GetNowContetnPosY(), 25940.0f);
   EXPECT_EQ(ContentY(), 25940.0f);
+  EXPECT_EQ(WorldRankListController::PlaceAt(list().GetNowContetnPosY()), 264);
   EXPECT_TRUE(YouRows().empty()) << "building marks nobody; the first roll does";
   for (int place : {1, 2, 3, 270}) {
     const WorldRankItemView& row = Row(place);
