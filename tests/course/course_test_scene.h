@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bottle/in_game_manager.h"
@@ -55,6 +57,17 @@ class CourseTest : public game_test::GameTest {
   }
   // A normal piece handed out at `position` (not forced: the cadence may make it a ruby).
   Ball& Drop(Vec3 position, bool ruby = false) { return *pool().GetBall(position, ruby, false); }
+
+  // Runs `frames` frames; the lowest and the highest x that `t` had at their ends.
+  std::pair<float, float> XRange(const engine::Transform& t, int frames) {
+    float lowest = t.position().x, highest = t.position().x;
+    for (int frame = 0; frame < frames; ++frame) {
+      scene->RunFrame(1.0f / 60.0f);
+      lowest = std::min(lowest, t.position().x);
+      highest = std::max(highest, t.position().x);
+    }
+    return {lowest, highest};
+  }
 
   // A static box, solid or a trigger.
   GameObject& Block(const std::string& name, Vec3 position, Vec3 size, bool trigger = false) {

@@ -44,13 +44,7 @@ TEST_F(PrefabTest, SlidingAndTriangleBlocksMoveWithinTheirBounds) {
   engine::Instantiate(*scene, shipped.LoadPrefabFile(std::string(TUMBIX_FIXTURES_DIR) + "/course/course.json"), {0, 0, 0},
                       engine::IdentityRotation());
   for (const char* path : {"Course/Block", "Course/Triangle"}) {
-    engine::Transform& t = scene->Find(path)->transform();
-    float lowest = 0, highest = 0;
-    for (int frame = 0; frame < 400; ++frame) {
-      scene->RunFrame(1.0f / 60.0f);
-      lowest = std::min(lowest, t.position().x);
-      highest = std::max(highest, t.position().x);
-    }
+    const auto [lowest, highest] = XRange(scene->Find(path)->transform(), 400);
     EXPECT_GE(highest, 2.0f) << path;
     EXPECT_LE(lowest, -2.0f) << path;
     EXPECT_LT(highest - lowest, 4.2f) << path;

@@ -25,6 +25,15 @@ class RateBoxTest : public CourseTest {
     inGame().bottleController = &controller;
     return controller;
   }
+  // An Up box of rate 1 sliding between x = -1 and 1.
+  RateUpBoxView& SlidingBox() {
+    RateUpBoxView& box = RateBox("Slide", {0, 0, 0}, {2, 1, 1}, RateBoxKindEnum::Up, 1, CheckPointEnum::Point01);
+    box.isMove = true;
+    box.moveSpeed = 0.05f;
+    box.leftMax = -1.0f;
+    box.rightMax = 1.0f;
+    return box;
+  }
 };
 
 TEST_F(RateBoxTest, LabelsReadTheKindAndTheRate) {
@@ -91,21 +100,12 @@ TEST_F(RateBoxTest, AnUpBoxsPulseIsNotRestartedByASecondPieceAndSnapsBack) {
 }
 
 TEST_F(RateBoxTest, ASlidingBoxTurnsAtItsBoundsEasesItsStepAndStopsAtTheFirstPiece) {
-  RateUpBoxView& box = RateBox("Slide", {0, 0, 0}, {2, 1, 1}, RateBoxKindEnum::Up, 1, CheckPointEnum::Point01);
-  box.isMove = true;
-  box.moveSpeed = 0.05f;
-  box.leftMax = -1.0f;
-  box.rightMax = 1.0f;
+  RateUpBoxView& box = SlidingBox();
   engine::Transform& t = box.gameObject().transform();
   // First step: factor 0.8 at the start of the easing cycle, moving right.
   scene->RunFrame(1.0f / 60.0f);
   EXPECT_NEAR(t.position().x, 0.8f * (1.0f / 60.0f + 0.05f), 1e-5f);
-  float lowest = 0, highest = 0;
-  for (int frame = 0; frame < 300; ++frame) {
-    scene->RunFrame(1.0f / 60.0f);
-    lowest = std::min(lowest, t.position().x);
-    highest = std::max(highest, t.position().x);
-  }
+  const auto [lowest, highest] = XRange(t, 300);
   EXPECT_GE(highest, 1.0f);
   EXPECT_LT(highest, 1.2f);
   EXPECT_LE(lowest, -1.0f);
@@ -119,11 +119,7 @@ TEST_F(RateBoxTest, ASlidingBoxTurnsAtItsBoundsEasesItsStepAndStopsAtTheFirstPie
 }
 
 TEST_F(RateBoxTest, NothingSlidesWhileTouchingIsNotAllowed) {
-  RateUpBoxView& box = RateBox("Slide", {0, 0, 0}, {2, 1, 1}, RateBoxKindEnum::Up, 1, CheckPointEnum::Point01);
-  box.isMove = true;
-  box.moveSpeed = 0.05f;
-  box.leftMax = -1.0f;
-  box.rightMax = 1.0f;
+  RateUpBoxView& box = SlidingBox();
   GameObject& block = scene->CreateGameObject("Triangle");
   TriangleBlockView& triangle = block.AddComponent<TriangleBlockView>();
   triangle.isMove = true;
@@ -149,12 +145,7 @@ TEST_F(RateBoxTest, ATriangleBlockTurnsAtItsBoundsAndPushesPieces) {
   triangle.leftMax = -3.0f;
   triangle.rightMax = 3.0f;
   Ball& ball = Drop({0, 0.6f, 0});
-  float lowest = 0, highest = 0;
-  for (int frame = 0; frame < 200; ++frame) {
-    scene->RunFrame(1.0f / 60.0f);
-    lowest = std::min(lowest, block.transform().position().x);
-    highest = std::max(highest, block.transform().position().x);
-  }
+  const auto [lowest, highest] = XRange(block.transform(), 200);
   EXPECT_GE(highest, 3.0f);
   EXPECT_LE(lowest, -3.0f);
   EXPECT_GT(std::abs(ball.transform().position().x), 0.5f) << "the piece was carried or pushed";
