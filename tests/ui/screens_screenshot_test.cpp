@@ -222,6 +222,7 @@ TEST(ScreensDrawnInTheirOwnProcess, DISABLED_HudFailAndClear) {
       stageInGame != nullptr ? *stageInGame : game.manager().currentStageManager()->gameObject().AddComponent<InGameManager>();
   inGame.GameStart();
   game.score().SetTumbixDenom(50);
+  game.score().SetTumbixScore(0);  // the stage's starting batch has been counted on its way down
   for (int i = 0; i < 12; ++i) inGame.IncreaseTumbix();
   for (int i = 0; i < 3; ++i) inGame.IncreaseRuby();
   game.Capture(dir / "hud.png");
