@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "camera/main_camera_controller.h"
+#include "course/ball_pool.h"
 #include "engine/core/scene.h"
 #include "engine/input/scripted_input.h"
 #include "engine/services/local_services.h"
@@ -48,6 +49,7 @@ TEST(StageRun, FromTheFirstTapThroughTheDropAndTheFinaleToResultUIEnd) {
   ASSERT_TRUE(scene.RunUntil([&] { return status() == GameStatusEnum::ResultUI; }, 1200));
   EXPECT_EQ(score.TumbixScore(), 14) << "5 dropped + 9 normal copies; nothing lost";
   EXPECT_EQ(score.RubyScore(), 1) << "the one ruby copy entered the bottle";
+  EXPECT_TRUE(scene.FindObjectOfType<BallPool>()->IsBallAllRelease()) << "every piece left play at the mouth";
   MainCameraController* camera = MainCameraController::Instance();
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->latestCheckPoint(), CheckPointEnum::Point01) << "the line below the box moved the camera";
