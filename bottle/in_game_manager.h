@@ -1,8 +1,10 @@
 #pragma once
 // Runs the in-game phase of one stage, from the first tap to the clear or fail screen: keeps the
 // stage's piece counters (held by ScoreManager) and the HUD up to date as pieces are created and
-// lost, and decides between fail and clear once the bottle stops taking pieces. Lives on the
-// stage clone, so every play starts from fresh state.
+// lost, decides between fail and clear once the bottle stops taking pieces, and runs the finale
+// of a cleared stage: the zoom onto the bottle, the squirt-out through its bonus tiers with the
+// ruby count-up, confetti, the Complete event and the clear screen. Lives on the stage's camera
+// object, so every play starts from fresh state.
 
 #include "base/rate_enum.h"
 #include "base/scene_singleton.h"
