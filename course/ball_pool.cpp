@@ -62,7 +62,6 @@ Ball* BallPool::GetBall(const engine::Vec3& dropPos, bool isRubyBall, bool isFor
   }
   Ball* ball = Clone(dropPos);
   if (ball == nullptr) return nullptr;
-  searchFrom_ = pooledBalls_.size();
   ball->SetRuby(ruby);
   return ball;
 }
