@@ -10,6 +10,9 @@ class WaterSplashView : public engine::Component {
  public:
   engine::Ref<engine::GameObject> TopObj;  // set in the scene or stage template
   float topY = 1.0f;                       // the lowest local height of TopObj
+  // Optional: the column below the top, stretched to reach from this object up to TopObj (a
+  // unit-high mesh centred on its object, a Cylinder say).
+  engine::Ref<engine::GameObject> columnObj;
 
   // Puts TopObj's local height at `size`, or at topY when `size` is lower; x and z stay. Called
   // from the squirt-out's tween every frame, so a missing TopObj is logged, not thrown.
