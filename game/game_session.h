@@ -28,7 +28,7 @@ struct GameSessionOptions {
   std::filesystem::path stageFile;  // --stage-file; empty: the scene's stage templates
   GameReport* report = nullptr;     // the executable's report on standard output
   // --start-stage: the zero-based stage number a fresh data folder starts at.
-  std::optional<int> startStage;
+  std::optional<int> startStage = std::nullopt;
 };
 
 // --start-stage given for a data folder that already holds progress (which it would overwrite).
