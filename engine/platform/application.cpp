@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -17,7 +21,9 @@
 namespace engine {
 namespace {
 constexpr float kHeadlessDeltaTime = 1.0f / 60.0f;
+#if !defined(__EMSCRIPTEN__)
 constexpr int kPausedWaitMilliseconds = 50;
+#endif
 constexpr Uint32 kHeadlessSubsystems = SDL_INIT_EVENTS;
 constexpr Uint32 kWindowSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 }  // namespace
@@ -33,6 +39,14 @@ class ApplicationLink final : public SceneSystem {
 };
 
 Application::Application(ApplicationConfig config) : config_(std::move(config)) {
+#if defined(__EMSCRIPTEN__)
+  // A page is played with a finger or with a mouse; SDL turns presses of the mouse into touches,
+  // and touches stay touches, so each press reaches the game once.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  config_.developmentBuild = false;
+  config_.gles = true;  // WebGL 2 is GL ES 3.0
+#endif
   if (config_.headless && !config_.screenshotPath.empty()) {
     throw PlatformError("a screenshot needs a GL context, which a headless run does not have");
   }
@@ -99,6 +113,11 @@ void Application::SceneGone() {
 }
 
 int Application::Run(Scene& scene, const std::function<bool()>& done) {
+#if defined(__EMSCRIPTEN__)
+  browserScene_ = &scene;
+  browserDone_ = done;
+  emscripten_set_main_loop_arg(&Application::BrowserFrame, this, 0, 1);  // does not return
+#endif
   while (Step(scene)) {
     if (done && done()) break;
   }
@@ -106,14 +125,33 @@ int Application::Run(Scene& scene, const std::function<bool()>& done) {
   return failed_ ? 1 : 0;
 }
 
+void Application::BrowserFrame(void* self) {
+#if defined(__EMSCRIPTEN__)
+  Application& app = *static_cast<Application*>(self);
+  bool more = false;
+  try {
+    more = app.Step(*app.browserScene_) && !(app.browserDone_ && app.browserDone_());
+  } catch (const std::exception& e) {
+    log::Error("{}", e.what());
+  }
+  if (more) return;
+  emscripten_cancel_main_loop();
+  app.Detach();
+  log::Warning("the game has stopped{}", app.failed_ ? " after a failure" : "");
+#endif
+}
+
 bool Application::Step(Scene& scene) {
   Attach(scene);
   SDL_Event event;
+  // The browser keeps calling while the page is hidden, if slowly; it is never made to wait.
+#if !defined(__EMSCRIPTEN__)
   if (paused()) {
     // Sleep until something happens (a resume, most likely), and handle it in this same pass.
     if (SDL_WaitEventTimeout(&event, kPausedWaitMilliseconds) != 0) HandleEvent(event, scene);
     lastCounter_ = SDL_GetPerformanceCounter();  // the pause is no frame time
   }
+#endif
   while (!quit_ && SDL_PollEvent(&event) != 0) HandleEvent(event, scene);
   if (quit_) return false;
   if (paused()) return true;
@@ -190,6 +228,12 @@ void Application::HandleEvent(const SDL_Event& event, Scene& scene) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           SetPauseReason(PauseReason::Minimized, false, scene);
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          SetPauseReason(PauseReason::Hidden, true, scene);
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+          SetPauseReason(PauseReason::Hidden, false, scene);
           break;
         default:
           break;
