@@ -247,6 +247,22 @@ async function main() {
     const fps = await framesPerSecond(page, 3);
     figure('frames per second on the start screen (headless Chromium, SwiftShader)', Number(fps.toFixed(1)), 'fps');
 
+    // Hiding the page pauses the game, showing it again resumes it.
+    const beforeHiding = consoleLines.lines.length;
+    await page.evaluate(`(() => {
+      const setHidden = (hidden) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+      setHidden(true);
+      setTimeout(() => setHidden(false), 300);
+    })()`);
+    await new Promise((r) => setTimeout(r, 800));
+    const pauseLines = consoleLines.lines.slice(beforeHiding).map((l) => l.text).filter((t) => /application (paused|resumed)/.test(t));
+    check(pauseLines.length === 2 && /paused/.test(pauseLines[0]) && /resumed/.test(pauseLines[1]),
+          `hiding the page pauses the game and showing it resumes it (${JSON.stringify(pauseLines)})`);
+
     // === The playable game's part goes here once it is in: touches on the canvas
     // === (Input.dispatchTouchEvent) to start play and cut a rope, the stage_result line
     // === (consoleLines.waitForEvent('stage_result', ...)), and the stage number that result
