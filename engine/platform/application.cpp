@@ -198,6 +198,8 @@ bool Application::FinishFrame() {
 void Application::SetPauseReason(PauseReason reason, bool active, Scene& scene) {
   if (!pause_.Set(reason, active)) return;
   log::Debug("application {}", paused() ? "paused" : "resumed");
+  // The time spent paused is no frame time (a hidden page may have been away for hours).
+  if (!paused()) lastCounter_ = SDL_GetPerformanceCounter();
   scene.SendApplicationPause(paused());
 }
 
