@@ -21,6 +21,7 @@ const { decodePng, colourSummary } = require('./png');
 const SKIP = 77;
 const PREFS_ITEM = 'tumbix.prefs';
 const PHONE = { width: 412, height: 915, deviceScaleFactor: 2, mobile: true };
+const OTHER_PHONE = { width: 360, height: 780, deviceScaleFactor: 3, mobile: true };
 
 function parseArguments(argv) {
   const options = { webDir: null, chromium: '/usr/bin/chromium', out: null, savedProgress: null, assetsDir: null };
@@ -246,6 +247,15 @@ async function main() {
 
     const fps = await framesPerSecond(page, 3);
     figure('frames per second on the start screen (headless Chromium, SwiftShader)', Number(fps.toFixed(1)), 'fps');
+
+    // Turning to another screen (another size and pixel ratio) refits the canvas.
+    await page.send('Emulation.setDeviceMetricsOverride', OTHER_PHONE);
+    await new Promise((r) => setTimeout(r, 500));
+    const refit = await canvasBox(page);
+    await page.send('Emulation.setDeviceMetricsOverride', PHONE);
+    check(refit.ratio === OTHER_PHONE.deviceScaleFactor && refit.cssHeight > refit.cssWidth && refit.cssWidth <= OTHER_PHONE.width &&
+          Math.abs(refit.width - refit.cssWidth * refit.ratio) <= 1 && Math.abs(refit.height - refit.cssHeight * refit.ratio) <= 1,
+          `on a ${OTHER_PHONE.width} x ${OTHER_PHONE.height} screen at ratio ${OTHER_PHONE.deviceScaleFactor} the canvas is ${refit.cssWidth} x ${refit.cssHeight} CSS px, ${refit.width} x ${refit.height} pixels`);
 
     // Hiding the page pauses the game, showing it again resumes it.
     const beforeHiding = consoleLines.lines.length;
