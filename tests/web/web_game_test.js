@@ -164,6 +164,20 @@ function looksLikeTheStartScreen(image) {
   return background > 225 && colours.colours >= 12 && colours.dominantShare < 0.95;
 }
 
+// The mean brightness of a small square around a point given as shares of the picture's size.
+function brightnessAround(image, fx, fy) {
+  const cx = Math.round(fx * image.width), cy = Math.round(fy * image.height);
+  let sum = 0, count = 0;
+  for (let y = cy - 4; y <= cy + 4; ++y) {
+    for (let x = cx - 4; x <= cx + 4; ++x) {
+      const p = (y * image.width + x) * 4;
+      sum += (image.pixels[p] + image.pixels[p + 1] + image.pixels[p + 2]) / 3;
+      ++count;
+    }
+  }
+  return sum / count;
+}
+
 async function waitForStartScreen(page, box, seconds) {
   const deadline = Date.now() + seconds * 1000;
   while (Date.now() < deadline) {
@@ -247,6 +261,28 @@ async function main() {
 
     const fps = await framesPerSecond(page, 3);
     figure('frames per second on the start screen (headless Chromium, SwiftShader)', Number(fps.toFixed(1)), 'fps');
+
+    // A finger and the mouse both reach the game as touches: pressing the start screen's
+    // BALL UP button tints it while held (its centre, as a share of the portrait screen).
+    const button = { x: box.left + box.cssWidth * 0.268, y: box.top + box.cssHeight * 0.865 };
+    const buttonBrightness = async () => {
+      await new Promise((r) => setTimeout(r, 250));
+      const picture = decodePng(await screenshot(page, box, 1));
+      return brightnessAround(picture, (button.x - box.left) / box.cssWidth, (button.y - box.top) / box.cssHeight);
+    };
+    const released = await buttonBrightness();
+    await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: button.x, y: button.y, id: 1 }] });
+    const touched = await buttonBrightness();
+    await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const afterTouch = await buttonBrightness();
+    await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x: button.x, y: button.y, button: 'left', clickCount: 1 });
+    const clicked = await buttonBrightness();
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x: button.x, y: button.y, button: 'left', clickCount: 1 });
+    const afterClick = await buttonBrightness();
+    const tinted = (pressed) => pressed < released * 0.9;
+    const untinted = (value) => Math.abs(value - released) < released * 0.03;
+    check(tinted(touched) && untinted(afterTouch), `a touch presses the button (brightness ${released.toFixed(0)}, held ${touched.toFixed(0)}, let go ${afterTouch.toFixed(0)})`);
+    check(tinted(clicked) && untinted(afterClick), `a mouse press presses it as a touch (held ${clicked.toFixed(0)}, let go ${afterClick.toFixed(0)})`);
 
     // Turning to another screen (another size and pixel ratio) refits the canvas.
     await page.send('Emulation.setDeviceMetricsOverride', OTHER_PHONE);
