@@ -259,8 +259,14 @@ async function main() {
     check(looksLikeTheStartScreen(image),
           `the screenshot shows the start screen, not a blank (${colours.colours} colours, the commonest, ${colours.dominant}, covers ${(colours.dominantShare * 100).toFixed(1)} %)`);
 
+    // The display's rate caps the frames; the script time a frame takes says how far below the cap.
+    await page.send('Performance.enable');
+    const scriptSeconds = async () => (await page.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+    const scriptBefore = await scriptSeconds();
     const fps = await framesPerSecond(page, 3);
+    const scriptAfter = await scriptSeconds();
     figure('frames per second on the start screen (headless Chromium, SwiftShader)', Number(fps.toFixed(1)), 'fps');
+    figure('script time per frame on the start screen', Number((((scriptAfter - scriptBefore) / (fps * 3)) * 1000).toFixed(2)), 'ms');
 
     // A finger and the mouse both reach the game as touches: pressing the start screen's
     // BALL UP button tints it while held (its centre, as a share of the portrait screen).
