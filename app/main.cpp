@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "engine/assets/assets.h"
-#include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/platform_error.h"
 #include "options.h"
@@ -36,10 +35,10 @@ int main(int argc, char** argv) {
 #endif
     return RunStartScene(app, options);
   } catch (const engine::PlatformError& e) {
-    engine::log::Error("{}", e.what());
+    engine::Application::ReportFatalError(e.what());
     return 3;
   } catch (const std::exception& e) {
-    engine::log::Error("{}", e.what());
+    engine::Application::ReportFatalError(e.what());
     return 1;
   }
 }

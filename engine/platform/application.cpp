@@ -132,12 +132,25 @@ void Application::BrowserFrame(void* self) {
   try {
     more = app.Step(*app.browserScene_) && !(app.browserDone_ && app.browserDone_());
   } catch (const std::exception& e) {
-    log::Error("{}", e.what());
+    ReportFatalError(e.what());
   }
   if (more) return;
   emscripten_cancel_main_loop();
   app.Detach();
   log::Warning("the game has stopped{}", app.failed_ ? " after a failure" : "");
+#endif
+}
+
+void Application::ReportFatalError(const std::string& message) {
+  log::Error("{}", message);
+#if defined(__EMSCRIPTEN__)
+  // Later than the page's own clearing of its status line, which follows the start of main.
+  // clang-format off
+  EM_ASM({
+    var text = 'The game stopped: ' + UTF8ToString($0);
+    setTimeout(function() { if (Module.setStatus) Module.setStatus(text); }, 10);
+  }, message.c_str());
+  // clang-format on
 #endif
 }
 

@@ -66,6 +66,10 @@ class Application {
   bool Step(Scene& scene);
   void RequestQuit() { quit_ = true; }
 
+  // Logs an error that ends the game; in the browser it is also shown on the page, where no
+  // one reads the log.
+  static void ReportFatalError(const std::string& message);
+
   bool paused() const { return pause_.paused(); }
   int framesRun() const { return framesRun_; }
   bool headless() const { return config_.headless; }

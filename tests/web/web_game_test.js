@@ -5,10 +5,12 @@
 //                                   [--chromium /usr/bin/chromium] [--out DIR]
 //
 // Checks: the page starts the game and its first stage_started line reaches the console; the
-// canvas fills a portrait box at the device's pixel ratio; the start screen fades in, and a
-// screenshot of it is neither blank nor landscape; saved progress in localStorage (made by TOOL,
-// web_saved_progress) sets the level the page starts at, before and after a reload. Prints
-// figures (download sizes, time to the first StartUI frame, frames per second) as JSON lines.
+// canvas fills a portrait box at the device's pixel ratio, and refits on another screen; the start
+// screen fades in, and a screenshot of it is neither blank nor landscape; a finger and the mouse
+// press its buttons; hiding the page pauses the game; saved progress in localStorage (made by
+// TOOL, web_saved_progress) sets the level the page starts at, before and after a reload; without
+// WebGL the page says why it stops. Prints figures (download sizes, time to the first StartUI
+// frame, frames per second) as JSON lines.
 // Exit status 0 passed, 1 failed, 77 skipped (no browser build or no chromium).
 'use strict';
 
@@ -336,8 +338,26 @@ async function main() {
     check(errors.length === 0, `no errors in the console${errors.length ? ':\n' + errors.map((l) => l.text).join('\n') : ''}`);
   } finally {
     await browser.close(page);
+  }
+
+  // A browser without WebGL: the page says why the game does not run.
+  const noGl = await Browser.launch(options.chromium, ['--disable-webgl']);
+  let noGlPage = null;
+  try {
+    noGlPage = await noGl.page();
+    await noGlPage.send('Page.enable');
+    await noGlPage.send('Page.navigate', { url });
+    let status = '';
+    for (let i = 0; i < 100 && !status.startsWith('The game stopped'); ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+      status = await noGlPage.evaluate(`document.getElementById('status').textContent`);
+    }
+    check(/^The game stopped: .*OpenGL ES 3\.0/.test(status), `without WebGL the page says why (${JSON.stringify(status)})`);
+  } finally {
+    await noGl.close(noGlPage);
     server.close();
   }
+
   if (failures.length > 0) {
     console.error(`${failures.length} check(s) failed`);
     return 1;
