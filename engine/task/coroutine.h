@@ -1,7 +1,7 @@
 #pragma once
-// <coroutine>, or, where the standard library has coroutines only as a technical specification
-// (libc++ 13, the browser build's), the same names brought into std from std::experimental, so
-// the rest of the code spells them one way.
+// <coroutine>, or, where the standard library has coroutines only in std::experimental (libc++
+// 13, the browser build's), the same names brought from there into std, so the rest of the code
+// spells them one way.
 
 #if __has_include(<coroutine>)
 #include <coroutine>
