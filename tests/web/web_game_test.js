@@ -137,7 +137,7 @@ async function loadAndStart(page, consoleLines, url, reload = false) {
   if (reload) await page.send('Page.reload', { ignoreCache: true });
   else await page.send('Page.navigate', { url });
   const line = await consoleLines.waitForEvent('stage_started', from, 90);
-  return { line, started };
+  return { line, started, from };
 }
 
 async function canvasBox(page) {
@@ -238,6 +238,9 @@ async function main() {
     // A fresh profile: the game starts on a device with nothing saved, at level 1.
     const first = await loadAndStart(page, consoleLines, url);
     check(first.line.level === 1 && typeof first.line.stage === 'string', `the first stage_started line is level 1 (${JSON.stringify(first.line)})`);
+    const firstEvents = consoleLines.events(first.from).map(({ time, ...line }) => JSON.stringify(line));
+    check(firstEvents.includes('{"event":"attribution_connect"}') && firstEvents.includes('{"event":"progression","status":"Start","name":"Stage1"}'),
+          `the services' events reach the console as JSON lines (${firstEvents.length} lines)`);
     figure('time to the stage_started line', Number(((first.line.time - first.started) / 1000).toFixed(2)), 's');
 
     // Portrait at the device's pixel ratio: the canvas's drawing buffer is its CSS box times 2.
