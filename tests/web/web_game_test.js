@@ -166,6 +166,17 @@ function looksLikeTheStartScreen(image) {
   return background > 225 && colours.colours >= 12 && colours.dominantShare < 0.95;
 }
 
+// Asks `read` until `good` holds of its answer, for up to `seconds`; the last answer.
+async function waitFor(read, good, seconds) {
+  const deadline = Date.now() + seconds * 1000;
+  let value = await read();
+  while (!good(value) && Date.now() < deadline) {
+    await new Promise((r) => setTimeout(r, 100));
+    value = await read();
+  }
+  return value;
+}
+
 // The mean brightness of a small square around a point given as shares of the picture's size.
 function brightnessAround(image, fx, fy) {
   const cx = Math.round(fx * image.width), cy = Math.round(fy * image.height);
@@ -277,31 +288,35 @@ async function main() {
     // BALL UP button tints it while held (its centre, as a share of the portrait screen).
     const button = { x: box.left + box.cssWidth * 0.268, y: box.top + box.cssHeight * 0.865 };
     const buttonBrightness = async () => {
-      await new Promise((r) => setTimeout(r, 250));
       const picture = decodePng(await screenshot(page, box, 1));
       return brightnessAround(picture, (button.x - box.left) / box.cssWidth, (button.y - box.top) / box.cssHeight);
     };
     const released = await buttonBrightness();
-    await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: button.x, y: button.y, id: 1 }] });
-    const touched = await buttonBrightness();
-    await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    const afterTouch = await buttonBrightness();
-    await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x: button.x, y: button.y, button: 'left', clickCount: 1 });
-    const clicked = await buttonBrightness();
-    await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x: button.x, y: button.y, button: 'left', clickCount: 1 });
-    const afterClick = await buttonBrightness();
-    const tinted = (pressed) => pressed < released * 0.9;
+    const tinted = (value) => value < released * 0.9;
     const untinted = (value) => Math.abs(value - released) < released * 0.03;
-    check(tinted(touched) && untinted(afterTouch), `a touch presses the button (brightness ${released.toFixed(0)}, held ${touched.toFixed(0)}, let go ${afterTouch.toFixed(0)})`);
-    check(tinted(clicked) && untinted(afterClick), `a mouse press presses it as a touch (held ${clicked.toFixed(0)}, let go ${afterClick.toFixed(0)})`);
+    const press = async (down, up) => {
+      await page.send(down.method, down.params);
+      const held = await waitFor(buttonBrightness, tinted, 5);
+      await page.send(up.method, up.params);
+      const letGo = await waitFor(buttonBrightness, untinted, 5);
+      return { held, letGo };
+    };
+    const touch = await press({ method: 'Input.dispatchTouchEvent', params: { type: 'touchStart', touchPoints: [{ x: button.x, y: button.y, id: 1 }] } },
+                              { method: 'Input.dispatchTouchEvent', params: { type: 'touchEnd', touchPoints: [] } });
+    check(tinted(touch.held) && untinted(touch.letGo), `a touch presses the button (brightness ${released.toFixed(0)}, held ${touch.held.toFixed(0)}, let go ${touch.letGo.toFixed(0)})`);
+    const mouse = { x: button.x, y: button.y, button: 'left', clickCount: 1 };
+    const click = await press({ method: 'Input.dispatchMouseEvent', params: { type: 'mousePressed', ...mouse } },
+                              { method: 'Input.dispatchMouseEvent', params: { type: 'mouseReleased', ...mouse } });
+    check(tinted(click.held) && untinted(click.letGo), `a mouse press presses it as a touch (held ${click.held.toFixed(0)}, let go ${click.letGo.toFixed(0)})`);
 
     // Turning to another screen (another size and pixel ratio) refits the canvas.
     await page.send('Emulation.setDeviceMetricsOverride', OTHER_PHONE);
-    await new Promise((r) => setTimeout(r, 500));
-    const refit = await canvasBox(page);
+    const fits = (b) => b.ratio === OTHER_PHONE.deviceScaleFactor && b.cssHeight > b.cssWidth && b.cssWidth <= OTHER_PHONE.width &&
+                        Math.abs(b.width - b.cssWidth * b.ratio) <= 1 && Math.abs(b.height - b.cssHeight * b.ratio) <= 1;
+    const refit = await waitFor(() => canvasBox(page), fits, 5);
     await page.send('Emulation.setDeviceMetricsOverride', PHONE);
-    check(refit.ratio === OTHER_PHONE.deviceScaleFactor && refit.cssHeight > refit.cssWidth && refit.cssWidth <= OTHER_PHONE.width &&
-          Math.abs(refit.width - refit.cssWidth * refit.ratio) <= 1 && Math.abs(refit.height - refit.cssHeight * refit.ratio) <= 1,
+    await waitFor(() => canvasBox(page), (b) => b.width === box.width && b.height === box.height, 5);
+    check(fits(refit),
           `on a ${OTHER_PHONE.width} x ${OTHER_PHONE.height} screen at ratio ${OTHER_PHONE.deviceScaleFactor} the canvas is ${refit.cssWidth} x ${refit.cssHeight} CSS px, ${refit.width} x ${refit.height} pixels`);
 
     // Hiding the page pauses the game, showing it again resumes it.
@@ -315,8 +330,8 @@ async function main() {
       setHidden(true);
       setTimeout(() => setHidden(false), 300);
     })()`);
-    await new Promise((r) => setTimeout(r, 800));
-    const pauseLines = consoleLines.lines.slice(beforeHiding).map((l) => l.text).filter((t) => /application (paused|resumed)/.test(t));
+    const pauseLinesNow = async () => consoleLines.lines.slice(beforeHiding).map((l) => l.text).filter((t) => /application (paused|resumed)/.test(t));
+    const pauseLines = await waitFor(pauseLinesNow, (lines) => lines.length >= 2, 5);
     check(pauseLines.length === 2 && /paused/.test(pauseLines[0]) && /resumed/.test(pauseLines[1]),
           `hiding the page pauses the game and showing it resumes it (${JSON.stringify(pauseLines)})`);
 
