@@ -213,6 +213,10 @@ void Application::SetPauseReason(PauseReason reason, bool active, Scene& scene) 
   log::Debug("application {}", paused() ? "paused" : "resumed");
   // The time spent paused is no frame time (a hidden page may have been away for hours).
   if (!paused()) lastCounter_ = SDL_GetPerformanceCounter();
+#if defined(__EMSCRIPTEN__)
+  // The page may show it (Module.onApplicationPause, if the page has one).
+  EM_ASM({ if (Module.onApplicationPause) Module.onApplicationPause($0 !== 0); }, paused() ? 1 : 0);
+#endif
   scene.SendApplicationPause(paused());
 }
 

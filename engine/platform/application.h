@@ -9,7 +9,8 @@
 //
 // Pause: being sent to the background, losing the window's focus, being minimised and being
 // hidden (in the browser: the page's tab hidden) pause the app; it stops running frames and
-// components get OnApplicationPause(true), and (false) when the last of these ends.
+// components get OnApplicationPause(true), and (false) when the last of these ends. In the
+// browser the page hears it too, through Module.onApplicationPause(paused) when it has one.
 //
 // In the browser, Run hands the frames to the page's main loop (one per animation frame) and
 // never returns: main's stack is gone by the first frame, so the app, the scene and whatever

@@ -200,6 +200,14 @@ async function waitForStartScreen(page, box, seconds) {
   return null;
 }
 
+// The page's script time per animation frame, in ms, over `seconds`.
+async function scriptPerFrame(page, seconds) {
+  const scriptSeconds = async () => (await page.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+  const before = await scriptSeconds();
+  const fps = await framesPerSecond(page, seconds);
+  return { fps, ms: (((await scriptSeconds()) - before) / (fps * seconds)) * 1000 };
+}
+
 async function framesPerSecond(page, seconds) {
   return page.evaluate(`new Promise((resolve) => {
     let frames = 0;
@@ -277,12 +285,9 @@ async function main() {
 
     // The display's rate caps the frames; the script time a frame takes says how far below the cap.
     await page.send('Performance.enable');
-    const scriptSeconds = async () => (await page.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
-    const scriptBefore = await scriptSeconds();
-    const fps = await framesPerSecond(page, 3);
-    const scriptAfter = await scriptSeconds();
-    figure('frames per second on the start screen (headless Chromium, SwiftShader)', Number(fps.toFixed(1)), 'fps');
-    figure('script time per frame on the start screen', Number((((scriptAfter - scriptBefore) / (fps * 3)) * 1000).toFixed(2)), 'ms');
+    const running = await scriptPerFrame(page, 3);
+    figure('frames per second on the start screen (headless Chromium, SwiftShader)', Number(running.fps.toFixed(1)), 'fps');
+    figure('script time per frame on the start screen', Number(running.ms.toFixed(2)), 'ms');
 
     // A finger and the mouse both reach the game as touches: pressing the start screen's
     // BALL UP button tints it while held (its centre, as a share of the portrait screen).
@@ -319,21 +324,22 @@ async function main() {
     check(fits(refit),
           `on a ${OTHER_PHONE.width} x ${OTHER_PHONE.height} screen at ratio ${OTHER_PHONE.deviceScaleFactor} the canvas is ${refit.cssWidth} x ${refit.cssHeight} CSS px, ${refit.width} x ${refit.height} pixels`);
 
-    // Hiding the page pauses the game, showing it again resumes it.
-    const beforeHiding = consoleLines.lines.length;
-    await page.evaluate(`(() => {
-      const setHidden = (hidden) => {
-        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
-        document.dispatchEvent(new Event('visibilitychange'));
-      };
-      setHidden(true);
-      setTimeout(() => setHidden(false), 300);
-    })()`);
-    const pauseLinesNow = async () => consoleLines.lines.slice(beforeHiding).map((l) => l.text).filter((t) => /application (paused|resumed)/.test(t));
-    const pauseLines = await waitFor(pauseLinesNow, (lines) => lines.length >= 2, 5);
-    check(pauseLines.length === 2 && /paused/.test(pauseLines[0]) && /resumed/.test(pauseLines[1]),
-          `hiding the page pauses the game and showing it resumes it (${JSON.stringify(pauseLines)})`);
+    // Hiding the page pauses the game, showing it again resumes it (the page hears both).
+    await page.evaluate(`window.tumbixTestSetHidden = (hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }`);
+    const pauseState = () => page.evaluate(`document.body.dataset.paused || 'never'`);
+    await page.evaluate('tumbixTestSetHidden(true)');
+    const whileHidden = await waitFor(pauseState, (state) => state === 'yes', 5);
+    // Paused, the page's main loop still calls and the game returns at once.
+    const paused = await scriptPerFrame(page, 1);
+    const frozen = paused.ms < running.ms / 4;
+    await page.evaluate('tumbixTestSetHidden(false)');
+    const whenShown = await waitFor(pauseState, (state) => state === 'no', 5);
+    check(whileHidden === 'yes' && frozen && whenShown === 'no',
+          `hiding the page pauses the game and showing it resumes it (hidden: ${whileHidden}, script per frame ${paused.ms.toFixed(3)} ms against ${running.ms.toFixed(3)} ms running, shown: ${whenShown})`);
 
     // === The playable game's part goes here once it is in: touches on the canvas
     // === (Input.dispatchTouchEvent) to start play and cut a rope, the stage_result line
