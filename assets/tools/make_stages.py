@@ -27,7 +27,7 @@ DIVIDER_X = 2.2          # the lane's inner wall (0.3 thick: the divider between
 LANE_MID = 3.15
 MAIN_MID = -0.95         # the main channel runs from -3.95 to 2.05
 TOP = 8.5
-LEDGE_PITCH = 1.8        # the lane's zigzag: one ledge on each side per pitch
+LEDGE_PAIRS = 9          # the lane's zigzag: pairs of ledges, one on each side
 LEDGE_DROP = 0.45
 
 MATERIALS = {
@@ -128,6 +128,14 @@ class Stage:
                             "transform": {"position": [self.x(x), r(y), 0], "rotation": [0, 0, 45], "scale": [r(size), r(size), 1]},
                             "components": [{"type": "MeshRenderer", "material": MATERIALS["shelf"]}]})
 
+    # Pits at both walls of the main channel at y, 1.4 wide: pieces poured along a rope's long
+    # half after a cut far from its middle fall in; the middle stays open, 3.2 across.
+    def side_pits(self, y):
+        self.pit(-INNER + 0.7, y, 1.4)
+        self.pit(DIVIDER_X - 0.15 - 0.7, y, 1.4)
+        self.seg(-INNER + 1.55, y + 0.9, -INNER + 1.55, y - 0.4, thick=0.3)
+        self.seg(DIVIDER_X - 0.15 - 1.55, y + 0.9, DIVIDER_X - 0.15 - 1.55, y - 0.4, thick=0.3)
+
     # A checkpoint line across the main channel at y; the camera goes to cam_y.
     # Walls narrowing the main channel from its full width at y_top to `gap` across at y_bot.
     def funnel(self, y_top, y_bot, gap, centre=MAIN_MID):
@@ -151,16 +159,19 @@ class Stage:
 
     # Walls from the top to y_bottom, the lane's divider down to lane_end. Below the first rope the
     # lane zigzags over short ledges, so its pieces take their time to the bottle.
-    def walls(self, y_bottom, lane_end, rope_y):
+    def walls(self, y_bottom, lane_end, rope_y, ledge_pairs=LEDGE_PAIRS):
         self.seg(-WALL_X, TOP, -WALL_X, y_bottom, mat="wall", name="LeftWall")
         self.seg(WALL_X, TOP, WALL_X, y_bottom, mat="wall", name="RightWall")
         self.seg(DIVIDER_X, 6.4, DIVIDER_X, lane_end, thick=0.3, mat="lane", name="Divider")
+        # The number of ledges, not the stage's height, sets how long the lane takes: about as long
+        # on every stage with as many ropes.
+        pitch = (rope_y - 1.0 - (lane_end + 2.0)) / ledge_pairs
         y = rope_y - 1.0
-        while y - 1.4 > lane_end + 1.0:
+        for _ in range(ledge_pairs):
             self.seg(INNER, y, LANE_MID - 0.05, y - LEDGE_DROP, thick=0.25, mat="lane", name=self.uid("LaneLedge"))
-            self.seg(DIVIDER_X + 0.15, y - LEDGE_PITCH / 2, LANE_MID + 0.05, y - LEDGE_PITCH / 2 - LEDGE_DROP, thick=0.25,
+            self.seg(DIVIDER_X + 0.15, y - pitch / 2, LANE_MID + 0.05, y - pitch / 2 - LEDGE_DROP, thick=0.25,
                      mat="lane", name=self.uid("LaneLedge"))
-            y -= LEDGE_PITCH
+            y -= pitch
 
     # The bottle at (0, by) with a funnel from the full width into its mouth.
     def bottle(self, by, close=3.0, zoom=None):
@@ -243,7 +254,7 @@ def stage1():
     st.line(-13.0, "Point02", 20, -20.0)
     by = -27.0
     st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0)
+    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
     return st.write(denom=60, ruby_denom=3, start=20, max_in_bottle=110)
 
 
@@ -258,7 +269,7 @@ def stage2():
     st.line(-13.5, "Point02", 30, -20.5)
     by = -28.0
     st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0)
+    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
     return st.write(denom=110, ruby_denom=5, start=20, max_in_bottle=200)
 
 
@@ -268,18 +279,17 @@ def stage3():
     st.funnel(0.5, -2.5, 3.2)
     st.line(-3.0, "Point01", 6, -9.0)
     st.box(C, -4.0, "Up", 3, "Point01")
-    st.triangle(C, -7.4, 1.4, C - 1.6, C + 1.6, flip=False)
+    st.triangle(C, -7.4, 1.4, C - 1.6, C + 1.6)
     st.diamond(C, -9.4, 0.8)
-    st.box(C - 1.65, -10.8, "Minus", 12, "Point02")
-    st.box(C + 1.65, -10.8, "Up", 5, "Point03")
+    st.box(C - 1.6, -10.8, "Minus", 12, "Point02")
+    st.box(C + 1.6, -10.8, "Up", 5, "Point03")
     st.line(-13.5, "Point02", 30, -21.0)
-    st.funnel(-16.0, -18.5, 3.2)
-    st.box(C, -20.0, "Up", 2, "Point04")
-    st.line(-23.0, "Point03", 60, -29.0)
-    by = -36.0
+    st.triangle(C - 1.8, -18.0, 1.2, C - 2.4, C - 1.2, moving=False)
+    st.triangle(C + 1.8, -18.0, 1.2, C + 1.2, C + 2.4, flip=True, moving=False)
+    by = -30.0
     st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=150, ruby_denom=8, start=20, max_in_bottle=260)
+    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
+    return st.write(denom=100, ruby_denom=8, start=20, max_in_bottle=260)
 
 
 def stage4():
@@ -292,12 +302,12 @@ def stage4():
     st.funnel(-10.0, -12.3, 3.2)
     st.box(C, -13.8, "Up", 5, "Point02")
     st.line(-16.5, "Point02", 40, -23.5)
-    st.triangle(C - 1.8, -20.0, 1.2, C - 2.4, C - 1.2, flip=False, moving=False)
+    st.triangle(C - 1.8, -20.0, 1.2, C - 2.4, C - 1.2, moving=False)
     st.triangle(C + 1.8, -20.0, 1.2, C + 1.2, C + 2.4, flip=True, moving=False)
     by = -31.0
     st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=200, ruby_denom=10, start=20, max_in_bottle=420)
+    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=8)
+    return st.write(denom=140, ruby_denom=10, start=20, max_in_bottle=330)
 
 
 def stage5():
@@ -308,16 +318,16 @@ def stage5():
     st.box(C, -4.0, "Up", 3, "Point01")
     st.slider(C, -7.2, 2.0, C - 2.0, C + 2.0, speed=0.03)
     st.diamond(C, -9.6, 0.8)
-    st.box(C - 1.65, -11.0, "Minus", 15, "Point02")
-    st.box(C + 1.65, -11.0, "Up", 6, "Point03")
-    st.line(-14.0, "Point02", 40, -21.5)
+    st.box(C - 1.6, -11.0, "Minus", 15, "Point02")
+    st.box(C + 1.6, -11.0, "Up", 4, "Point03")
+    st.line(-14.0, "Point02", 30, -21.5)
     st.funnel(-16.5, -18.8, 3.2)
     st.box(C, -20.3, "Up", 2, "Point04", slide=(C - 1.2, C + 1.2, 0.01))
     st.line(-23.5, "Point03", 80, -30.0)
     by = -37.0
     st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=260, ruby_denom=12, start=20, max_in_bottle=520)
+    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
+    return st.write(denom=150, ruby_denom=12, start=20, max_in_bottle=420)
 
 
 def stage6():
@@ -327,21 +337,18 @@ def stage6():
     st.line(-3.0, "Point01", 4, -11.0)
     st.box(C, -4.0, "Up", 2, "Point01")
     st.rope(C, -8.5)
-    # Under the second rope: a pit half covered by a sliding platform; cut when it covers the pit.
-    st.pit(C - 1.5, -12.8, 3.0)
-    st.slider(C - 1.5, -11.2, 2.6, C - 2.4, C + 1.6, speed=0.02)
-    st.seg(C + 0.2, -12.2, 2.05, -11.0)
-    st.seg(-INNER, -13.6, C - 0.2, -14.6)
-    st.line(-15.0, "Point02", 20, -22.0)
-    st.box(C + 1.2, -16.0, "Up", 4, "Point02")
-    st.funnel(-18.5, -20.8, 3.2)
-    st.box(C, -22.3, "Up", 3, "Point03", slide=(C - 1.4, C + 1.4, 0.015))
+    st.side_pits(-11.5)
+    st.box(C, -13.2, "Up", 4, "Point02")
+    st.line(-15.5, "Point02", 30, -22.5)
+    st.slider(C, -17.5, 2.0, C - 2.0, C + 2.0, speed=0.03)
+    st.funnel(-19.0, -21.3, 3.2)
+    st.box(C, -22.8, "Up", 2, "Point03", slide=(C - 1.4, C + 1.4, 0.015))
     st.line(-25.0, "Point03", 60, -32.0)
     st.triangle(C, -28.5, 1.3, C - 1.8, C + 1.8, speed=0.01)
     by = -40.0
     st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=240, ruby_denom=14, start=20, max_in_bottle=520)
+    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=8)
+    return st.write(denom=180, ruby_denom=14, start=20, max_in_bottle=480)
 
 
 def stage7():
@@ -356,15 +363,15 @@ def stage7():
     st.line(-16.0, "Point02", 20, -24.0)
     st.rope(C, -20.5)
     st.diamond(C, -22.8, 0.8)
-    st.box(C - 1.65, -24.5, "Up", 4, "Point03")
-    st.box(C + 1.65, -24.5, "Minus", 20, "Point04")
+    st.box(C - 1.6, -24.5, "Up", 4, "Point03")
+    st.box(C + 1.6, -24.5, "Minus", 20, "Point04")
     st.line(-27.0, "Point03", 60, -34.5)
-    st.funnel(-29.0, -31.3, 3.2)
-    st.box(C, -32.8, "Up", 2, "Point05")
+    st.triangle(C - 1.8, -30.0, 1.2, C - 2.4, C - 1.2, moving=False)
+    st.triangle(C + 1.8, -30.0, 1.2, C + 1.2, C + 2.4, flip=True, moving=False)
     by = -43.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=300, ruby_denom=16, start=15, max_in_bottle=600)
+    return st.write(denom=160, ruby_denom=16, start=15, max_in_bottle=420)
 
 
 def stage8():
@@ -374,22 +381,20 @@ def stage8():
     st.line(-3.0, "Point01", 6, -10.0)
     st.box(C, -4.0, "Up", 10, "Point01", slide=(C - 1.3, C + 1.3, 0.02))
     st.triangle(C - 1.6, -7.6, 1.3, C - 2.3, C + 0.3, speed=0.02)
-    st.pit(C + 2.0, -10.6, 2.0)
-    st.seg(C + 0.9, -9.4, C + 0.9, -11.2, thick=0.4)
-    st.box(C - 1.0, -11.3, "Minus", 25, "Point02")
-    st.line(-13.5, "Point02", 40, -21.0)
-    st.rope(C, -17.0)
-    st.funnel(-18.5, -20.8, 3.2)
-    st.box(C, -22.3, "Up", 3, "Point03")
-    st.line(-25.0, "Point03", 80, -32.0)
-    st.diamond(C, -27.5, 0.8)
-    st.box(C - 1.65, -29.0, "Up", 2, "Point04")
-    st.box(C + 1.65, -29.0, "Minus", 30, "Point05")
-    st.line(-31.5, "Point04", 150, -40.0)
-    by = -48.0
+    st.rope(C, -10.5)
+    st.side_pits(-13.5)
+    st.line(-14.5, "Point02", 30, -22.0)
+    st.diamond(C, -16.5, 0.8)
+    st.box(C - 1.6, -18.0, "Up", 3, "Point02")
+    st.box(C + 1.6, -18.0, "Minus", 15, "Point03")
+    st.funnel(-21.0, -23.3, 3.2)
+    st.box(C, -24.8, "Up", 2, "Point04", slide=(C - 1.4, C + 1.4, 0.015))
+    st.line(-27.0, "Point03", 100, -35.0)
+    st.triangle(C, -31.0, 1.3, C - 1.8, C + 1.8, speed=0.015)
+    by = -44.0
     st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=340, ruby_denom=18, start=15, max_in_bottle=700)
+    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=8)
+    return st.write(denom=170, ruby_denom=18, start=15, max_in_bottle=520)
 
 
 def stage9():
@@ -401,20 +406,19 @@ def stage9():
     st.rope(C, -8.5)
     st.triangle(C - 1.5, -11.2, 1.2, C - 2.4, C + 1.0, speed=0.025)
     st.triangle(C + 1.5, -12.6, 1.2, C - 1.0, C + 2.4, speed=0.025, flip=True)
-    st.box(C, -15.0, "Up", 8, "Point02", slide=(C - 1.3, C + 1.3, 0.02))
-    st.line(-17.5, "Point02", 30, -25.0)
-    st.pit(C - 2.0, -21.0, 2.0)
-    st.seg(C - 0.9, -19.8, C - 0.9, -21.6, thick=0.4)
-    st.rope(C + 0.0, -23.5)
-    st.funnel(-25.0, -27.3, 3.2)
-    st.box(C, -28.8, "Minus", 20, "Point03")
-    st.line(-31.0, "Point03", 80, -39.0)
-    st.funnel(-33.0, -35.3, 3.2)
-    st.box(C, -36.8, "Up", 2, "Point04")
+    st.funnel(-13.5, -15.3, 3.2)
+    st.box(C, -16.8, "Up", 8, "Point02", slide=(C - 1.3, C + 1.3, 0.02))
+    st.line(-18.5, "Point02", 30, -27.0)
+    st.rope(C, -23.5)
+    st.side_pits(-26.5)
+    st.box(C, -28.3, "Minus", 30, "Point03")
+    st.line(-30.5, "Point03", 80, -38.5)
+    st.funnel(-32.5, -34.8, 3.2)
+    st.box(C, -36.3, "Up", 2, "Point04")
     by = -47.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=380, ruby_denom=20, start=15, max_in_bottle=800)
+    return st.write(denom=220, ruby_denom=20, start=15, max_in_bottle=600)
 
 
 def stage10():
@@ -424,27 +428,25 @@ def stage10():
     st.line(-3.0, "Point01", 4, -11.0)
     st.box(C, -4.0, "Up", 2, "Point01", slide=(C - 1.3, C + 1.3, 0.02))
     st.rope(C, -8.5)
-    st.pit(C - 1.5, -12.8, 3.0)
-    st.slider(C - 1.5, -11.2, 2.6, C - 2.4, C + 1.6, speed=0.025)
-    st.seg(C + 0.2, -12.2, 2.05, -11.0)
-    st.seg(-INNER, -13.6, C - 0.2, -14.6)
-    st.line(-15.0, "Point02", 20, -22.0)
-    st.box(C + 1.2, -16.0, "Up", 5, "Point02")
-    st.rope(C, -20.5)
-    st.triangle(C, -22.8, 1.3, C - 1.8, C + 1.8, speed=0.02)
-    st.line(-24.0, "Point03", 40, -32.0)
-    st.diamond(C, -25.6, 0.8)
-    st.box(C - 1.65, -27.0, "Minus", 25, "Point03")
-    st.box(C + 1.65, -27.0, "Up", 10, "Point04")
-    st.funnel(-30.5, -32.8, 3.2)
-    st.box(C, -34.3, "Up", 2, "Point05")
-    st.line(-36.5, "Point04", 120, -45.0)
-    st.triangle(C - 1.8, -39.5, 1.2, C - 2.4, C - 1.2, moving=False)
-    st.triangle(C + 1.8, -39.5, 1.2, C + 1.2, C + 2.4, flip=True, moving=False)
-    by = -53.0
+    st.side_pits(-11.5)
+    st.box(C, -13.2, "Up", 5, "Point02")
+    st.slider(C, -15.6, 2.0, C - 2.0, C + 2.0, speed=0.03)
+    st.line(-17.0, "Point02", 30, -25.0)
+    st.rope(C, -22.5)
+    st.triangle(C, -25.0, 1.3, C - 1.8, C + 1.8, speed=0.02)
+    st.line(-26.0, "Point03", 40, -34.0)
+    st.diamond(C, -27.8, 0.8)
+    st.box(C - 1.6, -29.3, "Minus", 30, "Point03")
+    st.box(C + 1.6, -29.3, "Up", 6, "Point04")
+    st.funnel(-32.5, -34.8, 3.2)
+    st.box(C, -36.3, "Up", 2, "Point05", slide=(C - 1.4, C + 1.4, 0.015))
+    st.line(-38.5, "Point04", 120, -46.0)
+    st.triangle(C - 1.8, -41.5, 1.2, C - 2.4, C - 1.2, moving=False)
+    st.triangle(C + 1.8, -41.5, 1.2, C + 1.2, C + 2.4, flip=True, moving=False)
+    by = -54.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=420, ruby_denom=24, start=15, max_in_bottle=900)
+    return st.write(denom=260, ruby_denom=24, start=15, max_in_bottle=700)
 
 
 STAGES_IN_ORDER = (stage1, stage2, stage3, stage4, stage5, stage6, stage7, stage8, stage9, stage10)

@@ -43,12 +43,15 @@ TEST(StagePlay, OneStageFromTheEnvironment) {
     for (std::string item; std::getline(in, item, ',');) shots.insert(std::stoi(item));
   }
   const char* prefix = std::getenv("TUMBIX_PLAY_SHOT_PREFIX");
-  Print(PlayStage(file, true, 6000,
+  Print(PlayStage(file, 3, 6000,
                   [&](engine::Scene& scene, int frame) {
                     if (shots.count(frame) != 0) Capture(scene, std::string(prefix ? prefix : "/tmp/stage_") + std::to_string(frame) + ".png");
                   }),
         "cut");
-  if (std::getenv("TUMBIX_PLAY_NOCUT") != nullptr) Print(PlayStage(file, false), "nocut");
+  if (std::getenv("TUMBIX_PLAY_NOCUT") != nullptr) {
+    Print(PlayStage(file, 0), "nocut");
+    Print(PlayStage(file, 1), "cut1");
+  }
 }
 
 }  // namespace

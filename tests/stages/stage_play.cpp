@@ -28,6 +28,7 @@ struct RopeWatch {
   engine::Vec3 joint{0.0f};  // the middle joint, where the cut lands
   int lastCount = -1;
   int stableFrames = 0;
+  int loadedFrames = 0;  // frames with pieces on it
 };
 
 // The pieces in play that rest within the rope's span just above it.
@@ -42,7 +43,7 @@ int PiecesOn(const engine::Scene& scene, const engine::Vec3& at) {
 
 }  // namespace
 
-StagePlayResult PlayStage(const std::string& file, bool cutRopes, int maxFrames,
+StagePlayResult PlayStage(const std::string& file, int ropesToCut, int maxFrames,
                           const std::function<void(engine::Scene&, int)>& onFrame) {
   engine::Assets assets(std::string(TUMBIX_SOURCE_DIR) + "/assets");
   testing_support::TempDir dataDir;
@@ -88,7 +89,7 @@ StagePlayResult PlayStage(const std::string& file, bool cutRopes, int maxFrames,
       out.firstEntryFrame = frame;
     }
     if (out.endFrame == 0 && game.status() != GameStatusEnum::InGame && game.status() != GameStatusEnum::StartUI) out.endFrame = frame;
-    if (!cutRopes || next >= ropes.size() || status != GameStatusEnum::InGame) continue;
+    if (next >= ropes.size() || static_cast<int>(next) >= ropesToCut || status != GameStatusEnum::InGame) continue;
     RopeWatch& watch = ropes[next];
     const engine::Camera* camera = engine::Camera::main();
     if (camera == nullptr) continue;
@@ -96,10 +97,12 @@ StagePlayResult PlayStage(const std::string& file, bool cutRopes, int maxFrames,
     const bool onScreen = screen.y > 0.14f * camera->pixelHeight() && screen.y < 0.95f * camera->pixelHeight();
     if (!onScreen) continue;
     const int count = PiecesOn(scene, watch.joint);
-    watch.stableFrames = count == watch.lastCount ? watch.stableFrames + 1 : 0;
+    watch.stableFrames = std::abs(count - watch.lastCount) <= 1 ? watch.stableFrames + 1 : 0;
     watch.lastCount = count;
+    watch.loadedFrames += count > 0 ? 1 : 0;
     ++waited;
-    if ((count > 0 && watch.stableFrames >= 40) || waited > 900) {
+    // Once pieces press on it and have settled (or after a while), or after a long wait.
+    if ((count > 0 && (watch.stableFrames >= 30 || watch.loadedFrames >= 150)) || waited > 900) {
       script.Tap(script.nextFrame(), {screen.x, screen.y});
       ++next;
       waited = 0;

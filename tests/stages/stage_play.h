@@ -25,7 +25,8 @@ struct StagePlayResult {
   int endFrame = 0;    // the drop phase ended (fail screen or finale)
 };
 
-// `file` is a stage file path; `cutRopes` false plays without ever cutting.
-// `onFrame` runs after every frame with the frame's number (counted from the stage's load).
-StagePlayResult PlayStage(const std::string& file, bool cutRopes, int maxFrames = 6000,
+// `file` is a stage file path; `ropesToCut` is how many of its ropes (from the top) are cut: 0
+// plays without ever cutting. `onFrame` runs after every frame with the frame's number (counted
+// from the stage's load).
+StagePlayResult PlayStage(const std::string& file, int ropesToCut, int maxFrames = 6000,
                           const std::function<void(engine::Scene&, int)>& onFrame = {});
