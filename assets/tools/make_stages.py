@@ -255,7 +255,7 @@ def stage1():
     by = -27.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
-    return st.write(denom=60, ruby_denom=3, start=20, max_in_bottle=110)
+    return st.write(denom=70, ruby_denom=4, start=20, max_in_bottle=110)
 
 
 def stage2():
@@ -263,7 +263,7 @@ def stage2():
     st.top(rope_y=2.0)
     st.funnel(0.5, -2.5, 3.4)
     st.line(-3.0, "Point01", 6, -9.0)
-    st.box(C, -4.2, "Up", 4, "Point01", slide=(C - 1.4, C + 1.4, 0.01))
+    st.box(C, -4.2, "Up", 4, "Point01", slide=(C - 0.8, C + 0.8, 0.01))
     st.seg(-INNER, -7.0, -1.2, -9.6)
     st.box(0.6, -11.3, "Up", 2, "Point02")
     st.line(-13.5, "Point02", 30, -20.5)
@@ -289,7 +289,7 @@ def stage3():
     by = -30.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
-    return st.write(denom=100, ruby_denom=8, start=20, max_in_bottle=260)
+    return st.write(denom=110, ruby_denom=6, start=20, max_in_bottle=260)
 
 
 def stage4():
@@ -307,7 +307,7 @@ def stage4():
     by = -31.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=8)
-    return st.write(denom=140, ruby_denom=10, start=20, max_in_bottle=330)
+    return st.write(denom=140, ruby_denom=6, start=20, max_in_bottle=330)
 
 
 def stage5():
@@ -322,12 +322,12 @@ def stage5():
     st.box(C + 1.6, -11.0, "Up", 4, "Point03")
     st.line(-14.0, "Point02", 30, -21.5)
     st.funnel(-16.5, -18.8, 3.2)
-    st.box(C, -20.3, "Up", 2, "Point04", slide=(C - 1.2, C + 1.2, 0.01))
+    st.box(C, -20.3, "Up", 2, "Point04", slide=(C - 0.8, C + 0.8, 0.01))
     st.line(-23.5, "Point03", 80, -30.0)
     by = -37.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
-    return st.write(denom=150, ruby_denom=12, start=20, max_in_bottle=420)
+    return st.write(denom=200, ruby_denom=8, start=20, max_in_bottle=420)
 
 
 def stage6():
@@ -342,13 +342,13 @@ def stage6():
     st.line(-15.5, "Point02", 30, -22.5)
     st.slider(C, -17.5, 2.0, C - 2.0, C + 2.0, speed=0.03)
     st.funnel(-19.0, -21.3, 3.2)
-    st.box(C, -22.8, "Up", 2, "Point03", slide=(C - 1.4, C + 1.4, 0.015))
+    st.box(C, -22.8, "Up", 2, "Point03", slide=(C - 0.8, C + 0.8, 0.015))
     st.line(-25.0, "Point03", 60, -32.0)
     st.triangle(C, -28.5, 1.3, C - 1.8, C + 1.8, speed=0.01)
     by = -40.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=8)
-    return st.write(denom=180, ruby_denom=14, start=20, max_in_bottle=480)
+    return st.write(denom=200, ruby_denom=8, start=20, max_in_bottle=480)
 
 
 def stage7():
@@ -371,7 +371,7 @@ def stage7():
     by = -43.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=160, ruby_denom=16, start=15, max_in_bottle=420)
+    return st.write(denom=180, ruby_denom=8, start=15, max_in_bottle=420)
 
 
 def stage8():
@@ -379,7 +379,7 @@ def stage8():
     st.top(rope_y=2.0)
     st.funnel(0.5, -2.5, 3.2)
     st.line(-3.0, "Point01", 6, -10.0)
-    st.box(C, -4.0, "Up", 10, "Point01", slide=(C - 1.3, C + 1.3, 0.02))
+    st.box(C, -4.0, "Up", 10, "Point01", slide=(C - 0.8, C + 0.8, 0.02))
     st.triangle(C - 1.6, -7.6, 1.3, C - 2.3, C + 0.3, speed=0.02)
     st.rope(C, -10.5)
     st.side_pits(-13.5)
@@ -388,13 +388,13 @@ def stage8():
     st.box(C - 1.6, -18.0, "Up", 3, "Point02")
     st.box(C + 1.6, -18.0, "Minus", 15, "Point03")
     st.funnel(-21.0, -23.3, 3.2)
-    st.box(C, -24.8, "Up", 2, "Point04", slide=(C - 1.4, C + 1.4, 0.015))
+    st.box(C, -24.8, "Up", 2, "Point04", slide=(C - 0.8, C + 0.8, 0.015))
     st.line(-27.0, "Point03", 100, -35.0)
     st.triangle(C, -31.0, 1.3, C - 1.8, C + 1.8, speed=0.015)
     by = -44.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=8)
-    return st.write(denom=170, ruby_denom=18, start=15, max_in_bottle=520)
+    return st.write(denom=250, ruby_denom=10, start=15, max_in_bottle=520)
 
 
 def stage9():
@@ -407,7 +407,7 @@ def stage9():
     st.triangle(C - 1.5, -11.2, 1.2, C - 2.4, C + 1.0, speed=0.025)
     st.triangle(C + 1.5, -12.6, 1.2, C - 1.0, C + 2.4, speed=0.025, flip=True)
     st.funnel(-13.5, -15.3, 3.2)
-    st.box(C, -16.8, "Up", 8, "Point02", slide=(C - 1.3, C + 1.3, 0.02))
+    st.box(C, -16.8, "Up", 8, "Point02", slide=(C - 0.8, C + 0.8, 0.02))
     st.line(-18.5, "Point02", 30, -27.0)
     st.rope(C, -23.5)
     st.side_pits(-26.5)
@@ -418,7 +418,7 @@ def stage9():
     by = -47.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=220, ruby_denom=20, start=15, max_in_bottle=600)
+    return st.write(denom=240, ruby_denom=10, start=15, max_in_bottle=600)
 
 
 def stage10():
@@ -426,7 +426,7 @@ def stage10():
     st.top(rope_y=2.0)
     st.funnel(0.5, -2.5, 3.2)
     st.line(-3.0, "Point01", 4, -11.0)
-    st.box(C, -4.0, "Up", 2, "Point01", slide=(C - 1.3, C + 1.3, 0.02))
+    st.box(C, -4.0, "Up", 2, "Point01", slide=(C - 0.8, C + 0.8, 0.02))
     st.rope(C, -8.5)
     st.side_pits(-11.5)
     st.box(C, -13.2, "Up", 5, "Point02")
@@ -437,16 +437,14 @@ def stage10():
     st.line(-26.0, "Point03", 40, -34.0)
     st.diamond(C, -27.8, 0.8)
     st.box(C - 1.6, -29.3, "Minus", 30, "Point03")
-    st.box(C + 1.6, -29.3, "Up", 6, "Point04")
-    st.funnel(-32.5, -34.8, 3.2)
-    st.box(C, -36.3, "Up", 2, "Point05", slide=(C - 1.4, C + 1.4, 0.015))
+    st.box(C + 1.6, -29.3, "Up", 4, "Point04")
     st.line(-38.5, "Point04", 120, -46.0)
     st.triangle(C - 1.8, -41.5, 1.2, C - 2.4, C - 1.2, moving=False)
     st.triangle(C + 1.8, -41.5, 1.2, C + 1.2, C + 2.4, flip=True, moving=False)
     by = -54.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=260, ruby_denom=24, start=15, max_in_bottle=700)
+    return st.write(denom=150, ruby_denom=8, start=15, max_in_bottle=700)
 
 
 STAGES_IN_ORDER = (stage1, stage2, stage3, stage4, stage5, stage6, stage7, stage8, stage9, stage10)

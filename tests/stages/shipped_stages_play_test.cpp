@@ -51,6 +51,13 @@ TEST(StagePlay, OneStageFromTheEnvironment) {
   if (std::getenv("TUMBIX_PLAY_NOCUT") != nullptr) {
     Print(PlayStage(file, 0), "nocut");
     Print(PlayStage(file, 1), "cut1");
+    Print(PlayStage(file, 2), "cut2");
+  }
+  if (const char* delays = std::getenv("TUMBIX_PLAY_DELAYS")) {
+    std::stringstream in(delays);
+    for (std::string item; std::getline(in, item, ',');) {
+      Print(PlayStage(file, 3, 6000, {}, std::stoi(item)), ("delay" + item).c_str());
+    }
   }
 }
 

@@ -29,6 +29,7 @@ struct RopeWatch {
   int lastCount = -1;
   int stableFrames = 0;
   int loadedFrames = 0;  // frames with pieces on it
+  int readyFrames = -1;  // frames since it was ready to be cut
 };
 
 // The pieces in play that rest within the rope's span just above it.
@@ -44,7 +45,7 @@ int PiecesOn(const engine::Scene& scene, const engine::Vec3& at) {
 }  // namespace
 
 StagePlayResult PlayStage(const std::string& file, int ropesToCut, int maxFrames,
-                          const std::function<void(engine::Scene&, int)>& onFrame) {
+                          const std::function<void(engine::Scene&, int)>& onFrame, int cutDelay) {
   engine::Assets assets(std::string(TUMBIX_SOURCE_DIR) + "/assets");
   testing_support::TempDir dataDir;
   GameSession session(assets, {dataDir.path(), file});
@@ -101,8 +102,12 @@ StagePlayResult PlayStage(const std::string& file, int ropesToCut, int maxFrames
     watch.lastCount = count;
     watch.loadedFrames += count > 0 ? 1 : 0;
     ++waited;
-    // Once pieces press on it and have settled (or after a while), or after a long wait.
-    if ((count > 0 && (watch.stableFrames >= 30 || watch.loadedFrames >= 150)) || waited > 900) {
+    // Once pieces press on it and have settled (or after a while), or after a long wait; then
+    // `cutDelay` frames later, at the joint where it is on screen then.
+    if (watch.readyFrames < 0 && ((count > 0 && (watch.stableFrames >= 30 || watch.loadedFrames >= 150)) || waited > 900)) {
+      watch.readyFrames = 0;
+    }
+    if (watch.readyFrames >= 0 && watch.readyFrames++ >= cutDelay) {
       script.Tap(script.nextFrame(), {screen.x, screen.y});
       ++next;
       waited = 0;

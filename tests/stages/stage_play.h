@@ -28,5 +28,6 @@ struct StagePlayResult {
 // `file` is a stage file path; `ropesToCut` is how many of its ropes (from the top) are cut: 0
 // plays without ever cutting. `onFrame` runs after every frame with the frame's number (counted
 // from the stage's load).
+// `cutDelay` frames pass between the moment a rope is ready to be cut and the cut.
 StagePlayResult PlayStage(const std::string& file, int ropesToCut, int maxFrames = 6000,
-                          const std::function<void(engine::Scene&, int)>& onFrame = {});
+                          const std::function<void(engine::Scene&, int)>& onFrame = {}, int cutDelay = 0);
