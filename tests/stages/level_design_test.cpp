@@ -1,5 +1,8 @@
-// Every shipped stage played headless through the real input path: cut well, it clears within
-// 6,000 frames; never cut, it still ends, and a stage whose ropes hold back pieces fails.
+// A tool for level design, skipped unless asked for: TUMBIX_PLAY_STAGE=assets/stages/stage4.json
+// build/release/tests/test_stages --gtest_filter='LevelDesign.*' plays that stage headless with
+// every rope cut and prints the outcome; TUMBIX_PLAY_NOCUT=1 adds plays with fewer cuts,
+// TUMBIX_PLAY_DELAYS=20,60 plays with later cuts, TUMBIX_PLAY_SHOTS=300,600 (under Xvfb) saves
+// pictures of those frames to TUMBIX_PLAY_SHOT_PREFIX<frame>.png.
 
 #include <gtest/gtest.h>
 
@@ -32,11 +35,9 @@ void Capture(engine::Scene& scene, const std::string& file) {
   app.Run(scene);
 }
 
-// TUMBIX_PLAY_STAGE=file plays one stage both ways and prints what happened (for level design).
-TEST(StagePlay, OneStageFromTheEnvironment) {
+TEST(LevelDesign, PlaysTheStageNamedInTheEnvironment) {
   const char* file = std::getenv("TUMBIX_PLAY_STAGE");
   if (file == nullptr) GTEST_SKIP() << "set TUMBIX_PLAY_STAGE to a stage file";
-  // TUMBIX_PLAY_SHOTS="300,600" with TUMBIX_PLAY_SHOT_PREFIX=/tmp/s1_ saves pictures of those frames.
   std::set<int> shots;
   if (const char* list = std::getenv("TUMBIX_PLAY_SHOTS")) {
     std::stringstream in(list);
