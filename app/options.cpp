@@ -16,9 +16,15 @@ int ParseOptions(int argc, char** argv, AppOptions& options) {
   cli.add_flag("!--no-vsync", options.vsync, "Do not wait for the display between frames");
   cli.add_flag("--demo", options.demo, "Show the engine's demo scene");
   cli.add_flag("--autoplay", options.autoplay, "Let the built-in player play");
-  cli.add_option("--stages", options.stages, "Stop after N stage results")->type_name("N")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seed", options.seed, "Fix the random choices")->type_name("N");
+  cli.add_flag("--autoplay-no-cut", options.autoplayNoCut, "Let the built-in player play without ever cutting a rope");
+  cli.add_option("--stages", options.stages, "Stop after N stage results (once their screen is left)")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--seed", options.seed, "Fix the built-in player's random choices")->type_name("N");
   cli.add_option("--stage-file", options.stageFile, "Play this stage file")->type_name("FILE")->check(CLI::ExistingFile);
+  cli.add_option("--start-stage", options.startStage, "Start at zero-based stage N (a fresh data folder only)")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
   cli.failure_message(CLI::FailureMessage::help);  // a bad option prints the whole usage
   CLI::App* validate = cli.add_subcommand("validate", "Check stage and scene files and print every error");
   validate->add_option("files", options.validateFiles, "Stage or scene files")->required()->type_name("FILES");
@@ -28,6 +34,7 @@ int ParseOptions(int argc, char** argv, AppOptions& options) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? 0 : 2;
   }
+  if (options.autoplayNoCut) options.autoplay = true;
   if (options.headless && !options.screenshot.empty()) {
     std::cerr << "--screenshot needs a GL context, which --headless does not open\n";
     return 2;
