@@ -394,7 +394,7 @@ def stage8():
     by = -44.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=8)
-    return st.write(denom=250, ruby_denom=10, start=15, max_in_bottle=520)
+    return st.write(denom=180, ruby_denom=10, start=15, max_in_bottle=520)
 
 
 def stage9():
