@@ -218,6 +218,11 @@ class Stage:
                     {"type": "CourseObjectView", "inGameObj": "Course/InGame", "resultGameObj": "Course/Result"}],
                  "children": [{"name": "InGame", "children": self.course},
                               {"name": "Result", "active": False, "children": self.result}]}]}
+        # A backdrop behind the course: the channel and the lane read as spaces against the sky.
+        height = TOP - (by - 0.5)
+        self.course.insert(0, {"name": "Backdrop", "transform": {"position": [0, r((TOP + by - 0.5) / 2), 1.0],
+                                                                  "scale": [r(2 * INNER), r(height), 0.2]},
+                               "components": [{"type": "MeshRenderer", "mesh": "Box", "material": "materials/backdrop"}]})
         path = os.path.join(STAGES, self.name.lower() + ".json")
         with open(path, "w") as f:
             f.write(dump(root) + "\n")
