@@ -275,7 +275,7 @@ def stage2():
     by = -28.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
-    return st.write(denom=110, ruby_denom=5, start=20, max_in_bottle=200)
+    return st.write(denom=95, ruby_denom=5, start=20, max_in_bottle=200)
 
 
 def stage3():
@@ -376,7 +376,7 @@ def stage7():
     by = -43.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=180, ruby_denom=8, start=15, max_in_bottle=420)
+    return st.write(denom=160, ruby_denom=8, start=15, max_in_bottle=420)
 
 
 def stage8():
@@ -423,7 +423,7 @@ def stage9():
     by = -47.0
     st.bottle(by, close=5.0)
     st.walls(by - 0.5, by + 8.6, 2.0)
-    return st.write(denom=240, ruby_denom=10, start=15, max_in_bottle=600)
+    return st.write(denom=225, ruby_denom=10, start=15, max_in_bottle=600)
 
 
 def stage10():
