@@ -136,6 +136,28 @@ class Stage:
         self.seg(-INNER + 1.55, y + 0.9, -INNER + 1.55, y - 0.4, thick=0.3)
         self.seg(DIVIDER_X - 0.15 - 1.55, y + 0.9, DIVIDER_X - 0.15 - 1.55, y - 0.4, thick=0.3)
 
+    # The top of every stage: the bucket on the first rope, a funnel, the first line (Point01).
+    def opening(self, pass_max, cam_y):
+        self.top(rope_y=2.0)
+        self.funnel(0.5, -2.5, 3.2)
+        self.line(-3.0, "Point01", pass_max, cam_y)
+
+    # Two fixed wedges at the walls that turn the stream to the middle.
+    def wedges(self, y):
+        self.triangle(C - 1.8, y, 1.2, C - 2.4, C - 1.2, moving=False)
+        self.triangle(C + 1.8, y, 1.2, C + 1.2, C + 2.4, flip=True, moving=False)
+
+    # A splitter over two boxes side by side; each side is (kind, rate, flag).
+    def fork(self, y, left, right, splitter_above=1.5):
+        self.diamond(C, y + splitter_above, 0.8)
+        self.box(C - 1.6, y, *left)
+        self.box(C + 1.6, y, *right)
+
+    # The bottom of every stage: the bottle at by, the walls and the lane down to its funnel.
+    def finish(self, by, ledge_pairs=LEDGE_PAIRS):
+        self.bottle(by, close=5.0)
+        self.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs)
+
     # A checkpoint line across the main channel at y; the camera goes to cam_y.
     # Walls narrowing the main channel from its full width at y_top to `gap` across at y_bot.
     def funnel(self, y_top, y_bot, gap, centre=MAIN_MID):
@@ -250,16 +272,13 @@ C = MAIN_MID
 
 def stage1():
     st = Stage("Stage1")
-    st.top(rope_y=2.0)
-    st.funnel(0.5, -2.5, 3.2)
-    st.line(-3.0, "Point01", 6, -9.0)
+    st.opening(6, -9.0)
     st.box(C, -4.0, "Up", 2, "Point01")
     st.funnel(-6.5, -8.5, 3.2)
     st.box(C, -10.0, "Up", 3, "Point02")
     st.line(-13.0, "Point02", 20, -20.0)
     by = -27.0
-    st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
+    st.finish(by, ledge_pairs=6)
     return st.write(denom=70, ruby_denom=4, start=20, max_in_bottle=110)
 
 
@@ -273,73 +292,55 @@ def stage2():
     st.box(0.6, -11.3, "Up", 2, "Point02")
     st.line(-13.5, "Point02", 30, -20.5)
     by = -28.0
-    st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
+    st.finish(by, ledge_pairs=6)
     return st.write(denom=95, ruby_denom=5, start=20, max_in_bottle=200)
 
 
 def stage3():
     st = Stage("Stage3", mirror=True)
-    st.top(rope_y=2.0)
-    st.funnel(0.5, -2.5, 3.2)
-    st.line(-3.0, "Point01", 6, -9.0)
+    st.opening(6, -9.0)
     st.box(C, -4.0, "Up", 3, "Point01")
     st.triangle(C, -7.4, 1.4, C - 1.6, C + 1.6)
-    st.diamond(C, -9.4, 0.8)
-    st.box(C - 1.6, -10.8, "Minus", 12, "Point02")
-    st.box(C + 1.6, -10.8, "Up", 5, "Point03")
+    st.fork(-10.8, ("Minus", 12, "Point02"), ("Up", 5, "Point03"), splitter_above=1.4)
     st.line(-13.5, "Point02", 30, -21.0)
-    st.triangle(C - 1.8, -18.0, 1.2, C - 2.4, C - 1.2, moving=False)
-    st.triangle(C + 1.8, -18.0, 1.2, C + 1.2, C + 2.4, flip=True, moving=False)
+    st.wedges(-18.0)
     by = -30.0
-    st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
+    st.finish(by, ledge_pairs=6)
     return st.write(denom=110, ruby_denom=6, start=20, max_in_bottle=260)
 
 
 def stage4():
     st = Stage("Stage4")
-    st.top(rope_y=2.0)
-    st.funnel(0.5, -2.5, 3.2)
-    st.line(-3.0, "Point01", 4, -11.0)
+    st.opening(4, -11.0)
     st.box(C, -4.0, "Up", 2, "Point01")
     st.rope(C, -8.5)
     st.funnel(-10.0, -12.3, 3.2)
     st.box(C, -13.8, "Up", 5, "Point02")
     st.line(-16.5, "Point02", 40, -23.5)
-    st.triangle(C - 1.8, -20.0, 1.2, C - 2.4, C - 1.2, moving=False)
-    st.triangle(C + 1.8, -20.0, 1.2, C + 1.2, C + 2.4, flip=True, moving=False)
+    st.wedges(-20.0)
     by = -31.0
-    st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=8)
+    st.finish(by, ledge_pairs=8)
     return st.write(denom=140, ruby_denom=6, start=20, max_in_bottle=330)
 
 
 def stage5():
     st = Stage("Stage5", mirror=True)
-    st.top(rope_y=2.0)
-    st.funnel(0.5, -2.5, 3.2)
-    st.line(-3.0, "Point01", 6, -10.0)
+    st.opening(6, -10.0)
     st.box(C, -4.0, "Up", 3, "Point01")
     st.slider(C, -7.2, 2.0, C - 2.0, C + 2.0, speed=0.03)
-    st.diamond(C, -9.6, 0.8)
-    st.box(C - 1.6, -11.0, "Minus", 15, "Point02")
-    st.box(C + 1.6, -11.0, "Up", 4, "Point03")
+    st.fork(-11.0, ("Minus", 15, "Point02"), ("Up", 4, "Point03"), splitter_above=1.4)
     st.line(-14.0, "Point02", 30, -21.5)
     st.funnel(-16.5, -18.8, 3.2)
     st.box(C, -20.3, "Up", 2, "Point04", slide=(C - 0.8, C + 0.8, 0.01))
     st.line(-23.5, "Point03", 80, -30.0)
     by = -37.0
-    st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=6)
+    st.finish(by, ledge_pairs=6)
     return st.write(denom=200, ruby_denom=8, start=20, max_in_bottle=420)
 
 
 def stage6():
     st = Stage("Stage6")
-    st.top(rope_y=2.0)
-    st.funnel(0.5, -2.5, 3.2)
-    st.line(-3.0, "Point01", 4, -11.0)
+    st.opening(4, -11.0)
     st.box(C, -4.0, "Up", 2, "Point01")
     st.rope(C, -8.5)
     st.side_pits(-11.5)
@@ -351,62 +352,48 @@ def stage6():
     st.line(-25.0, "Point03", 60, -32.0)
     st.triangle(C, -28.5, 1.3, C - 1.8, C + 1.8, speed=0.01)
     by = -40.0
-    st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=8)
+    st.finish(by, ledge_pairs=8)
     return st.write(denom=200, ruby_denom=8, start=20, max_in_bottle=480)
 
 
 def stage7():
     st = Stage("Stage7", mirror=True)
-    st.top(rope_y=2.0)
-    st.funnel(0.5, -2.5, 3.2)
-    st.line(-3.0, "Point01", 4, -11.0)
+    st.opening(4, -11.0)
     st.box(C, -4.0, "Up", 2, "Point01")
     st.rope(C, -8.5)
     st.funnel(-10.0, -12.3, 3.2)
     st.box(C, -13.8, "Up", 3, "Point02")
     st.line(-16.0, "Point02", 20, -24.0)
     st.rope(C, -20.5)
-    st.diamond(C, -22.8, 0.8)
-    st.box(C - 1.6, -24.5, "Up", 4, "Point03")
-    st.box(C + 1.6, -24.5, "Minus", 20, "Point04")
+    st.fork(-24.5, ("Up", 4, "Point03"), ("Minus", 20, "Point04"), splitter_above=1.7)
     st.line(-27.0, "Point03", 60, -34.5)
-    st.triangle(C - 1.8, -30.0, 1.2, C - 2.4, C - 1.2, moving=False)
-    st.triangle(C + 1.8, -30.0, 1.2, C + 1.2, C + 2.4, flip=True, moving=False)
+    st.wedges(-30.0)
     by = -43.0
-    st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0)
+    st.finish(by)
     return st.write(denom=160, ruby_denom=8, start=15, max_in_bottle=420)
 
 
 def stage8():
     st = Stage("Stage8")
-    st.top(rope_y=2.0)
-    st.funnel(0.5, -2.5, 3.2)
-    st.line(-3.0, "Point01", 6, -10.0)
+    st.opening(6, -10.0)
     st.box(C, -4.0, "Up", 10, "Point01", slide=(C - 0.8, C + 0.8, 0.02))
     st.triangle(C - 1.6, -7.6, 1.3, C - 2.3, C + 0.3, speed=0.02)
     st.rope(C, -10.5)
     st.side_pits(-13.5)
     st.line(-14.5, "Point02", 30, -22.0)
-    st.diamond(C, -16.5, 0.8)
-    st.box(C - 1.6, -18.0, "Up", 3, "Point02")
-    st.box(C + 1.6, -18.0, "Minus", 15, "Point03")
+    st.fork(-18.0, ("Up", 3, "Point02"), ("Minus", 15, "Point03"))
     st.funnel(-21.0, -23.3, 3.2)
     st.box(C, -24.8, "Up", 2, "Point04", slide=(C - 0.8, C + 0.8, 0.015))
     st.line(-27.0, "Point03", 100, -35.0)
     st.triangle(C, -31.0, 1.3, C - 1.8, C + 1.8, speed=0.015)
     by = -44.0
-    st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0, ledge_pairs=8)
+    st.finish(by, ledge_pairs=8)
     return st.write(denom=180, ruby_denom=10, start=15, max_in_bottle=520)
 
 
 def stage9():
     st = Stage("Stage9", mirror=True)
-    st.top(rope_y=2.0)
-    st.funnel(0.5, -2.5, 3.2)
-    st.line(-3.0, "Point01", 4, -11.0)
+    st.opening(4, -11.0)
     st.box(C, -4.0, "Up", 3, "Point01")
     st.rope(C, -8.5)
     st.triangle(C - 1.5, -11.2, 1.2, C - 2.4, C + 1.0, speed=0.025)
@@ -421,16 +408,13 @@ def stage9():
     st.funnel(-32.5, -34.8, 3.2)
     st.box(C, -36.3, "Up", 2, "Point04")
     by = -47.0
-    st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0)
+    st.finish(by)
     return st.write(denom=225, ruby_denom=10, start=15, max_in_bottle=600)
 
 
 def stage10():
     st = Stage("Stage10")
-    st.top(rope_y=2.0)
-    st.funnel(0.5, -2.5, 3.2)
-    st.line(-3.0, "Point01", 4, -11.0)
+    st.opening(4, -11.0)
     st.box(C, -4.0, "Up", 2, "Point01", slide=(C - 0.8, C + 0.8, 0.02))
     st.rope(C, -8.5)
     st.side_pits(-11.5)
@@ -440,15 +424,11 @@ def stage10():
     st.rope(C, -22.5)
     st.triangle(C, -25.0, 1.3, C - 1.8, C + 1.8, speed=0.02)
     st.line(-26.0, "Point03", 40, -34.0)
-    st.diamond(C, -27.8, 0.8)
-    st.box(C - 1.6, -29.3, "Minus", 30, "Point03")
-    st.box(C + 1.6, -29.3, "Up", 4, "Point04")
+    st.fork(-29.3, ("Minus", 30, "Point03"), ("Up", 4, "Point04"))
     st.line(-38.5, "Point04", 120, -46.0)
-    st.triangle(C - 1.8, -41.5, 1.2, C - 2.4, C - 1.2, moving=False)
-    st.triangle(C + 1.8, -41.5, 1.2, C + 1.2, C + 2.4, flip=True, moving=False)
+    st.wedges(-41.5)
     by = -54.0
-    st.bottle(by, close=5.0)
-    st.walls(by - 0.5, by + 8.6, 2.0)
+    st.finish(by)
     return st.write(denom=150, ruby_denom=8, start=15, max_in_bottle=700)
 
 
