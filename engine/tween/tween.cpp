@@ -16,6 +16,19 @@ void Finish(detail::TweenState& tween) {
   for (auto& w : waiters) detail::ResumeOrCancel(w.handle, *w.promise);
 }
 
+// Cancels the awaiters of `tween` that `pick` selects; each leaves the list as it is cancelled.
+template <class Pick>
+void CancelAwaiters(detail::TweenState& tween, Pick pick) {
+  for (size_t i = 0; i < tween.waiters.size();) {
+    detail::PromiseBase& promise = *tween.waiters[i].promise;
+    if (pick(promise)) {
+      detail::Cancel(promise);  // forgets the entry
+    } else {
+      ++i;
+    }
+  }
+}
+
 // Eased progress of the tween at its current elapsed time.
 float Progress(const detail::TweenState& tween, bool& complete) {
   if (tween.duration <= 0.0f) {
@@ -60,10 +73,14 @@ void TweenHandle::Kill() {
 
 TweenManager::~TweenManager() {
   for (auto& tween : tweens_) {
-    std::vector<detail::TweenState::Waiter> waiters;
-    waiters.swap(tween->waiters);
-    for (auto& w : waiters) detail::Cancel(*w.promise);
+    CancelAwaiters(*tween, [](const detail::PromiseBase&) { return true; });
     tween->finished = true;
+  }
+}
+
+void TweenManager::OnBeforeFree() {
+  for (auto& tween : tweens_) {
+    CancelAwaiters(*tween, [](const detail::PromiseBase& p) { return !p.OwnerAlive(); });
   }
 }
 
