@@ -66,7 +66,7 @@ std::coroutine_handle<> FinalAwaiter::Finish(PromiseBase& promise) noexcept {
   std::coroutine_handle<> next = std::exchange(promise.continuation, nullptr);
   PromiseBase* nextPromise = std::exchange(promise.continuationPromise, nullptr);
   AwaiterLink* nextAwaiter = std::exchange(promise.continuationAwaiter, nullptr);
-  const bool detached = promise.link == nullptr;
+  const bool detached = promise.Detached();
   if (nextPromise == nullptr) {
     if (detached) {
       if (promise.error) LogUnobservedError(promise);

@@ -65,6 +65,7 @@ class WaitList {
 struct TaskLink {
   PromiseBase* promise = nullptr;
   bool canceled = false;  // the frame was cancelled and is gone
+  bool forgotten = false;  // a TaskHolder's: the frame frees itself when it ends, like a Forget
 };
 
 // The awaiting end of a co_await on a task; the awaited task clears it when the awaiting frame
@@ -105,6 +106,8 @@ struct PromiseBase {
   }
 
   bool OwnerAlive() const { return !hasOwner || owner != nullptr; }
+  // Nobody will read its result: it frees itself when it ends and logs an error it ends with.
+  bool Detached() const { return link == nullptr || link->forgotten; }
   bool Suspended() const { return finished || waitList != nullptr || awaiting != nullptr; }
 };
 
@@ -207,7 +210,7 @@ struct TaskAwaiter {
       awaited->continuation = nullptr;
       awaited->continuationPromise = nullptr;
       awaited->continuationAwaiter = nullptr;
-    } else if (awaited->finished && awaited->link == nullptr) {
+    } else if (awaited->finished && awaited->Detached()) {
       awaited->self.destroy();  // its Task let go while this awaited it: the frame is ours to free
     }
   }
@@ -276,6 +279,7 @@ class [[nodiscard]] Task {
   }
 
  private:
+  friend class TaskHolder;
   promise_type* promise() const { return static_cast<promise_type*>(link_.promise); }
   void Link(detail::PromiseBase* promise) {
     link_.promise = promise;
@@ -295,31 +299,47 @@ Task<T> detail::Promise<T>::get_return_object() noexcept {
   return Task<T>(*this);
 }
 
-// A component's routine slot. Assigning a new routine cancels the one it held, and so does its
-// destruction with the component. Keep it as the component's last member, so that the members
-// the routine uses outlive it. Routines started by the owner (member coroutines, LambdaTask) are
-// also cancelled when the owner is destroyed, before its memory is freed.
-template <class T = void>
+// A component's routine slot, for a routine nobody awaits: like Forget, it runs on by itself
+// (an error it ends with is logged), but the slot can cancel it. Assigning a new routine
+// cancels the one it held, and so does destroying the slot. Keep it as the component's last
+// member, so that the members its routine uses outlive it. Routines started by the owner (member
+// coroutines, LambdaTask) are in any case cancelled when the owner is destroyed, before its
+// memory is freed.
 class TaskHolder {
  public:
   TaskHolder() = default;
   TaskHolder(const TaskHolder&) = delete;
   TaskHolder& operator=(const TaskHolder&) = delete;
-  ~TaskHolder() { task_.Cancel(); }
+  ~TaskHolder() { Cancel(); }
 
+  template <class T>
   TaskHolder& operator=(Task<T>&& task) {
-    Task<T> previous = std::move(task_);
-    task_ = std::move(task);
-    previous.Cancel();
+    Cancel();
+    detail::PromiseBase* promise = std::exchange(task.link_.promise, nullptr);
+    task.link_.canceled = false;
+    if (promise == nullptr) return *this;
+    if (promise->finished) {  // ended within the call: nothing to hold
+      promise->link = nullptr;
+      if (promise->error && !promise->errorObserved) detail::LogUnobservedError(*promise);
+      promise->self.destroy();
+      return *this;
+    }
+    link_.promise = promise;
+    link_.forgotten = true;
+    promise->link = &link_;
     return *this;
   }
-  void Cancel() { task_.Cancel(); }
-  // Holds a routine that has not finished.
-  bool IsRunning() const { return !task_.IsDone(); }
-  Task<T>& task() { return task_; }
+  // Ends the routine it holds, if any, at once (see Task::Cancel).
+  void Cancel() {
+    if (link_.promise != nullptr && !link_.promise->done) detail::Cancel(*link_.promise);
+    if (link_.promise != nullptr) link_.promise->link = nullptr;  // a running one ends at its next wait
+    link_ = {};
+  }
+  // Holds a routine that has neither finished nor been cancelled.
+  bool IsRunning() const { return link_.promise != nullptr && !link_.promise->done; }
 
  private:
-  Task<T> task_;
+  detail::TaskLink link_;
 };
 
 // Starts a routine nobody waits for. An exception escaping it is logged as an unobserved error

@@ -165,7 +165,7 @@ namespace {
 
 class Restarter : public Owner {
  public:
-  TaskHolder<> routine;  // last: what the routine uses outlives it
+  TaskHolder routine;  // last: what the routine uses outlives it
 };
 
 }  // namespace
