@@ -1,5 +1,6 @@
 // The tumbix executable, headless, on the shipped assets: what it prints, saves and reports.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,4 +84,26 @@ TEST(GameRun, ValidateNamesTheFaultyFileAndField) {
   EXPECT_NE(lines[1].find("bad_stage.json"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find("StageSetting.timeScale"), std::string::npos) << lines[1];
   EXPECT_EQ(Tumbix("validate " + good).status, 0);
+}
+
+TEST(GameRun, ValidateReportsEveryFaultOfAFileWithItsPlace) {
+  testing_support::TempDir data;
+  // Three faults of different kinds, in two objects: an unknown field, a wrong type, a reference
+  // to an object the file does not have.
+  testing_support::WriteFile(data / "faulty.json", R"({ "name": "Faulty", "components": [
+      { "type": "StageSetting", "timeScale": "fast", "startTumbixNum": 5, "colour": 1 } ],
+    "children": [ { "name": "Generator", "components": [
+      { "type": "GeneraterView", "durationMilSec": 300 },
+      { "type": "CourseObjectView", "inGameObj": "Course/Nowhere" } ] } ] })");
+  ProcessRun run = Tumbix("validate " + (data / "faulty.json").string());
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> lines = testing_support::SplitLines(run.output);
+  ASSERT_EQ(lines.size(), 3u) << run.output;
+  const std::string file = (data / "faulty.json").string();
+  std::vector<std::string> expected = {
+      file + ": Faulty: StageSetting.colour: unknown field",
+      file + ": Faulty: StageSetting.timeScale: expected a number, got \"fast\"",
+      file + ": Faulty/Generator: CourseObjectView.inGameObj: no object at \"Course/Nowhere\" in this file",
+  };
+  EXPECT_EQ(lines, expected);
 }
