@@ -43,6 +43,8 @@ std::filesystem::path Assets::FindRoot(const std::filesystem::path& explicitRoot
   for (const std::filesystem::path& candidate : {exeDir / "assets", exeDir.parent_path() / "assets"}) {
     if (std::filesystem::is_directory(candidate, error)) return candidate;
   }
+  // An installed copy: <prefix>/bin/tumbix with its assets in <prefix>/share/tumbix.
+  if (std::filesystem::path installed = exeDir.parent_path() / "share" / "tumbix"; IsAssetFolder(installed)) return installed;
   // A build tree inside the source tree: the source's assets folder further up.
   for (std::filesystem::path dir = exeDir; !dir.empty(); dir = dir.parent_path()) {
     if (IsAssetFolder(dir / "assets")) return dir / "assets";

@@ -18,14 +18,16 @@ struct ProcessRun {
   std::string output;
 };
 
-ProcessRun Tumbix(const std::string& arguments) {
-  testing_support::CommandResult result = testing_support::RunCommand(std::string(TUMBIX_EXECUTABLE) + " " + arguments + " 2>/dev/null");
+ProcessRun RunGame(const std::string& executable, const std::string& arguments) {
+  testing_support::CommandResult result = testing_support::RunCommand(executable + " " + arguments + " 2>/dev/null");
   ProcessRun run{result.status, {}, result.output};
   for (const std::string& line : testing_support::SplitLines(run.output)) {
     if (!line.empty() && line.front() == '{') run.lines.push_back(nlohmann::json::parse(line));
   }
   return run;
 }
+
+ProcessRun Tumbix(const std::string& arguments) { return RunGame(TUMBIX_EXECUTABLE, arguments); }
 
 }  // namespace
 
@@ -106,4 +108,39 @@ TEST(GameRun, ValidateReportsEveryFaultOfAFileWithItsPlace) {
       file + ": Faulty/Generator: CourseObjectView.inGameObj: no object at \"Course/Nowhere\" in this file",
   };
   EXPECT_EQ(lines, expected);
+}
+
+TEST(GameRun, AnInstalledCopyFindsItsAssetsBesideItself) {
+  testing_support::TempDir prefix;
+  testing_support::CommandResult install = testing_support::RunCommand(
+      std::string(TUMBIX_CMAKE) + " --install " + TUMBIX_BUILD_DIR + " --prefix " + prefix.path().string() + " 2>&1");
+  ASSERT_EQ(install.status, 0) << install.output;
+  ASSERT_TRUE(std::filesystem::is_regular_file(prefix / "share/tumbix/settings.json"));
+  // Started from elsewhere, so neither the working folder nor the source tree can help it.
+  ProcessRun run = RunGame("cd / && " + (prefix / "bin/tumbix").string(), "--headless --frames 240 --data-dir " + (prefix / "data").string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.lines.size(), 1u) << run.output;
+  EXPECT_EQ(run.lines[0].at("stage"), "Stage1");
+}
+
+TEST(GameRun, TheUsageReadsLikeAnOrdinaryCommandsHelp) {
+  testing_support::CommandResult help = testing_support::RunCommand(std::string(TUMBIX_EXECUTABLE) + " --help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* line : {"Usage: tumbix [OPTIONS]", "  --width W ", "  --assets-dir DIR ", "  --no-vsync ", "  --frames N ",
+                           "  -v,--verbose ", "Exit status:"}) {
+    EXPECT_NE(help.output.find(line), std::string::npos) << line << "\n" << help.output;
+  }
+  for (const char* tag : {":DIR", ":FILE", ":INT", "INT in", "{false}", ":NONNEGATIVE"}) {
+    EXPECT_EQ(help.output.find(tag), std::string::npos) << tag << "\n" << help.output;
+  }
+}
+
+TEST(GameRun, DebugLinesOnlyWithVerbose) {
+  testing_support::TempDir data;
+  auto errors = [&data](const std::string& flags) {
+    return testing_support::RunCommand(std::string(TUMBIX_EXECUTABLE) + " --headless --frames 30 --data-dir " + data.path().string() +
+                                       " " + flags + " 2>&1 >/dev/null").output;
+  };
+  EXPECT_EQ(errors("").find("[debug]"), std::string::npos) << errors("");
+  EXPECT_NE(errors("--verbose").find("[debug] stageNo = 0"), std::string::npos) << errors("--verbose");
 }
