@@ -49,6 +49,26 @@ void Cancel(PromiseBase& promise) {
   CancelChain(promise, promise.Suspended());
 }
 
+void CancelDeadOwners(PromiseBase& waiting) {
+  PromiseBase* awaited = nullptr;
+  for (PromiseBase* link = &waiting; link != nullptr; awaited = link, link = link->continuationPromise) {
+    if (link->OwnerAlive()) continue;
+    if (awaited == nullptr) {
+      Cancel(*link);
+      return;
+    }
+    if (AwaiterLink* awaiter = std::exchange(awaited->continuationAwaiter, nullptr)) {
+      awaiter->awaited = nullptr;
+      awaiter->waiting = false;
+    }
+    awaited->continuation = nullptr;
+    awaited->continuationPromise = nullptr;
+    link->awaiting = nullptr;
+    CancelChain(*link, true);
+    return;
+  }
+}
+
 void LogUnobservedError(PromiseBase& promise) {
   promise.errorObserved = true;
   try {

@@ -116,6 +116,10 @@ struct PromiseBase {
 void ResumeOrCancel(std::coroutine_handle<> handle, PromiseBase& promise);
 // Cancels the task and the chain of coroutines awaiting it, destroying every suspended frame.
 void Cancel(PromiseBase& promise);
+// For a frame waiting in a wait list: cancels the first coroutine of its chain (it, or one
+// awaiting it, directly or not) whose owner is dead, with everything awaiting that one. Frames
+// below the cut run on without their awaiter.
+void CancelDeadOwners(PromiseBase& waiting);
 void LogUnobservedError(PromiseBase& promise);
 
 struct FinalAwaiter {

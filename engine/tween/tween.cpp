@@ -1,6 +1,7 @@
 #include "engine/tween/tween.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/game_object.h"
 
@@ -9,24 +10,27 @@ namespace {
 
 constexpr double kTimeEpsilon = 1e-6;
 
+// Resumes the awaiters in the order they came, by index: one that resumes may cancel another,
+// which then reads as forgotten (a null entry). A finished tween takes no new awaiters.
 void Finish(detail::TweenState& tween) {
   tween.finished = true;
-  std::vector<detail::TweenState::Waiter> waiters;
-  waiters.swap(tween.waiters);
-  for (auto& w : waiters) detail::ResumeOrCancel(w.handle, *w.promise);
+  for (size_t i = 0; i < tween.waiters.size(); ++i) {
+    detail::PromiseBase* promise = std::exchange(tween.waiters[i].promise, nullptr);
+    if (promise != nullptr) detail::ResumeOrCancel(tween.waiters[i].handle, *promise);
+  }
+  tween.waiters.clear();
 }
 
-// Cancels the awaiters of `tween` that `pick` selects; each leaves the list as it is cancelled.
-template <class Pick>
-void CancelAwaiters(detail::TweenState& tween, Pick pick) {
-  for (size_t i = 0; i < tween.waiters.size();) {
-    detail::PromiseBase& promise = *tween.waiters[i].promise;
-    if (pick(promise)) {
-      detail::Cancel(promise);  // forgets the entry
-    } else {
-      ++i;
-    }
+void DropForgotten(detail::TweenState& tween) {
+  std::erase_if(tween.waiters, [](const detail::TweenState::Waiter& w) { return w.promise == nullptr; });
+}
+
+// Cancels every awaiter of `tween`.
+void CancelAwaiters(detail::TweenState& tween) {
+  for (size_t i = 0; i < tween.waiters.size(); ++i) {
+    if (detail::PromiseBase* promise = tween.waiters[i].promise) detail::Cancel(*promise);  // nulls the entry
   }
+  tween.waiters.clear();
 }
 
 // Eased progress of the tween at its current elapsed time.
@@ -73,14 +77,17 @@ void TweenHandle::Kill() {
 
 TweenManager::~TweenManager() {
   for (auto& tween : tweens_) {
-    CancelAwaiters(*tween, [](const detail::PromiseBase&) { return true; });
+    CancelAwaiters(*tween);
     tween->finished = true;
   }
 }
 
 void TweenManager::OnBeforeFree() {
   for (auto& tween : tweens_) {
-    CancelAwaiters(*tween, [](const detail::PromiseBase& p) { return !p.OwnerAlive(); });
+    for (size_t i = 0; i < tween->waiters.size(); ++i) {
+      if (detail::PromiseBase* promise = tween->waiters[i].promise) detail::CancelDeadOwners(*promise);  // may null it
+    }
+    DropForgotten(*tween);
   }
 }
 

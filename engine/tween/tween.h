@@ -45,7 +45,9 @@ struct TweenState : WaitList {
     waiters.push_back({handle, &promise});
   }
   void Forget(PromiseBase& promise) noexcept override {
-    std::erase_if(waiters, [&promise](const Waiter& w) { return w.promise == &promise; });
+    for (Waiter& w : waiters) {
+      if (w.promise == &promise) w.promise = nullptr;  // dropped from the list by its next pass
+    }
   }
   bool TargetAlive() const { return Object::SlotAlive(targetSlot, targetGeneration); }
 };

@@ -48,6 +48,12 @@ class Owner : public Component {
     co_await Tween::Float(target, 0.0f, 1.0f, 1.0f, [](float) {});
     log.push_back("resumed");
   }
+  // Awaits a routine that nobody owns, which outlives this owner.
+  Task<void> AwaitUnowned(int* ran, Task<void> unowned) {
+    Cleanup cleanup{this, ran};
+    co_await unowned;
+    log.push_back("resumed");
+  }
   Task<int> Value(int ms, int value) {
     co_await Delay(ms);
     co_return value;
@@ -114,6 +120,23 @@ TEST_F(TaskLifetimeTest, ADestroyAfterTheTaskPhaseEndsTheOwnersWaitsBeforeTheFre
     local.RunFrames(70);
     EXPECT_EQ(ran, 1) << c.wait;
   }
+}
+
+TEST_F(TaskLifetimeTest, AnOwnedRoutineAwaitingAnotherTaskEndsBeforeItsOwnerIsFreed) {
+  Owner& owner = MakeOwner();
+  bool unownedFinished = false;
+  auto unowned = [](bool& finished) -> Task<void> {
+    co_await Delay(500);
+    finished = true;
+  };
+  Forget(owner.AwaitUnowned(&ran, unowned(unownedFinished)));
+  scene.RunFrame(kFrame);
+  scene.Destroy(owner.gameObject());
+  scene.RunFrame(kFrame);  // the owner is freed at the end of this frame
+  EXPECT_EQ(ran, 1) << "the awaiting routine went before its owner's memory";
+  scene.RunFrames(40);
+  EXPECT_TRUE(unownedFinished) << "the task it awaited runs on by itself";
+  EXPECT_EQ(ran, 1);
 }
 
 TEST_F(TaskLifetimeTest, CancelEndsTheRoutineAndItsAwaitersAtOnce) {
