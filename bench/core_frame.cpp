@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench/support/allocation_count.h"
 #include "engine/core/scene.h"
 #include "engine/task/task.h"
@@ -59,8 +61,34 @@ void TaskResumption(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(bench::NewCount() - before) / frames;
 }
 
+// The same waiting coroutines while one waiting object is destroyed and another created every
+// frame, as pieces are: before the destroyed one is freed, the waiters whose owners died are
+// cancelled, which looks at every waiter once per frame with a destruction.
+void TaskResumptionWithDestroys(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  engine::Scene scene;
+  std::vector<engine::GameObject*> objects;
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject& object = scene.CreateGameObject("waiter");
+    engine::Forget(object.AddComponent<Waiter>().Loop());
+    objects.push_back(&object);
+  }
+  scene.RunFrames(2);
+  size_t next = 0;
+  for (auto _ : state) {
+    scene.Destroy(objects[next]);
+    engine::GameObject& object = scene.CreateGameObject("waiter");
+    engine::Forget(object.AddComponent<Waiter>().Loop());
+    objects[next] = &object;
+    next = (next + 1) % objects.size();
+    scene.RunFrame(1.0f / 60.0f);
+  }
+  state.counters["per_resume"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(TaskResumption)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(TaskResumptionWithDestroys)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();
