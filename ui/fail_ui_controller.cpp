@@ -4,8 +4,14 @@
 #include "engine/core/game_object.h"
 #include "base/required.h"
 
-void FailUIController::SetActiveFailUI(bool active) {
-  Required(failView.Get(), "FailUIController.failView").gameObject().SetActive(active);
+FailUIView& FailUIController::view() const { return Required(failView.Get(), "FailUIController.failView"); }
+
+void FailUIController::SetActiveFailUI(bool active) { view().gameObject().SetActive(active); }
+
+void FailUIController::SetResult(int num, int denom) {
+  FailUIView& screen = view();
+  screen.SetNum(num);
+  screen.SetDenom(denom);
 }
 
 ENGINE_REGISTER_COMPONENT(FailUIController) { type.Field("failView", &FailUIController::failView); }

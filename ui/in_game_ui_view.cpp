@@ -4,7 +4,9 @@
 
 #include "engine/assets/registry.h"
 #include "engine/core/game_object.h"
+#include "engine/task/scheduler.h"
 #include "base/required.h"
+#include "ui/button_handling.h"
 
 namespace {
 
@@ -12,9 +14,11 @@ engine::Text& Label(const engine::Ref<engine::Text>& text, const char* name) {
   return Required(text.Get(), std::string("InGameUIView.") + name);
 }
 
-void Hide(engine::Component* element, const char* name) {
-  Required(element, std::string("InGameUIView.") + name).gameObject().SetActive(false);
+void Show(engine::Component* element, const char* name, bool active) {
+  Required(element, std::string("InGameUIView.") + name).gameObject().SetActive(active);
 }
+
+void Hide(engine::Component* element, const char* name) { Show(element, name, false); }
 
 }  // namespace
 
@@ -34,6 +38,46 @@ void InGameUIView::Initialize(int denom, int rubyDenom) {
   Hide(resultRubyNumText.Get(), "resultRubyNumText");
   Hide(rubyResultScoreIcon.Get(), "rubyResultScoreIcon");
   isSkipRubyCount_ = false;
+}
+
+void InGameUIView::SetActiveTumbixScore(bool active) {
+  Show(numText.Get(), "numText", active);
+  Show(tumbixScoreIcon.Get(), "tumbixScoreIcon", active);
+  isActive = active;
+}
+
+void InGameUIView::SetActiveRubyScore(bool active) {
+  Show(rubyNumText.Get(), "rubyNumText", active);
+  Show(rubyScoreIcon.Get(), "rubyScoreIcon", active);
+  isRubyActive = active;
+}
+
+void InGameUIView::SetActiveResultRubyScore(bool active) {
+  Show(resultRubyNumText.Get(), "resultRubyNumText", active);
+  Show(rubyResultScoreIcon.Get(), "rubyResultScoreIcon", active);
+  isResultRubyActive = active;
+}
+
+void InGameUIView::SetScore(int num, int denom) {
+  Label(numText, "numText").SetText(std::to_string(num) + "/" + std::to_string(denom));
+}
+
+void InGameUIView::SetRubyNum(int num) { Label(rubyNumText, "rubyNumText").SetText(std::to_string(num)); }
+
+void InGameUIView::SetResultRubyNum(int num) {
+  Label(resultRubyNumText, "resultRubyNumText").SetText(std::to_string(num));
+}
+
+void InGameUIView::SetActiveSkipButton(bool active) { Show(skipButton.Get(), "skipButton", active); }
+
+void InGameUIView::Start() {
+  engine::Button& button = Required(skipButton.Get(), "InGameUIView.skipButton");
+  skipClicks_.emplace(*this, button.onClick, [this] { return OnSkip(); });
+}
+
+engine::Task<void> InGameUIView::OnSkip() {
+  isSkipRubyCount_ = true;
+  co_await engine::Delay(kButtonHandlingMilSec);
 }
 
 ENGINE_REGISTER_COMPONENT(InGameUIView) {
