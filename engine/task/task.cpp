@@ -7,6 +7,16 @@
 namespace engine::detail {
 namespace {
 
+// Parts `awaited` from the coroutine awaiting it: neither will reach the other again.
+void CutAwaiter(PromiseBase& awaited) {
+  if (AwaiterLink* awaiter = std::exchange(awaited.continuationAwaiter, nullptr)) {
+    awaiter->awaited = nullptr;
+    awaiter->waiting = false;
+  }
+  if (PromiseBase* awaiting = std::exchange(awaited.continuationPromise, nullptr)) awaiting->awaiting = nullptr;
+  awaited.continuation = nullptr;
+}
+
 // Cancels `promise` and the chain of coroutines awaiting it. Every link is marked and taken off
 // wherever it waits first; then the suspended frames are destroyed, the awaited before their
 // awaiters, so no destructor meets a frame that is already gone. A link that is running (it
@@ -17,12 +27,7 @@ void CancelChain(PromiseBase& promise, bool firstSuspended) {
   for (PromiseBase* link = &promise; link != nullptr;) {
     PromiseBase* next = link->continuationPromise;
     if (WaitList* list = std::exchange(link->waitList, nullptr)) list->Forget(*link);
-    if (AwaiterLink* awaiter = std::exchange(link->continuationAwaiter, nullptr)) {
-      awaiter->awaited = nullptr;
-      awaiter->waiting = false;
-    }
-    link->continuation = nullptr;
-    link->continuationPromise = nullptr;
+    CutAwaiter(*link);
     link->awaiting = nullptr;
     link->canceled = true;
     link->done = true;
@@ -57,13 +62,7 @@ void CancelDeadOwners(PromiseBase& waiting) {
       Cancel(*link);
       return;
     }
-    if (AwaiterLink* awaiter = std::exchange(awaited->continuationAwaiter, nullptr)) {
-      awaiter->awaited = nullptr;
-      awaiter->waiting = false;
-    }
-    awaited->continuation = nullptr;
-    awaited->continuationPromise = nullptr;
-    link->awaiting = nullptr;
+    CutAwaiter(*awaited);
     CancelChain(*link, true);
     return;
   }
