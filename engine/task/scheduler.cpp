@@ -72,11 +72,12 @@ void TaskScheduler::Serve(std::vector<Waiter>& list, Ready ready) {
     detail::PromiseBase& promise = *serving_[i].promise;
     if (!promise.OwnerAlive() || promise.canceled) {
       serving_[i].promise = nullptr;
-      detail::ResumeOrCancel(serving_[i].handle, promise);
+      detail::ResumeOrCancel(serving_[i].handle, promise);  // cancels it
     } else if (serving_[i].frame < frame && ready(serving_[i])) {
       if (serving_[i].promise == nullptr) continue;  // the condition cancelled its own routine
       serving_[i].promise = nullptr;
-      detail::ResumeOrCancel(serving_[i].handle, promise);
+      promise.waitList = nullptr;
+      serving_[i].handle.resume();
     } else {
       list.push_back(std::move(serving_[i]));  // resumed coroutines push only to other vectors
       serving_[i].promise = nullptr;
