@@ -244,8 +244,11 @@ void Scene::RunUpdates() {
 
 void Scene::FreeDestroyed() {
   if (!hasDestroyed_) return;
-  hasDestroyed_ = false;
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnBeforeFree();
+  // What a system ends here (a routine's locals, say) may destroy more: repeat until it does not.
+  do {
+    hasDestroyed_ = false;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnBeforeFree();
+  } while (hasDestroyed_);
   graveyard_.clear();
   removedComponents_.clear();
   size_t kept = 0;

@@ -238,3 +238,41 @@ TEST_F(TaskLifetimeTest, ALambdaRoutineKeepsItsCapturesAndEndsWithItsOwner) {
   scene.RunFrames(3);
   EXPECT_EQ(valued.Result(), 3);
 }
+
+namespace {
+
+// A local whose destructor destroys another object, as a routine's guard might.
+struct DestroysOnExit {
+  Scene* scene;
+  GameObject* other;
+  ~DestroysOnExit() { scene->Destroy(other); }
+};
+
+class Chained : public Owner {
+ public:
+  Task<void> WaitThenDestroy(GameObject* other) {
+    DestroysOnExit guard{&scene(), other};
+    co_await Delay(1000);
+  }
+};
+
+}  // namespace
+
+TEST_F(TaskLifetimeTest, ARoutineEndedBeforeTheFreeMayDestroyMoreWhoseRoutinesEndToo) {
+  // The second object's routine waits earlier in the scheduler's list than the first's; ending
+  // the first destroys the second, whose routine must still end before its memory goes.
+  Owner& second = MakeOwner("second");
+  Forget(second.WaitDelay(&ran, 1000));
+  Chained& first = scene.CreateGameObject("first").AddComponent<Chained>();
+  Forget(first.WaitThenDestroy(&second.gameObject()));
+  scene.RunFrame(kFrame);
+  // Destroyed in the tween phase, after the tasks: its routine is ended only before the free.
+  GameObject& timer = scene.CreateGameObject("timer");
+  GameObject* firstObject = &first.gameObject();
+  Tween::Float(timer, 0.0f, 1.0f, 0.01f, [this, firstObject](float) { scene.Destroy(firstObject); });
+  scene.RunFrames(2);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(scene.objectCount(), 1u) << "only the timer is left";
+  scene.RunFrames(70);
+  EXPECT_EQ(ran, 1);
+}
