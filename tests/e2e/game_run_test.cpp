@@ -144,3 +144,28 @@ TEST(GameRun, DebugLinesOnlyWithVerbose) {
   EXPECT_EQ(errors("").find("[debug]"), std::string::npos) << errors("");
   EXPECT_NE(errors("--verbose").find("[debug] stageNo = 0"), std::string::npos) << errors("--verbose");
 }
+
+// scripts/run with its setup and build steps stood in for by noisy stubs: whatever they print,
+// standard output carries only the game's JSON lines (scripts/run | jq works).
+TEST(GameRun, TheRunScriptKeepsStandardOutputForTheGamesLines) {
+  testing_support::TempDir tree;
+  std::filesystem::create_directories(tree / "scripts");
+  std::filesystem::create_directories(tree / "build/release/app");
+  std::filesystem::create_directories(tree / "bin");
+  std::filesystem::copy_file(std::filesystem::path(TUMBIX_SOURCE_DIR) / "scripts/run", tree / "scripts/run");
+  testing_support::WriteFile(tree / "scripts/setup", "#!/bin/sh\necho 'setup: installing everything'\n");
+  testing_support::WriteFile(tree / "bin/cmake", "#!/bin/sh\necho '[100%] Built target tumbix'\n");
+  std::filesystem::create_symlink(TUMBIX_EXECUTABLE, tree / "build/release/app/tumbix");
+  for (const char* script : {"scripts/run", "scripts/setup", "bin/cmake"}) {
+    std::filesystem::permissions(tree / script, std::filesystem::perms::owner_all);
+  }
+  testing_support::CommandResult run = testing_support::RunCommand(
+      "env -u DISPLAY -u WAYLAND_DISPLAY PATH=" + (tree / "bin").string() + ":$PATH " + (tree / "scripts/run").string() +
+      " --data-dir " + (tree / "data").string() + " 2>/dev/null");
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::vector<std::string> lines = testing_support::SplitLines(run.output);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+  }
+}
