@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "bench/support/allocation_count.h"
@@ -86,9 +87,32 @@ void TaskResumptionWithDestroys(benchmark::State& state) {
   state.counters["per_resume"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A stage's end: every waiting object destroyed at once, their routines cancelled before the
+// free. Time per destroyed waiter, which stays flat as the count grows.
+void DestroyAllWaiters(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<engine::Scene>();
+    engine::GameObject& root = scene->CreateGameObject("stage");
+    for (int i = 0; i < count; ++i) {
+      engine::Forget(scene->CreateGameObject("waiter", &root.transform()).AddComponent<Waiter>().Loop());
+    }
+    scene->RunFrames(2);
+    state.ResumeTiming();
+    scene->Destroy(root);
+    scene->RunFrame(1.0f / 60.0f);
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+  state.counters["per_waiter"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(TaskResumption)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(TaskResumptionWithDestroys)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(DestroyAllWaiters)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -98,10 +98,7 @@ void TaskScheduler::OnTasks() {
 
 void TaskScheduler::OnBeforeFree() {
   for (auto* list : {&nextFrame_, &delays_, &conditions_}) {
-    for (size_t i = 0; i < list->size(); ++i) {
-      // Cancelling forgets the entry when the waiter itself goes.
-      if (detail::PromiseBase* promise = (*list)[i].promise) detail::CancelDeadOwners(*promise);
-    }
+    for (size_t i = 0; i < list->size(); ++i) detail::EndDeadOwners((*list)[i].handle, (*list)[i].promise);
     list->erase(std::remove_if(list->begin(), list->end(), [](const Waiter& w) { return w.promise == nullptr; }), list->end());
   }
 }

@@ -22,7 +22,11 @@ void CutAwaiter(PromiseBase& awaited) {
 // awaiters, so no destructor meets a frame that is already gone. A link that is running (it
 // cancelled itself) is only marked: it ends at its next wait.
 void CancelChain(PromiseBase& promise, bool firstSuspended) {
-  std::vector<PromiseBase*> toDestroy;
+  // Chains are short (a routine and one or two awaiters): no allocation for the usual ones.
+  constexpr size_t kInline = 8;
+  PromiseBase* inlineLinks[kInline];
+  size_t inlineCount = 0;
+  std::vector<PromiseBase*> moreLinks;
   bool suspended = firstSuspended;
   for (PromiseBase* link = &promise; link != nullptr;) {
     PromiseBase* next = link->continuationPromise;
@@ -31,11 +35,18 @@ void CancelChain(PromiseBase& promise, bool firstSuspended) {
     link->awaiting = nullptr;
     link->canceled = true;
     link->done = true;
-    if (suspended) toDestroy.push_back(link);
+    if (suspended) {
+      if (inlineCount < kInline) {
+        inlineLinks[inlineCount++] = link;
+      } else {
+        moreLinks.push_back(link);
+      }
+    }
     suspended = true;  // every awaiter in the chain is suspended on the link before it
     link = next;
   }
-  for (PromiseBase* link : toDestroy) link->self.destroy();
+  for (size_t i = 0; i < inlineCount; ++i) inlineLinks[i]->self.destroy();
+  for (PromiseBase* link : moreLinks) link->self.destroy();
 }
 
 }  // namespace
@@ -54,16 +65,19 @@ void Cancel(PromiseBase& promise) {
   CancelChain(promise, promise.Suspended());
 }
 
-void CancelDeadOwners(PromiseBase& waiting) {
-  PromiseBase* awaited = nullptr;
-  for (PromiseBase* link = &waiting; link != nullptr; awaited = link, link = link->continuationPromise) {
-    if (link->OwnerAlive()) continue;
-    if (awaited == nullptr) {
-      Cancel(*link);
-      return;
-    }
+void EndDeadOwners(std::coroutine_handle<> handle, PromiseBase*& entry) {
+  if (entry == nullptr) return;
+  PromiseBase& waiting = *entry;
+  if (!waiting.OwnerAlive()) {
+    entry = nullptr;
+    ResumeOrCancel(handle, waiting);  // cancels it: its owner is dead
+    return;
+  }
+  for (PromiseBase* awaited = &waiting; awaited->continuationPromise != nullptr; awaited = awaited->continuationPromise) {
+    PromiseBase& link = *awaited->continuationPromise;
+    if (link.OwnerAlive()) continue;
     CutAwaiter(*awaited);
-    CancelChain(*link, true);
+    CancelChain(link, true);
     return;
   }
 }

@@ -116,10 +116,12 @@ struct PromiseBase {
 void ResumeOrCancel(std::coroutine_handle<> handle, PromiseBase& promise);
 // Cancels the task and the chain of coroutines awaiting it, destroying every suspended frame.
 void Cancel(PromiseBase& promise);
-// For a frame waiting in a wait list: cancels the first coroutine of its chain (it, or one
-// awaiting it, directly or not) whose owner is dead, with everything awaiting that one. Frames
-// below the cut run on without their awaiter.
-void CancelDeadOwners(PromiseBase& waiting);
+// The sweep of a wait list before destroyed objects are freed, for the entry of `handle` whose
+// frame is `entry`: cancels the first coroutine of the frame's chain (the frame, or one awaiting
+// it, directly or not) whose owner is dead, with everything awaiting that one; frames below the
+// cut run on without their awaiter. When the frame itself goes, `entry` is set to null, which
+// takes it off the list without a search.
+void EndDeadOwners(std::coroutine_handle<> handle, PromiseBase*& entry);
 void LogUnobservedError(PromiseBase& promise);
 
 struct FinalAwaiter {

@@ -84,9 +84,7 @@ TweenManager::~TweenManager() {
 
 void TweenManager::OnBeforeFree() {
   for (auto& tween : tweens_) {
-    for (size_t i = 0; i < tween->waiters.size(); ++i) {
-      if (detail::PromiseBase* promise = tween->waiters[i].promise) detail::CancelDeadOwners(*promise);  // may null it
-    }
+    for (size_t i = 0; i < tween->waiters.size(); ++i) detail::EndDeadOwners(tween->waiters[i].handle, tween->waiters[i].promise);
     DropForgotten(*tween);
   }
 }
