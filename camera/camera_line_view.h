@@ -20,8 +20,21 @@ class CameraLineView : public engine::Component {
   int passBallNum() const { return passBallNum_; }
   int passBallMax() const { return passBallMax_; }
 
+ protected:
+  // Counts every piece that enters, the same piece again included.
+  void OnTriggerEnter(engine::Collider& other) override;
+
  private:
   bool isPass_ = false;
   int passBallNum_ = 0;
   int passBallMax_ = 0;
+};
+
+// A plain trigger that remembers whether anything at all has passed it.
+class CameraLine : public engine::Component {
+ public:
+  bool isPassed = false;
+
+ protected:
+  void OnTriggerEnter(engine::Collider& other) override { isPassed = true; }
 };

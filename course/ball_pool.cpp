@@ -2,27 +2,94 @@
 
 #include <algorithm>
 
+#include "base/required.h"
+#include "course/ball.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/registry.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "base/required.h"
 
 void BallPool::Initialize() {
   if (InitialCount > 0 && !ballTemplate) throw MissingReferenceError("BallPool.ballTemplate is not set");
-  std::vector<engine::Ref<engine::GameObject>> balls;
-  balls.reserve(static_cast<size_t>(std::max(InitialCount, 0)));
+  // The old list goes first, so that the walk below never meets its pieces.
+  std::vector<engine::Ref<engine::GameObject>> old = std::move(pooledBalls_);
+  pooledBalls_.clear();
+  balls_.clear();
+  searchFrom_ = 0;
+  for (const engine::Ref<engine::GameObject>& ball : old) scene().Destroy(ball.Get());
+  pooledBalls_.reserve(static_cast<size_t>(std::max(InitialCount, 0)));
+  balls_.reserve(pooledBalls_.capacity());
   for (int i = 0; i < InitialCount; ++i) {
-    engine::GameObject& ball = engine::Instantiate(scene(), ballTemplate, engine::Vec3(0.0f), engine::IdentityRotation());
-    ball.SetActive(false);
-    balls.emplace_back(&ball);
+    Ball* ball = Clone(engine::Vec3(0.0f));
+    if (ball == nullptr) return;
+    ball->gameObject().SetActive(false);
   }
-  pooledBalls_ = std::move(balls);
+}
+
+Ball* BallPool::Clone(const engine::Vec3& position) {
+  engine::GameObject& object = engine::Instantiate(scene(), ballTemplate, position, engine::IdentityRotation());
+  Ball* ball = object.GetComponent<Ball>();
+  if (ball == nullptr) {
+    engine::log::Error("BallPool.ballTemplate {} has no Ball", ballTemplate.path());
+    scene().Destroy(object);
+    return nullptr;
+  }
+  ball->pool_ = this;
+  ball->poolIndex_ = pooledBalls_.size();
+  pooledBalls_.emplace_back(&object);
+  balls_.push_back(ball);
+  return ball;
+}
+
+Ball* BallPool::GetBall(const engine::Vec3& dropPos, bool isRubyBall, bool isForce) {
+  ++instanceCount_;
+  bool ruby = isRubyBall;
+  if (!isRubyBall && !isForce) ruby = rubyRate != 0 && instanceCount_ % rubyRate == 0;
+
+  for (size_t i = searchFrom_; i < pooledBalls_.size(); ++i) {
+    engine::GameObject* object = pooledBalls_[i].Get();
+    if (object == nullptr || object->activeSelf()) continue;
+    searchFrom_ = i + 1;
+    object->transform().SetPositionAndRotation(dropPos, engine::IdentityRotation());
+    object->SetActive(true);
+    balls_[i]->SetRuby(ruby);
+    return balls_[i];
+  }
+  searchFrom_ = pooledBalls_.size();
+  if (!ballTemplate) {
+    engine::log::Error("BallPool.ballTemplate is not set");
+    return nullptr;
+  }
+  Ball* ball = Clone(dropPos);
+  if (ball == nullptr) return nullptr;
+  ball->SetRuby(ruby);
+  return ball;
+}
+
+void BallPool::ReleaseBall(engine::GameObject& ball) {
+  if (Ball* piece = ball.GetComponent<Ball>()) {
+    piece->SetRuby(false);
+    piece->ResetFlag();
+  } else {
+    engine::log::Error("BallPool.ReleaseBall: {} has no Ball", ball.path());
+  }
+  ball.SetActive(false);
 }
 
 bool BallPool::IsBallAllRelease() const {
   return std::none_of(pooledBalls_.begin(), pooledBalls_.end(), [](const engine::Ref<engine::GameObject>& ball) {
     return ball != nullptr && ball->activeSelf();
   });
+}
+
+void BallPool::ResetAllBall() {
+  for (const engine::Ref<engine::GameObject>& ball : pooledBalls_) {
+    if (engine::GameObject* object = ball.Get()) ReleaseBall(*object);
+  }
+}
+
+void BallPool::NoteReleased(size_t index) {
+  if (index < pooledBalls_.size() && index < searchFrom_) searchFrom_ = index;
 }
 
 ENGINE_REGISTER_COMPONENT(BallPool) {

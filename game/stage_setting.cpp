@@ -1,5 +1,7 @@
 #include "game/stage_setting.h"
 
+#include <string>
+
 #include "engine/assets/registry.h"
 
 namespace {
@@ -25,5 +27,8 @@ ENGINE_REGISTER_COMPONENT(StageSetting) {
       .Field("tumbixScoreDenom", &StageSetting::tumbixScoreDenom)
       .Field("rubyScoreDenom", &StageSetting::rubyScoreDenom)
       .Field("startTumbixNum", &StageSetting::startTumbixNum)
-      .Field("maxTumbixInBottle", &StageSetting::maxTumbixInBottle);
+      // The squirt-out's rate divides by it.
+      .Field("maxTumbixInBottle", &StageSetting::maxTumbixInBottle, [](int max) {
+        return max > 0 ? std::string() : "must be above 0, got " + std::to_string(max);
+      });
 }

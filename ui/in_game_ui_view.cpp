@@ -11,11 +11,11 @@
 namespace {
 
 engine::Text& Label(const engine::Ref<engine::Text>& text, const char* name) {
-  return Required(text.Get(), std::string("InGameUIView.") + name);
+  return Required(text.Get(), name);
 }
 
 void Show(engine::Component* element, const char* name, bool active) {
-  Required(element, std::string("InGameUIView.") + name).gameObject().SetActive(active);
+  Required(element, name).gameObject().SetActive(active);
 }
 
 void Hide(engine::Component* element, const char* name) { Show(element, name, false); }
@@ -23,52 +23,52 @@ void Hide(engine::Component* element, const char* name) { Show(element, name, fa
 }  // namespace
 
 void InGameUIView::Initialize(int denom, int rubyDenom) {
-  Label(denomText, "denomText").SetText(std::to_string(denom));
-  Label(numText, "numText").SetText("0");
-  Label(rubyDenomText, "rubyDenomText").SetText(std::to_string(rubyDenom));
-  Label(rubyNumText, "rubyNumText").SetText("0");
-  Hide(numText.Get(), "numText");
-  Hide(denomText.Get(), "denomText");
-  Hide(separateText.Get(), "separateText");
-  Hide(tumbixScoreIcon.Get(), "tumbixScoreIcon");
-  Hide(rubyNumText.Get(), "rubyNumText");
-  Hide(rubyDenomText.Get(), "rubyDenomText");
-  Hide(rubySeparateText.Get(), "rubySeparateText");
-  Hide(rubyScoreIcon.Get(), "rubyScoreIcon");
-  Hide(resultRubyNumText.Get(), "resultRubyNumText");
-  Hide(rubyResultScoreIcon.Get(), "rubyResultScoreIcon");
+  Label(denomText, "InGameUIView.denomText").SetText(std::to_string(denom));
+  Label(numText, "InGameUIView.numText").SetText("0");
+  Label(rubyDenomText, "InGameUIView.rubyDenomText").SetText(std::to_string(rubyDenom));
+  Label(rubyNumText, "InGameUIView.rubyNumText").SetText("0");
+  Hide(numText.Get(), "InGameUIView.numText");
+  Hide(denomText.Get(), "InGameUIView.denomText");
+  Hide(separateText.Get(), "InGameUIView.separateText");
+  Hide(tumbixScoreIcon.Get(), "InGameUIView.tumbixScoreIcon");
+  Hide(rubyNumText.Get(), "InGameUIView.rubyNumText");
+  Hide(rubyDenomText.Get(), "InGameUIView.rubyDenomText");
+  Hide(rubySeparateText.Get(), "InGameUIView.rubySeparateText");
+  Hide(rubyScoreIcon.Get(), "InGameUIView.rubyScoreIcon");
+  Hide(resultRubyNumText.Get(), "InGameUIView.resultRubyNumText");
+  Hide(rubyResultScoreIcon.Get(), "InGameUIView.rubyResultScoreIcon");
   isSkipRubyCount_ = false;
 }
 
 void InGameUIView::SetActiveTumbixScore(bool active) {
-  Show(numText.Get(), "numText", active);
-  Show(tumbixScoreIcon.Get(), "tumbixScoreIcon", active);
+  Show(numText.Get(), "InGameUIView.numText", active);
+  Show(tumbixScoreIcon.Get(), "InGameUIView.tumbixScoreIcon", active);
   isActive = active;
 }
 
 void InGameUIView::SetActiveRubyScore(bool active) {
-  Show(rubyNumText.Get(), "rubyNumText", active);
-  Show(rubyScoreIcon.Get(), "rubyScoreIcon", active);
+  Show(rubyNumText.Get(), "InGameUIView.rubyNumText", active);
+  Show(rubyScoreIcon.Get(), "InGameUIView.rubyScoreIcon", active);
   isRubyActive = active;
 }
 
 void InGameUIView::SetActiveResultRubyScore(bool active) {
-  Show(resultRubyNumText.Get(), "resultRubyNumText", active);
-  Show(rubyResultScoreIcon.Get(), "rubyResultScoreIcon", active);
+  Show(resultRubyNumText.Get(), "InGameUIView.resultRubyNumText", active);
+  Show(rubyResultScoreIcon.Get(), "InGameUIView.rubyResultScoreIcon", active);
   isResultRubyActive = active;
 }
 
 void InGameUIView::SetScore(int num, int denom) {
-  Label(numText, "numText").SetText(std::to_string(num) + "/" + std::to_string(denom));
+  Label(numText, "InGameUIView.numText").SetText(std::to_string(num) + "/" + std::to_string(denom));
 }
 
-void InGameUIView::SetRubyNum(int num) { Label(rubyNumText, "rubyNumText").SetText(std::to_string(num)); }
+void InGameUIView::SetRubyNum(int num) { Label(rubyNumText, "InGameUIView.rubyNumText").SetText(std::to_string(num)); }
 
 void InGameUIView::SetResultRubyNum(int num) {
-  Label(resultRubyNumText, "resultRubyNumText").SetText(std::to_string(num));
+  Label(resultRubyNumText, "InGameUIView.resultRubyNumText").SetText(std::to_string(num));
 }
 
-void InGameUIView::SetActiveSkipButton(bool active) { Show(skipButton.Get(), "skipButton", active); }
+void InGameUIView::SetActiveSkipButton(bool active) { Show(skipButton.Get(), "InGameUIView.skipButton", active); }
 
 void InGameUIView::Start() {
   engine::Button& button = Required(skipButton.Get(), "InGameUIView.skipButton");

@@ -102,6 +102,19 @@ class TypeBuilder {
     });
     return *this;
   }
+  // The same, and then `check(value)`: a non-empty message refuses the value, told with the file,
+  // the object and the field ("must be above 0, got 0").
+  template <class C, class M, class Check>
+    requires std::is_invocable_r_v<std::string, Check, const M&>
+  TypeBuilder& Field(std::string_view name, M C::*member, Check check) {
+    static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type or a base of it");
+    info_.AddField(name, [member, check](const Json& j, void* object, LoadContext& ctx) {
+      M& value = static_cast<C&>(*static_cast<T*>(object)).*member;
+      FieldCodec<M>::Read(j, value, ctx);
+      if (const std::string refused = check(value); !refused.empty()) ctx.Fail(refused);
+    });
+    return *this;
+  }
 
   const TypeInfo& info() const { return info_; }
 

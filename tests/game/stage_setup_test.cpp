@@ -11,7 +11,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/task/scheduler.h"
-#include "engine/ui/text.h"
+#include "engine/ui/world_text.h"
 #include "game/course_object_controller.h"
 #include "game/gimmick_initialize_controller.h"
 #include "base/required.h"
@@ -48,7 +48,7 @@ struct CodeStage {
       engine::GameObject& box = scene.CreateGameObject("Box", &root.transform());
       RateUpBoxView& view = box.AddComponent<RateUpBoxView>();
       view.meshRenderer = &box.AddComponent<engine::MeshRenderer>();
-      view.rateNumText = &scene.CreateGameObject("Label", &box.transform()).AddComponent<engine::Text>();
+      view.rateNumText = &scene.CreateGameObject("Label", &box.transform()).AddComponent<engine::WorldText>();
       view.rateNumText->SetText("template");
       boxes.push_back(&view);
       gimmicks->rateUpBoxViews.emplace_back(&view);

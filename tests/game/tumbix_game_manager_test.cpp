@@ -10,6 +10,8 @@
 #include "engine/core/log.h"
 #include "base/required.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/world_text.h"
 #include "game/stage_setting.h"
 #include "game_test_scene.h"
 #include "save/encrypted_prefs.h"
@@ -60,7 +62,7 @@ TEST_F(GameTest, AFreshStartReachesTheStartScreenOnTheFirstTemplateAtLevelOne) {
   // The stage was set up: targets, gimmicks, HUD, the pool's pieces.
   EXPECT_EQ(score().TumbixDenom(), 10);
   EXPECT_EQ(score().RubyDenom(), 1);
-  EXPECT_EQ(Object(*scene, "Stage1/Course/InGame/Box/Label").GetComponent<engine::Text>()->text, "x 1");
+  EXPECT_EQ(Object(*scene, "Stage1/Course/InGame/Box/Label").GetComponent<engine::WorldText>()->text, "x 1");
   EXPECT_EQ(Object(*scene, "Canvas/HUD/Denom").GetComponent<engine::Text>()->text, "10");
   EXPECT_FALSE(Object(*scene, "Canvas/HUD/Num").activeSelf());
   EXPECT_EQ(scene->FindGameObjectsWithTag("Ball").size(), 0u) << "the pool's clones wait inactive";

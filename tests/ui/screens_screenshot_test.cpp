@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bottle/in_game_manager.h"
+#include "course/ball_pool.h"
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -215,13 +216,17 @@ TEST(ScreensDrawnInTheirOwnProcess, DISABLED_HudFailAndClear) {
     check.ButtonFace("Canvas/StartUI/SpeedUp");
   }
 
-  // In play: 12 of the 50 pieces, 3 rubies.
+  // In play: 12 of the 50 pieces, 3 rubies. The stage's own pieces go back to the pool first, so
+  // that nothing multiplies while the counters are being drawn.
+  BallPool::Instance()->ResetAllBall();
   // The stage's own in-game manager when it has one.
   InGameManager* stageInGame = game.scene().FindObjectOfType<InGameManager>();
   InGameManager& inGame =
       stageInGame != nullptr ? *stageInGame : game.manager().currentStageManager()->gameObject().AddComponent<InGameManager>();
   inGame.GameStart();
   game.score().SetTumbixDenom(50);
+  game.score().SetTumbixScore(0);  // the generator's starting pieces were counted
+  game.score().SetRubyScore(0);
   for (int i = 0; i < 12; ++i) inGame.IncreaseTumbix();
   for (int i = 0; i < 3; ++i) inGame.IncreaseRuby();
   game.Capture(dir / "hud.png");

@@ -1,0 +1,85 @@
+#include "course/ball.h"
+
+#include "base/required.h"
+#include "bottle/in_game_manager.h"
+#include "course/ball_pool.h"
+#include "engine/assets/registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/task/scheduler.h"
+
+void Ball::SetRuby(bool isRuby) {
+  if (engine::MeshRenderer* renderer = meshRenderer.Get()) {
+    renderer->material = isRuby ? rubyMaterial : ballMaterial;
+  }
+  isRuby_ = isRuby;
+}
+
+void Ball::NotificationThroughPoint(CheckPointEnum flag, int rate) {
+  if (HasAnyBit(checkPointFlag, flag)) return;
+  AddFlag(flag);
+  engine::Forget(IncreaseBalls(rate));
+}
+
+void Ball::StartTrailDelay() {
+  if (engine::TrailRenderer* trail = trailRenderer.Get()) trail->emitting = false;
+  trailStartTime = kTrailDelay;
+  isJustStarted = true;
+}
+
+// Owned by the piece: the scheduler ends it before a resumption once the piece is destroyed. A
+// piece taken back into the pool goes on spawning at its last position.
+engine::Task<void> Ball::IncreaseBalls(int rate) {
+  const bool isRuby = isRuby_;
+  for (int i = 0; i < rate; ++i) {
+    BallPool* pool = BallPool::Instance();
+    if (pool == nullptr) co_return;
+    // Every copy takes the first offset: one unit below the piece in the frame it is made.
+    Ball* copy = pool->GetBall(transform().position() - dropVectors[0], isRuby, false);
+    if (copy != nullptr) {
+      copy->AddFlag(checkPointFlag);
+      copy->StartTrailDelay();
+      if (!copy->IsRuby()) Required(InGameManager::Instance(), "InGameManager").IncreaseTumbix();
+    }
+    co_await engine::NextFrame();
+  }
+}
+
+void Ball::Update() {
+  if (isJustStarted) {
+    trailStartTime -= time().deltaTime;
+    if (trailStartTime <= 0.0f) {
+      if (engine::TrailRenderer* trail = trailRenderer.Get()) trail->emitting = true;
+      isJustStarted = false;
+    }
+  }
+  LimitVelocity();
+}
+
+// Touches the body only when a limit changes its velocity: setting a velocity wakes a body and
+// restarts its sleep timer, so clamping every frame would keep every pile awake. A sleeping body
+// is still and never needs it.
+void Ball::LimitVelocity() {
+  engine::RigidBody* body = ballRigidbody.Get();
+  if (body == nullptr || body->IsSleeping()) return;
+  const engine::Vec3 v = body->velocity();
+  engine::Vec3 limited = v;
+  if (limited.x >= kMaxSideSpeed) limited.x = kMaxSideSpeed;
+  if (limited.x <= -kMaxSideSpeed) limited.x = -kMaxSideSpeed;
+  if (limited.y >= kMaxRiseSpeed) limited.y = kMaxRiseSpeed;
+  if (limited.y <= -kMaxFallSpeed) limited.y = -kMaxFallSpeed;
+  if (limited != v) body->SetVelocity(limited);
+}
+
+void Ball::OnDisable() {
+  if (BallPool* pool = pool_.Get()) pool->NoteReleased(poolIndex_);
+}
+
+ENGINE_REGISTER_COMPONENT(Ball) {
+  type.Field("meshRenderer", &Ball::meshRenderer)
+      .Field("ballRigidbody", &Ball::ballRigidbody)
+      .Field("trailRenderer", &Ball::trailRenderer)
+      .Field("ballMaterial", &Ball::ballMaterial)
+      .Field("rubyMaterial", &Ball::rubyMaterial);
+}

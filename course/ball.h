@@ -1,0 +1,76 @@
+#pragma once
+// The component on every falling piece. A piece is a normal tumbix piece or a ruby; it keeps the
+// checkpoint bits of the gimmicks it has passed, multiplies the first time it passes a
+// multiplying gimmick (copies from the pool, one per frame, just below it), limits its velocity
+// every frame and shows its trail again once a copy's one-second delay has run out.
+// Pieces are only ever created and taken back by the pool.
+
+#include <array>
+#include <memory>
+
+#include "base/check_point_enum.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/task/task.h"
+
+class BallPool;
+
+class Ball : public engine::Component {
+ public:
+  // Speed limits in units per second: sideways either way, rising, falling.
+  static constexpr float kMaxSideSpeed = 4.0f;
+  static constexpr float kMaxRiseSpeed = 4.0f;
+  static constexpr float kMaxFallSpeed = 20.0f;
+  // Game-time seconds a copy's trail stays hidden.
+  static constexpr float kTrailDelay = 1.0f;
+
+  // Set in the piece template.
+  engine::Ref<engine::MeshRenderer> meshRenderer;
+  engine::Ref<engine::RigidBody> ballRigidbody;
+  engine::Ref<engine::TrailRenderer> trailRenderer;
+  std::shared_ptr<engine::Material> ballMaterial;
+  std::shared_ptr<engine::Material> rubyMaterial;
+  // Subtracted from the piece's position to place a copy; the first puts it one unit below.
+  const std::array<engine::Vec3, 5> dropVectors = {engine::Vec3(0, 1, 0), engine::Vec3(1, 1, 0), engine::Vec3(-1, 1, 0),
+                                                   engine::Vec3(1, 0, 0), engine::Vec3(-1, 1, 0)};
+
+  // Run-time state.
+  CheckPointEnum checkPointFlag = CheckPointEnum::None;
+  bool isJustStarted = false;   // a copy's trail delay is running
+  float trailStartTime = 0.0f;  // seconds of the delay left
+
+  bool IsRuby() const { return isRuby_; }
+  // The flag alone; SetRuby changes the material with it.
+  void SetIsRuby(bool isRuby) { isRuby_ = isRuby; }
+  void SetRuby(bool isRuby);
+
+  void AddFlag(CheckPointEnum flag) { checkPointFlag = checkPointFlag | flag; }
+  void ResetFlag() { checkPointFlag = CheckPointEnum::None; }
+
+  // A gimmick with `flag` was passed: unless the piece already carries one of its bits, the bits
+  // are added and `rate` copies follow, the first at once, then one per frame.
+  void NotificationThroughPoint(CheckPointEnum flag, int rate);
+
+  // Hides the trail for kTrailDelay seconds of game time.
+  void StartTrailDelay();
+
+ protected:
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  friend class BallPool;
+
+  engine::Task<void> IncreaseBalls(int rate);
+  void LimitVelocity();
+
+  bool isRuby_ = false;
+  // The pool that cloned the piece and its place in the pool's list; told when it goes inactive.
+  engine::Ref<BallPool> pool_;
+  size_t poolIndex_ = 0;
+};

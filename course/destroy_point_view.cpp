@@ -1,0 +1,24 @@
+#include "course/destroy_point_view.h"
+
+#include "base/required.h"
+#include "bottle/in_game_manager.h"
+#include "course/ball.h"
+#include "course/ball_pool.h"
+#include "engine/assets/registry.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+
+void DestroyPointView::OnTriggerEnter(engine::Collider& other) {
+  engine::GameObject& object = other.gameObject();
+  if (!object.CompareTag("Ball")) return;
+  const Ball* ball = object.GetComponent<Ball>();
+  InGameManager& inGame = Required(InGameManager::Instance(), "InGameManager");
+  if (ball != nullptr && ball->IsRuby()) {
+    inGame.DecreaseRuby();
+  } else {
+    inGame.DecreaseTumbix();
+  }
+  Required(BallPool::Instance(), "BallPool").ReleaseBall(object);
+}
+
+ENGINE_REGISTER_COMPONENT(DestroyPointView) {}

@@ -1,0 +1,25 @@
+#include "course/rope_parent_controller.h"
+
+#include "engine/assets/registry.h"
+#include "engine/core/log.h"
+
+void RopeParentController::CutRope(int jointNo) {
+  if (jointNo < 1 || jointNo > jointNum) {
+    engine::log::Error("{}: joint {} is not one of the rope's joints 1 to {}", gameObject().path(), jointNo, jointNum);
+    return;
+  }
+  if (engine::GameObject* intact = parentAllObj.Get()) intact->SetActive(false);
+  ChildRopeView* left = leftRope.Get();
+  ChildRopeView* right = rightRope.Get();
+  if (left != nullptr) left->gameObject().SetActive(true);
+  if (right != nullptr) right->gameObject().SetActive(true);
+  if (left != nullptr) left->CutRope(jointNo - 1);
+  if (right != nullptr) right->CutRope(jointNum - jointNo);
+}
+
+ENGINE_REGISTER_COMPONENT(RopeParentController) {
+  type.Field("parentAllObj", &RopeParentController::parentAllObj)
+      .Field("leftRope", &RopeParentController::leftRope)
+      .Field("rightRope", &RopeParentController::rightRope)
+      .Field("jointNum", &RopeParentController::jointNum);
+}
