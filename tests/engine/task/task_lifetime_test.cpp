@@ -276,3 +276,33 @@ TEST_F(TaskLifetimeTest, ARoutineEndedBeforeTheFreeMayDestroyMoreWhoseRoutinesEn
   scene.RunFrames(70);
   EXPECT_EQ(ran, 1);
 }
+
+namespace {
+
+// Restarts its own routine from inside it: the running one is cancelled and ends at its next wait.
+class SelfRestarter : public Component {
+ public:
+  int starts = 0;
+  int finishes = 0;
+  TaskHolder routine;
+
+  Task<void> Run() {
+    ++starts;
+    co_await NextFrame();
+    if (starts < 3) routine = Run();
+    co_await NextFrame();
+    ++finishes;
+  }
+};
+
+}  // namespace
+
+TEST_F(TaskLifetimeTest, ARoutineThatReplacesItselfInItsHolderEndsAtItsNextWait) {
+  SelfRestarter& r = scene.CreateGameObject("r").AddComponent<SelfRestarter>();
+  r.routine = r.Run();
+  scene.RunFrames(10);
+  EXPECT_EQ(r.starts, 3);
+  EXPECT_EQ(r.finishes, 1) << "only the last one ran to its end";
+  EXPECT_FALSE(r.routine.IsRunning());
+  EXPECT_EQ(scene.System<TaskScheduler>().waitingCount(), 0u);
+}
