@@ -8,7 +8,7 @@
 // (Forget, called by cancellation). Before destroyed objects are freed (OnBeforeFree) every
 // waiter whose owner is dead is cancelled, whenever the owner died and whenever its wait began.
 
-#include <coroutine>
+#include "engine/task/coroutine.h"
 #include <functional>
 #include <vector>
 

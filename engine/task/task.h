@@ -27,7 +27,7 @@
 //   cancels the routine it held.
 
 #include <concepts>
-#include <coroutine>
+#include "engine/task/coroutine.h"
 #include <exception>
 #include <optional>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 // awaiting coroutine resumes when the tween completes or dies, and is cancelled (before its
 // owner's memory is freed) when its owner dies first.
 
-#include <coroutine>
+#include "engine/task/coroutine.h"
 #include <functional>
 #include <memory>
 #include <vector>
