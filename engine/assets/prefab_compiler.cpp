@@ -14,7 +14,7 @@ constexpr int kLayerCount = 32;
 void CheckKeys(const Json& j, std::initializer_list<std::string_view> allowed, const char* what, LoadContext& ctx) {
   for (const auto& [key, value] : j.items()) {
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-      ctx.Recover([&] {
+      ctx.Recover([&, &key = key] {
         LoadContext::FieldScope at(ctx, key);
         ctx.Fail(std::string("unknown key of ") + what);
       });
@@ -49,7 +49,7 @@ std::shared_ptr<Prefab> PrefabCompiler::Compile(Json document) {
   for (const auto& [key, value] : doc.items()) {
     if (key == "objects") continue;
     const SceneSectionReader* reader = FindSceneSection(key);
-    ctx_.Recover([&] {
+    ctx_.Recover([&, &key = key, &value = value] {
       LoadContext::FieldScope at(ctx_, key);
       if (reader == nullptr) ctx_.Fail("unknown scene section");
       prefab_->sections_.emplace_back(reader, &value);
