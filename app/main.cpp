@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/assets/assets.h"
+#include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/platform_error.h"
 #include "options.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
   AppOptions options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+  if (options.verbose) engine::log::SetMinimumLevel(engine::log::Level::Debug);
   try {
     if (!options.assetsDir.empty()) engine::Assets::SetDefaultRoot(options.assetsDir);
     if (options.validate) return ValidateFiles(options.validateFiles);

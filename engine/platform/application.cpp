@@ -71,7 +71,7 @@ Application::Application(ApplicationConfig config) : config_(std::move(config)) 
     throw PlatformError(e.what());
   }
   backend_ = gl_.get();
-  log::Debug("drawing with {}", gl_->description());
+  log::Info("drawing with {}", gl_->description());
 }
 
 Application::~Application() {
@@ -202,7 +202,7 @@ bool Application::FinishFrame() {
     int width = 0, height = 0;
     window_->DrawableSize(width, height);
     ok = WriteRgbPng(config_.screenshotPath, width, height, gl_->ReadPixelsRgb(width, height));
-    if (ok) log::Debug("screenshot of frame {} written to {}", framesRun_, config_.screenshotPath);
+    if (ok) log::Info("screenshot of frame {} written to {}", framesRun_, config_.screenshotPath);
   }
   window_->Swap();
   return ok;

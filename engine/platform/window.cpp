@@ -59,7 +59,7 @@ Window::Window(const WindowSettings& settings) {
   if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
     log::Debug("vsync is not available here: {}", SDL_GetError());
   }
-  log::Debug("window {}x{} on SDL's {} driver", settings.width, settings.height, SDL_GetCurrentVideoDriver());
+  log::Info("window {}x{} on SDL's {} driver", settings.width, settings.height, SDL_GetCurrentVideoDriver());
 }
 
 Window::~Window() {
