@@ -173,7 +173,6 @@ void Autoplayer::Touch(engine::Input& input, engine::Vec2 point, uint64_t frame)
   }
   held_ = point;
   releaseFrame_ = frame + kHoldFrames;
-  ++touches_;
 }
 
 void Autoplayer::Release(engine::Input& input) {
