@@ -296,8 +296,10 @@ TEST(ScreensDrawn, HudFailAndClearShowTheirLabelsAndButtons) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string child = std::string(kOutputVariable) + "='" + dir.string() + "' ASAN_OPTIONS=detect_leaks=0 '" + self +
                             "' --gtest_also_run_disabled_tests --gtest_filter=ScreensDrawnInTheirOwnProcess.* 2>&1";
+  // -noreset: the X server would otherwise reset when a window closes and its last client leaves,
+  // and the next window, opened during that reset on a busy machine, finds no display.
   const bool xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-  const std::string command = xvfb ? "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 600x1000x24' sh -c \"" +
+  const std::string command = xvfb ? "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-noreset -screen 0 600x1000x24' sh -c \"" +
                                          child + "\""
                                    : "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen timeout 120 " + child;
   const testing_support::CommandResult run = testing_support::RunCommand(command);
