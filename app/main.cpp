@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "engine/assets/assets.h"
-#include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/platform_error.h"
 #include "options.h"
@@ -28,13 +27,18 @@ int main(int argc, char** argv) {
     config.screenshotPath = options.screenshot;
     // A counted run is a scripted one: fixed steps make it the same every time.
     if (options.frames > 0) config.fixedDeltaTime = 1.0f / 60.0f;
+#if defined(__EMSCRIPTEN__)
+    // The page's main loop runs the frames after main is gone (see Application::Run).
+    engine::Application& app = *new engine::Application(config);
+#else
     engine::Application app(config);
+#endif
     return RunStartScene(app, options);
   } catch (const engine::PlatformError& e) {
-    engine::log::Error("{}", e.what());
+    engine::Application::ReportFatalError(e.what());
     return 3;
   } catch (const std::exception& e) {
-    engine::log::Error("{}", e.what());
+    engine::Application::ReportFatalError(e.what());
     return 1;
   }
 }

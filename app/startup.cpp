@@ -25,36 +25,55 @@ uint64_t AutoplaySeed(const AppOptions& options) {
   return seed;
 }
 
-int RunGame(engine::Application& app, const AppOptions& options) {
-  GameReport report(std::cout);
-  GameSessionOptions sessionOptions{options.dataDir, options.stageFile, &report, options.startStage};
-  std::unique_ptr<GameSession> opened;
-  try {
-    opened = std::make_unique<GameSession>(engine::Assets::Default(), sessionOptions);
-  } catch (const StartStageError& e) {
-    engine::log::Error("{}", e.what());
-    return 2;  // a usage error: the folder's progress stays as it is
+// Members go in reverse: the player first (it unhooks from the scene's input), then the scene,
+// then the session.
+struct GameRun {
+  explicit GameRun(const AppOptions& options)
+      : report(std::cout), session(engine::Assets::Default(), {options.dataDir, options.stageFile, &report, options.startStage}) {
+    session.BuildScene(scene);
+    if (options.autoplay) {
+      player = std::make_unique<autoplay::Autoplayer>(scene, autoplay::AutoplayOptions{AutoplaySeed(options), !options.autoplayNoCut});
+    }
   }
-  GameSession& session = *opened;
-  engine::Scene scene;  // after the session, so it goes first
-  session.BuildScene(scene);
-  std::unique_ptr<autoplay::Autoplayer> player;  // after the scene, so it goes first
-  if (options.autoplay) {
-    player = std::make_unique<autoplay::Autoplayer>(scene, autoplay::AutoplayOptions{AutoplaySeed(options), !options.autoplayNoCut});
-  }
-  // A stage's result counts once its screen is left (next or continue pressed), so the progress
-  // that button saves is in the store when the run ends.
-  return app.Run(scene, [&] { return options.stages > 0 && report.closedResults() >= options.stages; });
-}
+  GameReport report;
+  GameSession session;
+  engine::Scene scene;
+  std::unique_ptr<autoplay::Autoplayer> player;
+};
 #endif
+
+// In the browser the frames run after this call is gone (see Application::Run), so what they use
+// is kept on the heap for the life of the page; elsewhere it goes when the run ends.
+template <typename T>
+T& Keep(std::unique_ptr<T>& run) {
+#if defined(__EMSCRIPTEN__)
+  return *run.release();
+#else
+  return *run;
+#endif
+}
 
 }  // namespace
 
 int RunStartScene(engine::Application& app, const AppOptions& options) {
 #if TUMBIX_HAVE_GAME
-  if (!options.demo) return RunGame(app, options);
+  if (!options.demo) {
+    std::unique_ptr<GameRun> owned;
+    try {
+      owned = std::make_unique<GameRun>(options);
+    } catch (const StartStageError& e) {
+      engine::log::Error("{}", e.what());
+      return 2;  // a usage error: the folder's progress stays as it is
+    }
+    GameRun& run = Keep(owned);
+    // A stage's result counts once its screen is left (next or continue pressed), so the
+    // progress that button saves is in the store when the run ends.
+    const int stages = options.stages;
+    return app.Run(run.scene, [&report = run.report, stages] { return stages > 0 && report.closedResults() >= stages; });
+  }
 #endif
-  engine::Scene scene;
+  auto owned = std::make_unique<engine::Scene>();
+  engine::Scene& scene = Keep(owned);
   BuildDemoScene(scene, DemoSceneSettings{});
   return app.Run(scene);
 }

@@ -31,7 +31,6 @@ constexpr int kRetouchFrames = 20;   // a rope still whole after a touch is touc
 constexpr int kStillFrames = 90;     // nothing moving for this long: cut what holds the most
 constexpr int kOverdueFrames = 1200; // no cut for this long: cut what holds the most
 constexpr float kStillSpeed = 0.3f;  // world units a second
-constexpr float kScreenMargin = 12.0f;  // pixels kept from the screen's edge
 constexpr int kStartColumns = 6;
 constexpr int kStartRows = 12;
 constexpr int64_t kFinger = 0;
@@ -105,17 +104,9 @@ void Autoplayer::PlayStartScreen(engine::Input& input, uint64_t frame) {
 }
 
 std::optional<engine::Vec2> Autoplayer::StartPoint() {
-  const engine::Vec2 screen = view_.size();
-  std::vector<engine::Vec2> candidates;
-  for (int row = 0; row < kStartRows; ++row) {
-    for (int column = 0; column < kStartColumns; ++column) {
-      const engine::Vec2 point(screen.x * (static_cast<float>(column) + 0.5f) / kStartColumns,
-                               screen.y * (static_cast<float>(row) + 0.5f) / kStartRows);
-      if (view_.UIAt(point) == UIUnder::PanelOnly && view_.JointAt(point) == nullptr) candidates.push_back(point);
-    }
-  }
-  if (candidates.empty()) return std::nullopt;
-  return candidates[static_cast<size_t>(random_.Below(static_cast<int>(candidates.size())))];
+  const std::vector<engine::Vec2> points = view_.PanelPoints(kStartColumns, kStartRows);
+  if (points.empty()) return std::nullopt;
+  return points[static_cast<size_t>(random_.Below(static_cast<int>(points.size())))];
 }
 
 void Autoplayer::PressButton(engine::Input& input, const engine::Button* button, uint64_t frame) {
@@ -145,10 +136,7 @@ void Autoplayer::PlayCourse(engine::Input& input, uint64_t frame) {
   if (rope == nullptr) return;
   std::vector<std::pair<JointView*, engine::Vec2>> reachable;
   for (JointView* joint : rope->joints()) {
-    const std::optional<engine::Vec2> point = view_.ToScreen(joint->transform().position());
-    if (!point || !view_.OnScreen(*point, kScreenMargin) || view_.UIAt(*point) == UIUnder::Button) continue;
-    if (view_.JointAt(*point) != joint) continue;  // another joint (another rope) lies in front
-    reachable.emplace_back(joint, *point);
+    if (const std::optional<engine::Vec2> point = view_.JointPoint(*joint)) reachable.emplace_back(joint, *point);
   }
   if (reachable.empty()) return;  // off screen for now: the camera has not come down to it
   const auto& [joint, point] = reachable[static_cast<size_t>(random_.Below(static_cast<int>(reachable.size())))];

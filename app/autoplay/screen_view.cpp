@@ -9,11 +9,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
 #include "engine/ui/ui_raycast.h"
+#include "engine/core/transform.h"
 
 namespace autoplay {
 
 namespace {
 constexpr uint32_t kJointLayerMask = 1u << 10;  // the rope joints' layer, when the scene has no input controller
+constexpr float kScreenMargin = 12.0f;          // pixels kept from the screen's edge
 }
 
 engine::Vec2 ScreenView::size() const { return scene_->System<engine::Screen>().size(); }
@@ -60,6 +62,26 @@ std::optional<engine::Vec2> ScreenView::ButtonCentre(const engine::Button* butto
   const engine::UIEventSystem* events = scene_->FindSystem<engine::UIEventSystem>();
   if (events == nullptr || events->ButtonAt(centre) != button) return std::nullopt;
   return centre;
+}
+
+std::optional<engine::Vec2> ScreenView::JointPoint(const JointView& joint) const {
+  const std::optional<engine::Vec2> point = ToScreen(joint.transform().position());
+  if (!point || !OnScreen(*point, kScreenMargin) || UIAt(*point) == UIUnder::Button) return std::nullopt;
+  if (JointAt(*point) != &joint) return std::nullopt;
+  return point;
+}
+
+std::vector<engine::Vec2> ScreenView::PanelPoints(int columns, int rows) const {
+  const engine::Vec2 screen = size();
+  std::vector<engine::Vec2> points;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const engine::Vec2 point(screen.x * (static_cast<float>(column) + 0.5f) / static_cast<float>(columns),
+                               screen.y * (static_cast<float>(row) + 0.5f) / static_cast<float>(rows));
+      if (UIAt(point) == UIUnder::PanelOnly && JointAt(point) == nullptr) points.push_back(point);
+    }
+  }
+  return points;
 }
 
 }  // namespace autoplay

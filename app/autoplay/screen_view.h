@@ -4,6 +4,7 @@
 // point, whether the touch ray there would find a rope joint, and where a button is.
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
@@ -32,6 +33,12 @@ class ScreenView {
   JointView* JointAt(engine::Vec2 point) const;
   // The centre of a shown button, when a press there would reach that very button.
   std::optional<engine::Vec2> ButtonCentre(const engine::Button* button) const;
+  // Where a touch would cut at `joint`: its point on screen, when that is on screen, not under a
+  // button and not behind another joint.
+  std::optional<engine::Vec2> JointPoint(const JointView& joint) const;
+  // Points of a columns x rows grid over the screen that lie on UI panels only (no button) and
+  // over no rope joint: where a tap starts play without cutting anything.
+  std::vector<engine::Vec2> PanelPoints(int columns, int rows) const;
 
  private:
   engine::Scene* scene_;

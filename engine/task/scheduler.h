@@ -4,7 +4,7 @@
 // A wait begun during a frame (in Start, Update, a trigger or this very phase) is served on a
 // later frame, never on the one it began in.
 
-#include <coroutine>
+#include "engine/task/coroutine.h"
 #include <functional>
 #include <vector>
 

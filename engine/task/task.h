@@ -9,7 +9,7 @@
 // destroyed component.
 
 #include <concepts>
-#include <coroutine>
+#include "engine/task/coroutine.h"
 #include <exception>
 #include <optional>
 #include <type_traits>

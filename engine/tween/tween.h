@@ -5,7 +5,7 @@
 // the next frame's tween phase, and dies with its target object. Its end can be awaited; an
 // awaiting coroutine resumes when the tween completes or dies.
 
-#include <coroutine>
+#include "engine/task/coroutine.h"
 #include <functional>
 #include <memory>
 #include <vector>

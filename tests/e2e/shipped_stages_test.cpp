@@ -31,10 +31,13 @@ TEST(ShippedStages, TheAutoplayerClearsEveryStageInOrderWithinTheFrameBudget) {
   const int stages = ShippedStageCount();
   ASSERT_GT(stages, 0);
   testing_support::TempDir data;
+  testing_support::TempDir again;
   // The frame cap only ends a run that would hang; a stage that needs it has failed the budget.
-  const e2e::TumbixRun run = e2e::RunTumbix("--headless --autoplay --seed 5 --stages " + std::to_string(stages) + " --frames " +
-                                            std::to_string(stages * (kFrameBudget + 300)) + " --data-dir " + data.path().string());
+  const std::string arguments =
+      "--headless --autoplay --seed 5 --stages " + std::to_string(stages) + " --frames " + std::to_string(stages * (kFrameBudget + 300));
+  const e2e::TumbixRun run = e2e::RunTumbix(arguments + " --data-dir " + data.path().string());
   ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(e2e::RunTumbix(arguments + " --data-dir " + again.path().string()).output, run.output) << "the same seed plays the same";
   const std::vector<nlohmann::json> results = run.Events("stage_result");
   ASSERT_EQ(results.size(), static_cast<size_t>(stages)) << run.output;
   ASSERT_EQ(run.Events("stage_started").size(), static_cast<size_t>(stages)) << run.output;
