@@ -91,7 +91,7 @@ TEST(WindowPlay, AMouseClickStartsPlayAndAnotherCutsARopeOnStageOne) {
   // demo's window test (:200 to :699) look.
   const std::string display = std::to_string(700 + getpid() % 200);
   const std::string script = "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -n " + display +
-                             " -a -s '-screen 0 600x1000x24' sh '" + (dir / "play.sh").string() + "'";
+                             " -a -s '-noreset -screen 0 600x1000x24' sh '" + (dir / "play.sh").string() + "'";
   const testing_support::CommandResult run = testing_support::RunCommand(script);
   const size_t started = run.output.find("GameStart");
   const size_t cut = run.output.find(points->rope + " cut at joint");
