@@ -31,6 +31,7 @@
 #include "game/score_manager.h"
 #include "game/tumbix_game_manager.h"
 #include "tests/game/game_test_scene.h"
+#include "tests/support/picture.h"
 #include "tests/support/process.h"
 #include "ui/clear_ui_controller.h"
 #include "ui/fail_ui_controller.h"
@@ -38,45 +39,15 @@
 #include "ui/in_game_ui_controller.h"
 #include "ui/world_rank_list_controller.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 namespace {
+
+using testing_support::LoadPicture;
+using testing_support::Near;
+using testing_support::Picture;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr const char* kOutputVariable = "TUMBIX_SCREENSHOT_DIR";
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-
-  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-Picture LoadPicture(const std::filesystem::path& file) {
-  Picture picture;
-  int channels = 0;
-  if (uint8_t* pixels = stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 3)) {
-    picture.rgb.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height * 3);
-    stbi_image_free(pixels);
-  }
-  return picture;
-}
-
-bool Near(const uint8_t* p, const engine::Color& c, int tolerance) {
-  const float want[3] = {c.r * 255.0f, c.g * 255.0f, c.b * 255.0f};
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(static_cast<float>(p[i]) - want[i]) > static_cast<float>(tolerance)) return false;
-  }
-  return true;
-}
 
 // The shipped scene with a fresh device's progress, run headless to the start screen.
 class ShippedGame {
