@@ -20,10 +20,8 @@
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,43 +32,16 @@
 #include <vector>
 
 #include "bench/support/allocation_count.h"
+#include "bench/support/malloc_count.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 
-// ---- allocation counting ----------------------------------------------------------------------
-
-namespace {
-std::atomic<uint64_t> g_mallocs{0};
-}  // namespace
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* p, size_t size);
-void __libc_free(void* p);
-
-// Every heap allocation of the process passes here, Box2D's included (it allocates with malloc).
-void* malloc(size_t size) {
-  g_mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) {
-  g_mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-void* realloc(void* p, size_t size) {
-  g_mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, size);
-}
-void free(void* p) { __libc_free(p); }
-}
-
 namespace {
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+using bench::HeapInUse;
 
 // ---- the course, shared by both sides ----------------------------------------------------------
 
@@ -280,7 +251,7 @@ struct Side {
   template <class SceneType>
   void Steps(SceneType& scene, int count) {
     uint64_t newsBefore = bench::NewCount();
-    uint64_t mallocsBefore = g_mallocs.load();
+    uint64_t mallocsBefore = bench::MallocCount();
     for (int i = 0; i < count; ++i) {
       auto start = std::chrono::steady_clock::now();
       scene.Step();
@@ -288,7 +259,7 @@ struct Side {
       ms.push_back(took.count() * 1000.0);
     }
     news += bench::NewCount() - newsBefore;
-    mallocs += g_mallocs.load() - mallocsBefore;
+    mallocs += bench::MallocCount() - mallocsBefore;
   }
   double Percentile(int percent) const {
     std::vector<double> sorted = ms;
@@ -364,7 +335,7 @@ void RunReuse(benchmark::State& state) {
     scene.Step();
   }
   uint64_t news = bench::NewCount();
-  uint64_t mallocs = g_mallocs.load();
+  uint64_t mallocs = bench::MallocCount();
   int round = 200;
   for (auto _ : state) {
     scene.Recycle(kPerFrame, round++);
@@ -372,7 +343,7 @@ void RunReuse(benchmark::State& state) {
   }
   double reused = static_cast<double>(state.iterations()) * kPerFrame;
   state.counters["new_per_reuse"] = static_cast<double>(bench::NewCount() - news) / reused;
-  state.counters["malloc_per_frame"] = static_cast<double>(g_mallocs.load() - mallocs) / static_cast<double>(state.iterations());
+  state.counters["malloc_per_frame"] = static_cast<double>(bench::MallocCount() - mallocs) / static_cast<double>(state.iterations());
 }
 
 void PrintSummary() {

@@ -90,6 +90,9 @@ class PhysicsWorld final : public SceneSystem {
 
   // Bodies in the Box2D world (statics included); for tests and tools.
   int bodyCount() const;
+  // The Box2D world itself, for benchmarks that build the same scene on plain Box2D to compare;
+  // game code never reaches it.
+  b2World& box2dWorld() const { return *world_; }
 
   void OnPhysics() override;
 
