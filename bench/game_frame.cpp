@@ -9,8 +9,9 @@
 // null renderer. N/4 pieces are handed out in a block above the course, as the generator does;
 // the two Up boxes make N of them.
 //
-// Phases of 600 frames each: "pour" (the block falls through the boxes into the hopper), "held"
-// (the rope holds the pile) and "cut" (the rope is cut, the pile drains into the bottle). The
+// Three phases: "pour", 20 s (the block falls through the boxes into the hopper), "held", 20 s
+// (the rope holds the pile, which settles and falls asleep) and "cut", 15 s (the rope is cut,
+// the pile drains into the bottle). The
 // plain side builds the same bodies on plain Box2D, copied from the game's own world (the same
 // shapes, friction, filters, solver iterations, quiet-pile sleep) and does after each step what
 // the game must do too: caps speeds as the pieces do, copies the poses of awake pieces out,
@@ -24,7 +25,7 @@
 // (the plain side's heap growth from its first piece to the held pile) and ours beyond it (a
 // pooled piece's clone, plus the game side's growth beyond the plain side's).
 //
-//   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep]
+//   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -62,7 +63,7 @@ using engine::physics_detail::QuietClock;
 using engine::physics_detail::QuietSleep;
 
 constexpr float kDelta = 1.0f / 60.0f;
-constexpr int kPhaseFrames = 600;
+int kPhaseFrames[] = {1200, 1200, 900};
 constexpr int kBlock = 10;
 constexpr const char* kPhaseNames[] = {"pour", "held", "cut"};
 constexpr int kPhases = 3;
@@ -87,6 +88,7 @@ struct PhaseFigures {
   std::vector<double> ms;
   uint64_t news = 0, mallocs = 0;
   Whereabouts end;
+  double asleepAfter = -1.0;  // seconds into the phase when no piece was awake any more
   double Percentile(int percent) const {
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
@@ -109,6 +111,12 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGr
   figures.news += bench::NewCount() - news;
   figures.mallocs += bench::MallocCount() - mallocs;
   heapGrowth += static_cast<long long>(bench::HeapInUse()) - static_cast<long long>(heap);
+}
+
+// Notes when the pieces of `side` have all fallen asleep, `frames` into the phase.
+template <class Side>
+void NoteAsleep(const Side& side, PhaseFigures& figures, int frames) {
+  if (figures.asleepAfter < 0.0 && side.Count().awake == 0) figures.asleepAfter = frames * static_cast<double>(kDelta);
 }
 
 // The block of pieces handed out above the course: 0.75 apart, 51 to a row.
@@ -400,9 +408,11 @@ void RunSize(benchmark::State& state, int pieces) {
         game.CutRope();
         plain.CutRope();
       }
-      for (int frame = 0; frame < kPhaseFrames; frame += kBlock) {
+      for (int frame = 0; frame < kPhaseFrames[phase]; frame += kBlock) {
         TimedFrames(game, kBlock, f.game[phase], gameHeap);
         TimedFrames(plain, kBlock, f.plain[phase], plainHeap);
+        NoteAsleep(game, f.game[phase], frame + kBlock);
+        NoteAsleep(plain, f.plain[phase], frame + kBlock);
       }
       f.game[phase].end = game.Count();
       f.plain[phase].end = plain.Count();
@@ -430,24 +440,26 @@ void PrintAndSave(const char* csvPath) {
     std::fprintf(csv,
                  "pieces,phase,game_ms_median,game_ms_p95,box2d_ms_median,box2d_ms_p95,ratio,game_new_per_frame,"
                  "game_malloc_per_frame,box2d_malloc_per_frame,game_bottle,game_course,game_lost,game_awake,box2d_bottle,"
-                 "box2d_course,box2d_lost,box2d_awake,box2d_bytes_per_piece,our_bytes_per_piece\n");
+                 "box2d_course,box2d_lost,box2d_awake,game_asleep_after_s,box2d_asleep_after_s,box2d_bytes_per_piece,our_bytes_per_piece\n");
   }
-  std::printf("\n%-6s %-5s | %-17s | %-17s | %-5s | %-9s | %-13s | %-27s | %-27s\n", "pieces", "phase", "game ms med/p95",
-              "Box2D ms med/p95", "ratio", "new/frame", "malloc/f G/B", "game bottle/course/lost awake", "Box2D bottle/course/lost awake");
+  std::printf("\n%-6s %-5s | %-17s | %-17s | %-5s | %-9s | %-13s | %-27s | %-27s | %s\n", "pieces", "phase", "game ms med/p95",
+              "Box2D ms med/p95", "ratio", "new/frame", "malloc/f G/B", "game bottle/course/lost awake", "Box2D bottle/course/lost awake",
+              "asleep after s G/B");
   for (const SizeFigures& f : g_figures) {
     for (int phase = 0; phase < kPhases; ++phase) {
       const PhaseFigures& g = f.game[phase];
       const PhaseFigures& b = f.plain[phase];
-      std::printf("%-6d %-5s | %7.2f / %7.2f | %7.2f / %7.2f | %5.3f | %9.2f | %5.1f / %5.1f | %6d/%6d/%5d %6d | %6d/%6d/%5d %6d\n", f.pieces,
+      std::printf("%-6d %-5s | %7.2f / %7.2f | %7.2f / %7.2f | %5.3f | %9.2f | %5.1f / %5.1f | %6d/%6d/%5d %6d | %6d/%6d/%5d %6d | %5.1f / %5.1f\n", f.pieces,
                   kPhaseNames[phase], g.Percentile(50), g.Percentile(95), b.Percentile(50), b.Percentile(95),
                   g.Percentile(50) / b.Percentile(50), g.PerFrame(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
-                  g.end.bottle, g.end.course, g.end.lost, g.end.awake, b.end.bottle, b.end.course, b.end.lost, b.end.awake);
+                  g.end.bottle, g.end.course, g.end.lost, g.end.awake, b.end.bottle, b.end.course, b.end.lost, b.end.awake,
+                  g.asleepAfter, b.asleepAfter);
       if (csv != nullptr) {
-        std::fprintf(csv, "%d,%s,%.3f,%.3f,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%.0f,%.0f\n", f.pieces,
+        std::fprintf(csv, "%d,%s,%.3f,%.3f,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%.2f,%.2f,%.0f,%.0f\n", f.pieces,
                      kPhaseNames[phase], g.Percentile(50), g.Percentile(95), b.Percentile(50), b.Percentile(95),
                      g.Percentile(50) / b.Percentile(50), g.PerFrame(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
                      g.end.bottle, g.end.course, g.end.lost, g.end.awake, b.end.bottle, b.end.course, b.end.lost, b.end.awake,
-                     f.box2dBytes, f.ourBytes);
+                     g.asleepAfter, b.asleepAfter, f.box2dBytes, f.ourBytes);
       }
     }
     std::printf("%-6d pieces handed out: game %d, Box2D %d; memory per piece: Box2D %.0f B, ours beyond it %.0f B (a pooled clone %.0f B)\n",
@@ -473,6 +485,8 @@ int main(int argc, char** argv) {
       }
     } else if (std::strncmp(argv[i], "--csv=", 6) == 0) {
       csvPath = argv[i] + 6;
+    } else if (std::strncmp(argv[i], "--phase-frames=", 15) == 0) {  // for a quick look: fewer frames per phase
+      for (int& frames : kPhaseFrames) frames = std::max(kBlock, std::atoi(argv[i] + 15) / kBlock * kBlock);
     } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
       g_quietSleep = false;
     } else {

@@ -152,19 +152,30 @@ void RenderSystem::EmitStrip(const Vec3& viewDirection) {
   const size_t n = strip_.size();
   if (n < 2) return;
   // Each point gets a left and a right vertex, across its direction of travel and the view.
-  const auto first = static_cast<uint32_t>(list_.geometry.size());
+  // Written in place: thousands of trails a frame.
+  const size_t first = list_.geometry.size();
+  list_.geometry.resize(first + 2 * n);
+  ColorVertex* vertex = list_.geometry.data() + first;
   for (size_t i = 0; i < n; ++i) {
     const Vec3 tangent = strip_[i + 1 < n ? i + 1 : i].position - strip_[i > 0 ? i - 1 : i].position;
     Vec3 side = glm::cross(tangent, viewDirection);
     if (glm::dot(side, side) < 1e-12f) side = Vec3(-tangent.y, tangent.x, 0.0f);
     const float length = glm::length(side);
     side = length > 1e-6f ? side * (strip_[i].halfWidth / length) : Vec3(0.0f);
-    list_.geometry.push_back({strip_[i].position - side, strip_[i].color});
-    list_.geometry.push_back({strip_[i].position + side, strip_[i].color});
+    *vertex++ = {strip_[i].position - side, strip_[i].color};
+    *vertex++ = {strip_[i].position + side, strip_[i].color};
   }
+  const size_t firstIndex = list_.geometryIndices.size();
+  list_.geometryIndices.resize(firstIndex + 6 * (n - 1));
+  uint32_t* index = list_.geometryIndices.data() + firstIndex;
   for (uint32_t i = 0; i + 1 < n; ++i) {
-    const uint32_t l0 = first + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
-    list_.geometryIndices.insert(list_.geometryIndices.end(), {l0, r0, r1, l0, r1, l1});
+    const uint32_t l0 = static_cast<uint32_t>(first) + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
+    *index++ = l0;
+    *index++ = r0;
+    *index++ = r1;
+    *index++ = l0;
+    *index++ = r1;
+    *index++ = l1;
   }
 }
 

@@ -9,6 +9,7 @@
 // destroyed component.
 
 #include <concepts>
+#include <cstddef>
 #include <coroutine>
 #include <exception>
 #include <optional>
@@ -43,6 +44,11 @@ struct PromiseBase {
   PromiseBase* continuationPromise = nullptr;
 
   bool OwnerAlive() const { return !hasOwner || owner != nullptr; }
+
+  // Coroutine frames come from per-size free lists: a routine started every frame (a piece's
+  // multiplication) reuses the frame of one that ended instead of allocating.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* frame, std::size_t size) noexcept;
 };
 
 // Resumes `handle` if its owner lives, otherwise cancels it (and its awaiters).
