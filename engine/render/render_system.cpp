@@ -16,8 +16,9 @@
 namespace engine {
 namespace {
 
-// Buckets that no renderer used are dropped once there are this many.
+// Buckets that no renderer used lately are dropped once there are this many.
 constexpr size_t kBucketsBeforeCompaction = 64;
+constexpr uint64_t kIdleCompactions = 120;  // frames, when it compacts every frame
 
 }  // namespace
 
@@ -92,12 +93,19 @@ uint32_t RenderSystem::FindBucket(const Mesh* mesh, const Material* material, bo
   added.mesh = mesh;
   added.material = material;
   added.blended = blended;
+  added.lastUsed = compactions_;
   return static_cast<uint32_t>(buckets_.size() - 1);
 }
 
 void RenderSystem::CompactBuckets() {
-  // Runs after the batches were filled, so only buckets used this frame hold instances.
-  if (std::erase_if(buckets_, [](const Bucket& b) { return b.instances.empty(); }) > 0) ++bucketEpoch_;
+  // Runs after the batches were filled, so only buckets used this frame hold instances. A bucket
+  // goes once it has been idle a while: one that is used every other frame (a flash of
+  // particles) keeps its instance list instead of growing a new one each time.
+  ++compactions_;
+  for (Bucket& b : buckets_) {
+    if (!b.instances.empty()) b.lastUsed = compactions_;
+  }
+  if (std::erase_if(buckets_, [&](const Bucket& b) { return compactions_ - b.lastUsed > kIdleCompactions; }) > 0) ++bucketEpoch_;
 }
 
 void RenderSystem::AddMeshInstances() {
