@@ -29,40 +29,29 @@
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/allocation_count.h"
 #include "bench/support/malloc_count.h"
-#include "bottle/in_game_manager.h"
+#include "bench/support/pour_stage.h"
 #include "course/ball.h"
-#include "course/ball_pool.h"
-#include "course/rope_parent_controller.h"
-#include "engine/assets/assets.h"
-#include "engine/core/scene.h"
-#include "engine/input/scripted_input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/quiet_sleep.h"
-#include "engine/render/null_backend.h"
-#include "engine/render/render_system.h"
-#include "game/game_session.h"
-#include "game/tumbix_game_manager.h"
 
 namespace {
 
 using engine::physics_detail::QuietClock;
 using engine::physics_detail::QuietSleep;
 
-constexpr float kDelta = 1.0f / 60.0f;
+constexpr float kDelta = bench::PourStage::kDelta;
 int kPhaseFrames[] = {1200, 1200, 900};
 constexpr int kBlock = 10;
 constexpr const char* kPhaseNames[] = {"pour", "held", "cut"};
@@ -119,60 +108,13 @@ void NoteAsleep(const Side& side, PhaseFigures& figures, int frames) {
   if (figures.asleepAfter < 0.0 && side.Count().awake == 0) figures.asleepAfter = frames * static_cast<double>(kDelta);
 }
 
-// The block of pieces handed out above the course: 0.75 apart, 51 to a row.
-std::vector<engine::Vec3> BlockPositions(int count) {
-  std::vector<engine::Vec3> positions;
-  for (int i = 0; i < count; ++i) positions.push_back({-18.75f + 0.75f * static_cast<float>(i % 51), 146.0f + 0.75f * static_cast<float>(i / 51), 0.0f});
-  return positions;
-}
-
-// ---- the game ------------------------------------------------------------------------------------
-
-class GameSide {
+// The game side: the stage in the real game, and where its pieces are.
+class GameSide : public bench::PourStage {
  public:
-  explicit GameSide(int pieces) : assets_(std::string(TUMBIX_SOURCE_DIR) + "/assets") {
-    char dir[] = "/tmp/tumbix-bench-XXXXXX";
-    if (mkdtemp(dir) == nullptr) throw std::runtime_error("no temporary folder");
-    dataDir_ = dir;
-    session_ = std::make_unique<GameSession>(assets_, GameSessionOptions{dataDir_, std::string(TUMBIX_SOURCE_DIR) + "/bench/stages/pour.json"});
-    scene_ = std::make_unique<engine::Scene>();
-    scene_->System<engine::RenderSystem>().SetBackend(&null_);
-    session_->BuildScene(*scene_);
-    scene_->System<engine::PhysicsWorld>().SetSleepsQuietPiles(g_quietSleep);
-    game_ = scene_->FindObjectOfType<TumbixGameManager>();
-    if (!scene_->RunUntil([&] { return game_->status() == GameStatusEnum::StartUI; }, 600)) throw std::runtime_error("no start screen");
-    // The pool cloned ahead, as a stage of this size would have it.
-    pool_ = BallPool::Instance();
-    const size_t heap = bench::HeapInUse();
-    pool_->InitialCount = pieces + pieces / 10;
-    pool_->Initialize();
-    scene_->RunFrame(kDelta);
-    cloneBytes_ = static_cast<double>(bench::HeapInUse() - heap) / pool_->InitialCount;
-    engine::ScriptedInput& script = scene_->System<engine::ScriptedInput>();
-    script.Tap(script.nextFrame(), {270.0f, 700.0f});
-    if (!scene_->RunUntil([&] { return game_->status() == GameStatusEnum::InGame; }, 30)) throw std::runtime_error("play did not start");
-    scene_->RunFrames(10);
-  }
-  ~GameSide() {
-    scene_.reset();
-    session_.reset();
-    std::filesystem::remove_all(dataDir_);
-  }
-
-  // What the generator does, for a whole block at once.
-  void HandOut(const std::vector<engine::Vec3>& positions) {
-    handedBefore_ = pool_->instanceCount();
-    for (const engine::Vec3& p : positions) {
-      if (Ball* ball = pool_->GetBall(p, false, true)) ball->ResetFlag();
-      InGameManager::Instance()->IncreaseTumbix();
-    }
-  }
-  void Frame() { scene_->RunFrame(kDelta); }
-  void CutRope() { scene_->FindObjectOfType<RopeParentController>()->CutRope(3); }
-
+  explicit GameSide(int pieces) : PourStage(pieces, g_quietSleep) {}
   Whereabouts Count() const {
     Whereabouts w;
-    for (const engine::Ref<engine::GameObject>& ref : pool_->pooledBalls()) {
+    for (const engine::Ref<engine::GameObject>& ref : pool().pooledBalls()) {
       const engine::GameObject* object = ref.Get();
       if (object == nullptr || !object->activeSelf()) continue;
       const engine::Vec3 p = object->transform().position();
@@ -181,20 +123,7 @@ class GameSide {
     w.bottle = HandedOut() - w.course - w.lost;
     return w;
   }
-  int HandedOut() const { return pool_->instanceCount() - handedBefore_; }
-  double cloneBytes() const { return cloneBytes_; }
-  b2World& world() const { return scene_->System<engine::PhysicsWorld>().box2dWorld(); }
-
- private:
-  engine::Assets assets_;
-  std::filesystem::path dataDir_;
-  std::unique_ptr<GameSession> session_;
-  engine::NullBackend null_;
-  std::unique_ptr<engine::Scene> scene_;
-  TumbixGameManager* game_ = nullptr;
-  BallPool* pool_ = nullptr;
-  int handedBefore_ = 0;
-  double cloneBytes_ = 0.0;
+  b2World& world() const { return scene().System<engine::PhysicsWorld>().box2dWorld(); }
 };
 
 // ---- plain Box2D ---------------------------------------------------------------------------------
@@ -390,7 +319,7 @@ void RunSize(benchmark::State& state, int pieces) {
   f.pieces = pieces;
   for (auto _ : state) {
     GameSide game(pieces);
-    const std::vector<engine::Vec3> block = BlockPositions(pieces / 4);
+    const std::vector<engine::Vec3> block = bench::BlockPositions(pieces / 4);
     long long gameHeap = 0, plainHeap = 0;
     {
       const size_t heap = bench::HeapInUse();
