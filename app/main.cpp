@@ -14,6 +14,7 @@
 int main(int argc, char** argv) {
   AppOptions options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+  if (options.verbose) engine::log::SetMinimumLevel(engine::log::Level::Debug);
   try {
     if (!options.assetsDir.empty()) engine::Assets::SetDefaultRoot(options.assetsDir);
     if (options.validate) return ValidateFiles(options.validateFiles);
@@ -28,13 +29,18 @@ int main(int argc, char** argv) {
     config.screenshotPath = options.screenshot;
     // A counted run is a scripted one: fixed steps make it the same every time.
     if (options.frames > 0) config.fixedDeltaTime = 1.0f / 60.0f;
+#if defined(__EMSCRIPTEN__)
+    // The page's main loop runs the frames after main is gone (see Application::Run).
+    engine::Application& app = *new engine::Application(config);
+#else
     engine::Application app(config);
+#endif
     return RunStartScene(app, options);
   } catch (const engine::PlatformError& e) {
-    engine::log::Error("{}", e.what());
+    engine::Application::ReportFatalError(e.what());
     return 3;
   } catch (const std::exception& e) {
-    engine::log::Error("{}", e.what());
+    engine::Application::ReportFatalError(e.what());
     return 1;
   }
 }

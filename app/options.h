@@ -18,6 +18,7 @@ struct AppOptions {
   bool gles = false;           // ask for an OpenGL ES 3.0 context (the phones' API)
   bool vsync = true;
   bool demo = false;           // the engine's demo scene instead of the game
+  bool verbose = false;        // debug lines in the log too (info and above otherwise)
   // Wired by the game's start-up:
   bool autoplay = false;       // a built-in player taps to start and cuts ropes
   int stages = 0;              // stop after this many stage results; 0 never

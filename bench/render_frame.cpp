@@ -4,7 +4,7 @@
 // glFinish so the software renderer's work counts in the frame it belongs to.
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include "demo_scene.h"
 #include "engine/core/scene.h"

@@ -5,6 +5,12 @@ set(TUMBIX_ENGINE_MODULES "")
 
 function(tumbix_engine_module name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/${name}/*.cpp ${CMAKE_SOURCE_DIR}/engine/${name}/*.c)
+  # Sources of one platform: web_* only in the browser build, sqlite_* only on desktop.
+  if(EMSCRIPTEN)
+    list(FILTER sources EXCLUDE REGEX "/sqlite_[^/]*$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "/web_[^/]*$")
+  endif()
   if(sources)
     add_library(tumbix_${name} STATIC ${sources})
     target_include_directories(tumbix_${name} PUBLIC ${CMAKE_SOURCE_DIR})

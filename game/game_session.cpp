@@ -5,6 +5,7 @@
 #include "engine/assets/asset_error.h"
 #include "engine/assets/settings.h"
 #include "engine/prefs/data_directory.h"
+#include "engine/prefs/device_prefs.h"
 #include "engine/prefs/prefs_committer.h"
 
 #if defined(__APPLE__)
@@ -17,7 +18,7 @@ GameSession::GameSession(engine::Assets& assets, const GameSessionOptions& optio
   GameEnvironment environment;
   if (!options.stageFile.empty()) environment.stageTemplate = LoadStageFile(assets, options.stageFile);
   environment.report = options.report;
-  prefs_ = std::make_unique<engine::SqlitePrefs>(dataDir_);
+  prefs_ = engine::OpenDevicePrefs(dataDir_);
   services_ = std::make_unique<engine::LocalServices>(dataDir_);
   environment.prefs = prefs_.get();
   environment.services = services_.get();

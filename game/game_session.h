@@ -16,7 +16,7 @@
 #include "engine/assets/assets.h"
 #include "engine/assets/prefab_ref.h"
 #include "engine/core/scene.h"
-#include "engine/prefs/sqlite_prefs.h"
+#include "engine/prefs/platform_prefs.h"
 #include "engine/services/local_services.h"
 #include "base/game_environment.h"
 #include "game/game_report.h"
@@ -41,13 +41,13 @@ class GameSession {
   void BuildScene(engine::Scene& scene);
 
   const std::filesystem::path& dataDir() const { return dataDir_; }
-  engine::SqlitePrefs& prefs() { return *prefs_; }
+  engine::PlatformPrefs& prefs() { return *prefs_; }
   engine::LocalServices& services() { return *services_; }
 
  private:
   engine::Assets& assets_;
   std::filesystem::path dataDir_;
-  std::unique_ptr<engine::SqlitePrefs> prefs_;
+  std::unique_ptr<engine::PlatformPrefs> prefs_;
   std::unique_ptr<engine::LocalServices> services_;
 };
 

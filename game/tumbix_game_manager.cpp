@@ -70,7 +70,12 @@ bool TumbixGameManager::CanTouch() const {
   return status_ == GameStatusEnum::StartUI || status_ == GameStatusEnum::InGame || status_ == GameStatusEnum::ResultUI;
 }
 
-void TumbixGameManager::StartGame() { engine::Forget(LoadStage()); }
+void TumbixGameManager::StartGame() {
+  // A load still running is cancelled first: the newest request wins, and the new load covers
+  // the screen and destroys whatever stage the old one had begun to set up.
+  loading_.Cancel();
+  loading_ = LoadStage();
+}
 
 engine::Task<void> TumbixGameManager::LoadStage() {
   if (!fadeView) co_return;
@@ -113,14 +118,16 @@ void TumbixGameManager::SendProgression(engine::ProgressionStatus progression) c
 }
 
 void TumbixGameManager::NextStage() {
-  // Everything is reached before anything changes, so a missing piece leaves progress untouched.
-  ScoreManager& score = Score();
+  // Everything is read first: a missing piece throws before any state changes or any entry is
+  // written, so progress is never half-saved.
   ClearUIController& clear = Required(UI().GetClearUIController(), "GameUIManager.clearUIController");
+  const int bestScore = Score().BestRubyScore();
+  const float contentPosition = clear.GetWorldRankingContentPos();
   ++stageNo_;
   // Written within one frame: the store commits them to storage together.
   EncryptedPrefs::SetInt(kStageNoKey, stageNo_);
-  EncryptedPrefs::SetInt(kBestScoreKey, score.BestRubyScore());
-  EncryptedPrefs::SetFloat(kContentPositionKey, clear.GetWorldRankingContentPos());
+  EncryptedPrefs::SetInt(kBestScoreKey, bestScore);
+  EncryptedPrefs::SetFloat(kContentPositionKey, contentPosition);
   clear.DispClearUI(false);
   StartGame();
 }

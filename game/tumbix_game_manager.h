@@ -27,9 +27,11 @@ class TumbixGameManager : public SceneSingleton<TumbixGameManager>, public engin
   engine::Ref<engine::GameObject> testStage;  // a stage placed in the scene, played once instead of a template
 
   // Starts the stage load and returns at its first wait, with the status NowLoading, the screen
-  // covered and the old stage gone. Nobody waits for the rest.
+  // covered and the old stage gone. Nobody waits for the rest. A load still running is cancelled
+  // (the new one starts the cycle from the top).
   void StartGame();
-  // Clear screen's next button: saves the progress and loads the next stage.
+  // Clear screen's next button: saves the progress and loads the next stage. When something it
+  // reads is missing it throws before changing or writing anything.
   void NextStage();
   // Fail screen's retry button: sends the Fail event and loads the same stage again.
   void RestartStage();
@@ -71,4 +73,5 @@ class TumbixGameManager : public SceneSingleton<TumbixGameManager>, public engin
   engine::Ref<StageManager> currentStageManager_;
   int stageNo_ = 0;
   GameStatusEnum status_ = GameStatusEnum::None;
+  engine::TaskHolder loading_;  // the stage load in progress; last, so it goes first
 };

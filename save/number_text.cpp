@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/core/float_chars.h"
 #include "save/prefs_errors.h"
 
 namespace {
@@ -17,11 +18,7 @@ std::string IntText(int value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string FloatText(float value) {
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, kFloatDigits);
-  return std::string(buffer, result.ptr);
-}
+std::string FloatText(float value) { return engine::FloatToText(value, kFloatDigits); }
 
 int ParseInt(std::string_view text) {
   int value = 0;
@@ -34,8 +31,6 @@ int ParseInt(std::string_view text) {
 
 float ParseFloat(std::string_view text) {
   float value = 0.0f;
-  const char* end = text.data() + text.size();
-  auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
-  if (text.empty() || result.ec != std::errc() || result.ptr != end) throw FormatError("saved value is not a float");
+  if (engine::ReadFloat(text, value) != engine::FloatReadResult::Ok) throw FormatError("saved value is not a float");
   return value;
 }

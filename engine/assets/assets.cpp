@@ -43,6 +43,8 @@ std::filesystem::path Assets::FindRoot(const std::filesystem::path& explicitRoot
   for (const std::filesystem::path& candidate : {exeDir / "assets", exeDir.parent_path() / "assets"}) {
     if (std::filesystem::is_directory(candidate, error)) return candidate;
   }
+  // An installed copy: <prefix>/bin/tumbix with its assets in <prefix>/share/tumbix.
+  if (std::filesystem::path installed = exeDir.parent_path() / "share" / "tumbix"; IsAssetFolder(installed)) return installed;
   // A build tree inside the source tree: the source's assets folder further up.
   for (std::filesystem::path dir = exeDir; !dir.empty(); dir = dir.parent_path()) {
     if (IsAssetFolder(dir / "assets")) return dir / "assets";
@@ -146,12 +148,21 @@ PrefabRef Assets::LoadPrefabFile(const std::filesystem::path& file) {
 PrefabRef Assets::CompileAndCheck(const std::string& key, const std::string& resourcePath, const std::string& file, Json document) {
   compiling_.insert(key);
   try {
-    PrefabRef prefab(PrefabCompiler(*this, resourcePath, file).Compile(std::move(document)));
+    PrefabCompiler compiler(*this, resourcePath, file);
+    PrefabRef prefab(compiler.Compile(std::move(document)));
     compiling_.erase(key);
     // Cached before the check, so prefabs that name each other in fields load once each.
     prefabs_.emplace(key, prefab);
     try {
-      TryBuild(*prefab);
+      // Every fault of the file at once: those of its shape, then those of its field values.
+      std::vector<std::string> errors = compiler.errors();
+      try {
+        TryBuild(*prefab);
+      } catch (const AssetError& e) {
+        if (errors.empty()) throw;
+        errors.push_back(e.what());
+      }
+      LoadContext::ThrowCollected(errors);
     } catch (...) {
       prefabs_.erase(key);
       throw;

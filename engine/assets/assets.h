@@ -29,9 +29,10 @@ class Assets {
   Assets(const Assets&) = delete;
   Assets& operator=(const Assets&) = delete;
 
-  // The asset folder: `explicitRoot` when given (--assets-dir), else the first of <exe dir>/assets,
-  // <exe dir>/../assets and, further up from the executable, an "assets" folder holding
-  // settings.json (the source tree's). AssetError when there is none.
+  // The asset folder: `explicitRoot` when given (--assets-dir), else the first of <exe dir>/assets
+  // (a build tree links it there), <exe dir>/../assets, <exe dir>/../share/tumbix (an installed
+  // copy) and, further up from the executable, an "assets" folder holding settings.json (the
+  // source tree's). AssetError when there is none.
   static std::filesystem::path FindRoot(const std::filesystem::path& explicitRoot = {});
 
   // The process's store, found with FindRoot() on first use unless SetDefaultRoot came first.

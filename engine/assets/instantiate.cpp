@@ -20,7 +20,7 @@ struct Scope {
 // of the tree exists, so a reference may point anywhere in its file.
 class Builder {
  public:
-  Builder(Scene& scene, const Prefab& prefab) : scene_(scene), ctx_(prefab.assets()) {}
+  Builder(Scene& scene, const Prefab& prefab) : scene_(scene), ctx_(prefab.assets()) { ctx_.SetErrorList(&errors_); }
 
   GameObject& BuildRoot(const ObjectTemplate& t, Transform* parent, const Prefab& file, bool sceneRoot) {
     return Build(t, nullptr, parent, file, sceneRoot ? Scope{nullptr, true} : Scope{}, true);
@@ -37,10 +37,13 @@ class Builder {
       }
       LoadContext::FieldScope inType(ctx_, job.component->type->name());
       for (const auto& [field, value] : job.component->fields) {
-        LoadContext::FieldScope inField(ctx_, field->name);
-        field->read(*value, job.object, ctx_);
+        ctx_.Recover([&, field = field, value = value] {
+          LoadContext::FieldScope inField(ctx_, field->name);
+          field->read(*value, job.object, ctx_);
+        });
       }
     }
+    LoadContext::ThrowCollected(errors_);
   }
 
   // Destroys everything built so far (before any Awake: the build is still open).
@@ -95,6 +98,7 @@ class Builder {
 
   void AddComponents(GameObject& object, const ObjectTemplate& t, const Prefab& file, Scope scope) {
     for (const ComponentTemplate& c : t.components) {
+      if (c.type == nullptr) continue;  // a component whose type could not be read (its error is kept)
       void* typed = nullptr;
       Component* component = nullptr;
       if (c.overridesNested) {
@@ -119,6 +123,7 @@ class Builder {
   LoadContext ctx_;
   std::vector<GameObject*> roots_;
   std::vector<FieldJob> jobs_;
+  std::vector<std::string> errors_;
 };
 
 enum class Outcome { Keep, Discard };

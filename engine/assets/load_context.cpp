@@ -41,6 +41,16 @@ void LoadContext::Fail(std::string_view message) const {
   throw AssetError(text);
 }
 
+void LoadContext::ThrowCollected(const std::vector<std::string>& errors) {
+  if (errors.empty()) return;
+  std::string text;
+  for (const std::string& error : errors) {
+    if (!text.empty()) text += '\n';
+    text += error;
+  }
+  throw AssetError(text);
+}
+
 void LoadContext::FailExpected(std::string_view what, const Json& got) const {
   std::string message = "expected ";
   message += what;

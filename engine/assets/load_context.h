@@ -29,6 +29,24 @@ class LoadContext {
   // Fail("expected <what>, got <a short rendering of got>").
   [[noreturn]] void FailExpected(std::string_view what, const Json& got) const;
 
+  // With a list set, Recover keeps each error of a part it runs and the load goes on to the next
+  // part, so one pass reports every fault of a file; the loader throws them together at the end.
+  void SetErrorList(std::vector<std::string>* errors) { errors_ = errors; }
+  template <class Read>
+  void Recover(Read&& read) {
+    if (errors_ == nullptr) {
+      read();
+      return;
+    }
+    try {
+      read();
+    } catch (const AssetError& e) {
+      errors_->push_back(e.what());
+    }
+  }
+  // Throws the collected errors as one AssetError, a line each (nothing when there are none).
+  static void ThrowCollected(const std::vector<std::string>& errors);
+
   // The store that asset references (PrefabRef) load through. Fails when the load has none.
   Assets& assets() const;
   bool hasAssets() const { return assets_ != nullptr; }
@@ -83,6 +101,7 @@ class LoadContext {
   GameObject* root_ = nullptr;
   std::span<GameObject* const> roots_;
   std::vector<FieldPart> fields_;
+  std::vector<std::string>* errors_ = nullptr;
 };
 
 }  // namespace engine

@@ -14,8 +14,10 @@ constexpr int kLayerCount = 32;
 void CheckKeys(const Json& j, std::initializer_list<std::string_view> allowed, const char* what, LoadContext& ctx) {
   for (const auto& [key, value] : j.items()) {
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-      LoadContext::FieldScope at(ctx, key);
-      ctx.Fail(std::string("unknown key of ") + what);
+      ctx.Recover([&, &key = key] {
+        LoadContext::FieldScope at(ctx, key);
+        ctx.Fail(std::string("unknown key of ") + what);
+      });
     }
   }
 }
@@ -30,6 +32,7 @@ PrefabCompiler::PrefabCompiler(Assets& assets, std::string resourcePath, std::st
     prefab_(std::make_shared<Prefab>(&assets, std::move(resourcePath), std::move(file))),
     ctx_(&assets) {
   ctx_.SetFile(&prefab_->file_);
+  ctx_.SetErrorList(&errors_);
 }
 
 std::shared_ptr<Prefab> PrefabCompiler::Compile(Json document) {
@@ -39,16 +42,18 @@ std::shared_ptr<Prefab> PrefabCompiler::Compile(Json document) {
   auto objects = doc.find("objects");
   if (objects == doc.end()) {
     prefab_->roots_.resize(1);
-    CompileRoot(doc, prefab_->roots_.front());
+    ctx_.Recover([&] { CompileRoot(doc, prefab_->roots_.front()); });
     return prefab_;
   }
   prefab_->isScene_ = true;
   for (const auto& [key, value] : doc.items()) {
     if (key == "objects") continue;
     const SceneSectionReader* reader = FindSceneSection(key);
-    LoadContext::FieldScope at(ctx_, key);
-    if (reader == nullptr) ctx_.Fail("unknown scene section");
-    prefab_->sections_.emplace_back(reader, &value);
+    ctx_.Recover([&, &key = key, &value = value] {
+      LoadContext::FieldScope at(ctx_, key);
+      if (reader == nullptr) ctx_.Fail("unknown scene section");
+      prefab_->sections_.emplace_back(reader, &value);
+    });
   }
   if (!objects->is_array()) {
     LoadContext::FieldScope at(ctx_, "objects");
@@ -56,7 +61,7 @@ std::shared_ptr<Prefab> PrefabCompiler::Compile(Json document) {
   }
   prefab_->roots_.resize(objects->size());
   for (size_t i = 0; i < objects->size(); ++i) {
-    CompileObject((*objects)[i], std::string(), prefab_->roots_[i]);
+    ctx_.Recover([&] { CompileObject((*objects)[i], std::string(), prefab_->roots_[i]); });
   }
   return prefab_;
 }
@@ -96,19 +101,25 @@ void PrefabCompiler::CompileObject(const Json& j, const std::string& parentPath,
   CheckKeys(j, {"name", "tag", "layer", "active", "transform", "components", "children", "prefab"}, "an object", ctx_);
 
   if ((out.hasTag = has("tag"))) {
-    LoadContext::FieldScope at(ctx_, "tag");
-    ReadValue(j["tag"], out.tag, ctx_);
+    ctx_.Recover([&] {
+      LoadContext::FieldScope at(ctx_, "tag");
+      ReadValue(j["tag"], out.tag, ctx_);
+    });
   }
   if ((out.hasLayer = has("layer"))) {
-    LoadContext::FieldScope at(ctx_, "layer");
-    ReadValue(j["layer"], out.layer, ctx_);
-    if (out.layer < 0 || out.layer >= kLayerCount) ctx_.FailExpected("a layer from 0 to 31", j["layer"]);
+    ctx_.Recover([&] {
+      LoadContext::FieldScope at(ctx_, "layer");
+      ReadValue(j["layer"], out.layer, ctx_);
+      if (out.layer < 0 || out.layer >= kLayerCount) ctx_.FailExpected("a layer from 0 to 31", j["layer"]);
+    });
   }
   if ((out.hasActive = has("active"))) {
-    LoadContext::FieldScope at(ctx_, "active");
-    ReadValue(j["active"], out.active, ctx_);
+    ctx_.Recover([&] {
+      LoadContext::FieldScope at(ctx_, "active");
+      ReadValue(j["active"], out.active, ctx_);
+    });
   }
-  if (has("transform")) CompileTransform(j["transform"], out);
+  if (has("transform")) ctx_.Recover([&] { CompileTransform(j["transform"], out); });
 
   if (auto components = j.find("components"); components != j.end()) {
     if (!components->is_array()) {
@@ -117,7 +128,7 @@ void PrefabCompiler::CompileObject(const Json& j, const std::string& parentPath,
     }
     out.components.resize(components->size());
     for (size_t i = 0; i < components->size(); ++i) {
-      CompileComponent((*components)[i], i, static_cast<bool>(out.nested), out.components[i]);
+      ctx_.Recover([&] { CompileComponent((*components)[i], i, static_cast<bool>(out.nested), out.components[i]); });
     }
   }
   if (auto children = j.find("children"); children != j.end()) {
@@ -127,7 +138,7 @@ void PrefabCompiler::CompileObject(const Json& j, const std::string& parentPath,
     }
     out.children.resize(children->size());  // in place from here on: paths stay where they are
     for (size_t i = 0; i < children->size(); ++i) {
-      CompileObject((*children)[i], out.path, out.children[i]);
+      ctx_.Recover([&] { CompileObject((*children)[i], out.path, out.children[i]); });
     }
     ctx_.SetObjectPath(&out.path);
   }
@@ -167,15 +178,17 @@ void PrefabCompiler::CompileComponent(const Json& j, size_t index, bool override
   LoadContext::FieldScope inType(ctx_, out.type->name());
   for (const auto& [key, value] : j.items()) {
     if (key == "type") continue;
-    LoadContext::FieldScope inField(ctx_, key);
-    if (key == "enabled") {
-      out.hasEnabled = true;
-      ReadValue(value, out.enabled, ctx_);
-      continue;
-    }
-    const FieldInfo* field = out.type->FindField(key);
-    if (field == nullptr) ctx_.Fail("unknown field");
-    out.fields.emplace_back(field, &value);
+    ctx_.Recover([&, &key = key, &value = value] {
+      LoadContext::FieldScope inField(ctx_, key);
+      if (key == "enabled") {
+        out.hasEnabled = true;
+        ReadValue(value, out.enabled, ctx_);
+        return;
+      }
+      const FieldInfo* field = out.type->FindField(key);
+      if (field == nullptr) ctx_.Fail("unknown field");
+      out.fields.emplace_back(field, &value);
+    });
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/prefab.h"
 
@@ -18,9 +19,12 @@ class PrefabCompiler {
   // against the asset folder.
   PrefabCompiler(Assets& assets, std::string resourcePath, std::string file);
 
-  // AssetError on a shape error, an unknown component or field, or a nested prefab that is
-  // missing, bad or nests this one.
+  // AssetError when the document is neither a prefab nor a scene. Every other fault (a shape
+  // error, an unknown component or field, a nested prefab that is missing, bad or nests this one)
+  // goes to errors(), leaving that part out of the template, so a check build can still look for
+  // the faults in field values.
   std::shared_ptr<Prefab> Compile(Json document);
+  const std::vector<std::string>& errors() const { return errors_; }
 
  private:
   void CompileRoot(const Json& j, ObjectTemplate& out);
@@ -31,6 +35,7 @@ class PrefabCompiler {
   Assets& assets_;
   std::shared_ptr<Prefab> prefab_;
   LoadContext ctx_;
+  std::vector<std::string> errors_;
 };
 
 }  // namespace engine

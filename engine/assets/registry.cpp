@@ -31,9 +31,11 @@ void TypeInfo::ReadFields(const Json& j, void* object, LoadContext& ctx, std::in
   for (const auto& [key, value] : j.items()) {
     if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
     const FieldInfo* field = FindField(key);
-    LoadContext::FieldScope inField(ctx, field != nullptr ? std::string_view(field->name) : std::string_view(key));
-    if (field == nullptr) ctx.Fail("unknown field");
-    field->read(value, object, ctx);
+    ctx.Recover([&, &key = key, &value = value] {
+      LoadContext::FieldScope inField(ctx, field != nullptr ? std::string_view(field->name) : std::string_view(key));
+      if (field == nullptr) ctx.Fail("unknown field");
+      field->read(value, object, ctx);
+    });
   }
 }
 
@@ -125,9 +127,11 @@ void ReadRegisteredRecord(std::type_index type, void* out, const Json& j, LoadCo
   // Nested record fields read as "rateUpBoxDatas[1].rate", without the record's type name.
   for (const auto& [key, value] : j.items()) {
     const FieldInfo* field = info->FindField(key);
-    LoadContext::FieldScope inField(ctx, field != nullptr ? std::string_view(field->name) : std::string_view(key));
-    if (field == nullptr) ctx.Fail("unknown field of " + info->name());
-    field->read(value, out, ctx);
+    ctx.Recover([&, &key = key, &value = value] {
+      LoadContext::FieldScope inField(ctx, field != nullptr ? std::string_view(field->name) : std::string_view(key));
+      if (field == nullptr) ctx.Fail("unknown field of " + info->name());
+      field->read(value, out, ctx);
+    });
   }
 }
 

@@ -2,11 +2,17 @@
 // A list of callbacks that an owner fires (a button's clicks, say). Connections are weak both
 // ways: a Connection that outlives its Event does nothing, and an Event that outlives a
 // Connection no longer calls it.
+//
+// A listener that is a scene object connects with Connect(listener, callback): from the moment
+// the listener is destroyed its callback is never called again, even later in the same Invoke
+// pass (its Connection member lives on until the end of the frame, when its memory is freed).
 
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -15,6 +21,11 @@ class Event {
   struct Slot {
     uint64_t id;
     std::function<void(Args...)> callback;
+    bool hasListener = false;
+    uint32_t listenerSlot = 0;
+    uint32_t listenerGeneration = 0;
+
+    bool ListenerAlive() const { return !hasListener || Object::SlotAlive(listenerSlot, listenerGeneration); }
   };
   struct State {
     std::vector<Slot> slots;
@@ -56,8 +67,15 @@ class Event {
     state_->slots.push_back({id, std::move(callback)});
     return Connection(state_, id);
   }
+  // The callback is skipped once `listener` is destroyed.
+  [[nodiscard]] Connection Connect(const Object& listener, std::function<void(Args...)> callback) {
+    uint64_t id = state_->nextId++;
+    state_->slots.push_back({id, std::move(callback), true, listener.slot(), listener.generation()});
+    return Connection(state_, id);
+  }
 
-  // Calls every callback connected when the call began; callbacks may connect or disconnect.
+  // Calls every callback connected when the call began whose listener still lives; callbacks may
+  // connect, disconnect and destroy listeners.
   void Invoke(Args... args) {
     std::shared_ptr<State> keep = state_;
     std::vector<uint64_t> ids;
@@ -66,6 +84,7 @@ class Event {
     for (uint64_t id : ids) {
       for (Slot& s : keep->slots) {
         if (s.id == id) {
+          if (!s.ListenerAlive()) break;
           auto callback = s.callback;  // the slot may go away during the call
           callback(args...);
           break;

@@ -1,5 +1,6 @@
 #include "engine/core/game_object.h"
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -48,6 +49,14 @@ std::string GameObject::path() const {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.gameObject_ = this;
+  if (destroyed_) {
+    // Kept only so that it is freed with its object: never registered, never woken.
+    log::Error("Cannot add {} to {}: the object is destroyed", c.TypeName(), path());
+    c.destroyed_ = true;
+    c.MarkDestroyed();
+    components_.push_back(std::move(component));
+    return;
+  }
   components_.push_back(std::move(component));
   scene_->Register(c);
   if (activeInHierarchy_ && !destroyed_) {

@@ -13,7 +13,7 @@ spdlog::logger& Logger() {
   static std::shared_ptr<spdlog::logger> logger = [] {
     auto created = spdlog::stderr_color_mt("tumbix");
     created->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
-    created->set_level(spdlog::level::debug);
+    created->set_level(spdlog::level::info);
     return created;
   }();
   return *logger;
@@ -34,6 +34,7 @@ void Write(Level level, std::string_view message) {
   }
   switch (level) {
     case Level::Debug: Logger().debug("{}", message); break;
+    case Level::Info: Logger().info("{}", message); break;
     case Level::Warning: Logger().warn("{}", message); break;
     case Level::Error: Logger().error("{}", message); break;
   }
@@ -42,6 +43,7 @@ void Write(Level level, std::string_view message) {
 void SetMinimumLevel(Level level) {
   switch (level) {
     case Level::Debug: Logger().set_level(spdlog::level::debug); break;
+    case Level::Info: Logger().set_level(spdlog::level::info); break;
     case Level::Warning: Logger().set_level(spdlog::level::warn); break;
     case Level::Error: Logger().set_level(spdlog::level::err); break;
   }

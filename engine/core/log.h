@@ -1,5 +1,6 @@
 #pragma once
-// The engine's log: debug, warning and error lines on standard error, over spdlog.
+// The engine's log: debug, info, warning and error lines on standard error, over spdlog.
+// Info and above are written by default; debug lines only after SetMinimumLevel(Level::Debug).
 // Tests capture error lines with LogCapture.
 
 #include <string>
@@ -10,13 +11,17 @@
 
 namespace engine::log {
 
-enum class Level { Debug, Warning, Error };
+enum class Level { Debug, Info, Warning, Error };
 
 void Write(Level level, std::string_view message);
 
 template <class... Args>
 void Debug(fmt::format_string<Args...> format, Args&&... args) {
   Write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
+}
+template <class... Args>
+void Info(fmt::format_string<Args...> format, Args&&... args) {
+  Write(Level::Info, fmt::format(format, std::forward<Args>(args)...));
 }
 template <class... Args>
 void Warning(fmt::format_string<Args...> format, Args&&... args) {
@@ -27,7 +32,7 @@ void Error(fmt::format_string<Args...> format, Args&&... args) {
   Write(Level::Error, fmt::format(format, std::forward<Args>(args)...));
 }
 
-// Lowest level written to standard error (debug by default; --quiet style options raise it).
+// Lowest level written to standard error (info by default; --verbose lowers it to debug).
 void SetMinimumLevel(Level level);
 
 // Collects every error line (and, when asked, warnings and debug lines) written while it lives.

@@ -47,7 +47,11 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   GameObject& ref = *object;
   ref.sceneIndex_ = objects_.size();
   objects_.push_back(std::move(object));
-  if (parent != nullptr) {
+  if (parent != nullptr && !parent->gameObject().IsAlive()) {
+    // A child of a destroyed parent would outlive it: it goes with it.
+    log::Error("Cannot create {} under {}: the parent is destroyed", ref.name(), parent->gameObject().path());
+    Destroy(ref);
+  } else if (parent != nullptr) {
     ref.transform().SetParent(parent, false);
   }
   return ref;
@@ -243,7 +247,11 @@ void Scene::RunUpdates() {
 
 void Scene::FreeDestroyed() {
   if (!hasDestroyed_) return;
-  hasDestroyed_ = false;
+  // What a system ends here (a routine's locals, say) may destroy more: repeat until it does not.
+  do {
+    hasDestroyed_ = false;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnBeforeFree();
+  } while (hasDestroyed_);
   graveyard_.clear();
   removedComponents_.clear();
   size_t kept = 0;

@@ -10,6 +10,17 @@
 //   7. destroyed objects are freed; render systems draw; end-of-frame systems (saving) run
 //
 // Objects created during a frame join the next one; destroyed ones leave every query at once.
+//
+// Lifetime rules the engine relies on:
+// - Destroy marks at once; memory is freed only in step 7 (FreeDestroyed), or with the scene.
+//   Before freeing, every system gets OnBeforeFree, so whatever it keeps for a destroyed
+//   object (a waiting coroutine, a tween's awaiter) is ended while that memory still exists.
+// - A destroyed object is never a parent and never gains one: CreateGameObject under it
+//   destroys the new object at once, SetParent to or from it is refused, both with an error.
+// - A component added to a destroyed object is never registered or woken; it is freed with
+//   the object.
+// - Code holding a raw pointer or reference to an object may use it until the end of the frame
+//   it was destroyed in, no longer: keep a Ref<T> across frames.
 
 #include <functional>
 #include <memory>
@@ -37,6 +48,8 @@ class SceneSystem {
   virtual void OnTweens() {}
   virtual void OnRender() {}
   virtual void OnFrameEnd() {}
+  // Objects were destroyed and are about to be freed: end what still refers to them.
+  virtual void OnBeforeFree() {}
   virtual void OnApplicationPause(bool paused) {}
 };
 

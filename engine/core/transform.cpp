@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -69,6 +70,13 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this || (parent != nullptr && parent->IsChildOf(*this))) {
+    return;
+  }
+  if (parent != nullptr && (owner_->destroyed_ || parent->owner_->destroyed_)) {
+    // A destroyed object never gains a parent or a child: either would point at freed memory.
+    // (Taking one out to the root is fine: that is how Destroy detaches it.)
+    log::Error("Cannot put {} under {}: {} is destroyed", owner_->path(), parent->owner_->path(),
+               owner_->destroyed_ ? owner_->path() : parent->owner_->path());
     return;
   }
   Vec3 worldPos = position();

@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -17,7 +21,9 @@
 namespace engine {
 namespace {
 constexpr float kHeadlessDeltaTime = 1.0f / 60.0f;
+#if !defined(__EMSCRIPTEN__)
 constexpr int kPausedWaitMilliseconds = 50;
+#endif
 constexpr Uint32 kHeadlessSubsystems = SDL_INIT_EVENTS;
 constexpr Uint32 kWindowSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 }  // namespace
@@ -33,6 +39,14 @@ class ApplicationLink final : public SceneSystem {
 };
 
 Application::Application(ApplicationConfig config) : config_(std::move(config)) {
+#if defined(__EMSCRIPTEN__)
+  // A page is played with a finger or with a mouse; SDL turns presses of the mouse into touches,
+  // and touches stay touches, so each press reaches the game once.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  config_.developmentBuild = false;
+  config_.gles = true;  // WebGL 2 is GL ES 3.0
+#endif
   if (config_.headless && !config_.screenshotPath.empty()) {
     throw PlatformError("a screenshot needs a GL context, which a headless run does not have");
   }
@@ -57,7 +71,7 @@ Application::Application(ApplicationConfig config) : config_(std::move(config)) 
     throw PlatformError(e.what());
   }
   backend_ = gl_.get();
-  log::Debug("drawing with {}", gl_->description());
+  log::Info("drawing with {}", gl_->description());
 }
 
 Application::~Application() {
@@ -99,6 +113,11 @@ void Application::SceneGone() {
 }
 
 int Application::Run(Scene& scene, const std::function<bool()>& done) {
+#if defined(__EMSCRIPTEN__)
+  browserScene_ = &scene;
+  browserDone_ = done;
+  emscripten_set_main_loop_arg(&Application::BrowserFrame, this, 0, 1);  // does not return
+#endif
   while (Step(scene)) {
     if (done && done()) break;
   }
@@ -106,14 +125,46 @@ int Application::Run(Scene& scene, const std::function<bool()>& done) {
   return failed_ ? 1 : 0;
 }
 
+void Application::BrowserFrame(void* self) {
+#if defined(__EMSCRIPTEN__)
+  Application& app = *static_cast<Application*>(self);
+  bool more = false;
+  try {
+    more = app.Step(*app.browserScene_) && !(app.browserDone_ && app.browserDone_());
+  } catch (const std::exception& e) {
+    ReportFatalError(e.what());
+  }
+  if (more) return;
+  emscripten_cancel_main_loop();
+  app.Detach();
+  log::Warning("the game has stopped{}", app.failed_ ? " after a failure" : "");
+#endif
+}
+
+void Application::ReportFatalError(const std::string& message) {
+  log::Error("{}", message);
+#if defined(__EMSCRIPTEN__)
+  // Later than the page's own clearing of its status line, which follows the start of main.
+  // clang-format off
+  EM_ASM({
+    var text = 'The game stopped: ' + UTF8ToString($0);
+    setTimeout(function() { if (Module.setStatus) Module.setStatus(text); }, 10);
+  }, message.c_str());
+  // clang-format on
+#endif
+}
+
 bool Application::Step(Scene& scene) {
   Attach(scene);
   SDL_Event event;
+  // The browser keeps calling while the page is hidden, if slowly; it is never made to wait.
+#if !defined(__EMSCRIPTEN__)
   if (paused()) {
     // Sleep until something happens (a resume, most likely), and handle it in this same pass.
     if (SDL_WaitEventTimeout(&event, kPausedWaitMilliseconds) != 0) HandleEvent(event, scene);
     lastCounter_ = SDL_GetPerformanceCounter();  // the pause is no frame time
   }
+#endif
   while (!quit_ && SDL_PollEvent(&event) != 0) HandleEvent(event, scene);
   if (quit_) return false;
   if (paused()) return true;
@@ -151,7 +202,7 @@ bool Application::FinishFrame() {
     int width = 0, height = 0;
     window_->DrawableSize(width, height);
     ok = WriteRgbPng(config_.screenshotPath, width, height, gl_->ReadPixelsRgb(width, height));
-    if (ok) log::Debug("screenshot of frame {} written to {}", framesRun_, config_.screenshotPath);
+    if (ok) log::Info("screenshot of frame {} written to {}", framesRun_, config_.screenshotPath);
   }
   window_->Swap();
   return ok;
@@ -160,6 +211,12 @@ bool Application::FinishFrame() {
 void Application::SetPauseReason(PauseReason reason, bool active, Scene& scene) {
   if (!pause_.Set(reason, active)) return;
   log::Debug("application {}", paused() ? "paused" : "resumed");
+  // The time spent paused is no frame time (a hidden page may have been away for hours).
+  if (!paused()) lastCounter_ = SDL_GetPerformanceCounter();
+#if defined(__EMSCRIPTEN__)
+  // The page may show it (Module.onApplicationPause, if the page has one).
+  EM_ASM({ if (Module.onApplicationPause) Module.onApplicationPause($0 !== 0); }, paused() ? 1 : 0);
+#endif
   scene.SendApplicationPause(paused());
 }
 
@@ -190,6 +247,12 @@ void Application::HandleEvent(const SDL_Event& event, Scene& scene) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           SetPauseReason(PauseReason::Minimized, false, scene);
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          SetPauseReason(PauseReason::Hidden, true, scene);
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+          SetPauseReason(PauseReason::Hidden, false, scene);
           break;
         default:
           break;

@@ -7,9 +7,15 @@
 //   engine::Scene scene;               // build it ...
 //   return app.Run(scene);
 //
-// Pause: being sent to the background, losing the window's focus and being minimised pause the
-// app; it stops running frames and components get OnApplicationPause(true), and (false) when
-// the last of these ends.
+// Pause: being sent to the background, losing the window's focus, being minimised and being
+// hidden (in the browser: the page's tab hidden) pause the app; it stops running frames and
+// components get OnApplicationPause(true), and (false) when the last of these ends. In the
+// browser the page hears it too, through Module.onApplicationPause(paused) when it has one.
+//
+// In the browser, Run hands the frames to the page's main loop (one per animation frame) and
+// never returns: main's stack is gone by the first frame, so the app, the scene and whatever
+// they use must live on the heap. The mouse stands in for the finger there through SDL (mouse
+// presses arrive as touches), so the game sees touches alone, as on a phone.
 
 #include <cstdint>
 #include <functional>
@@ -61,6 +67,10 @@ class Application {
   bool Step(Scene& scene);
   void RequestQuit() { quit_ = true; }
 
+  // Logs an error that ends the game; in the browser it is also shown on the page, where no
+  // one reads the log.
+  static void ReportFatalError(const std::string& message);
+
   bool paused() const { return pause_.paused(); }
   int framesRun() const { return framesRun_; }
   bool headless() const { return config_.headless; }
@@ -74,6 +84,7 @@ class Application {
   void Detach();
   void SceneGone();  // the attached scene is being destroyed
   void HandleEvent(const SDL_Event& event, Scene& scene);
+  static void BrowserFrame(void* app);  // one pass of the browser's main loop
   void SetPauseReason(PauseReason reason, bool active, Scene& scene);
   float NextDeltaTime();
   bool FinishFrame();  // screenshot and swap; false when the screenshot failed
@@ -91,6 +102,8 @@ class Application {
   bool failed_ = false;
   int framesRun_ = 0;
   uint64_t lastCounter_ = 0;
+  Scene* browserScene_ = nullptr;  // what the browser's main loop runs
+  std::function<bool()> browserDone_;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // Why the app is paused. Several things pause it (sent to the background, lost focus,
-// minimised) and they overlap: the app is paused while any of them holds, and only the first
+// minimised, hidden) and they overlap: the app is paused while any of them holds, and only the first
 // reason to start and the last to end count as a change, so components hear
 // OnApplicationPause(true) and (false) once each.
 
@@ -8,7 +8,7 @@
 
 namespace engine {
 
-enum class PauseReason : uint8_t { Background = 1, Unfocused = 2, Minimized = 4 };
+enum class PauseReason : uint8_t { Background = 1, Unfocused = 2, Minimized = 4, Hidden = 8 };
 
 class PauseState {
  public:

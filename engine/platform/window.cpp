@@ -4,7 +4,7 @@
 #include <string>
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include "engine/core/log.h"
 #include "engine/platform/platform_error.h"
@@ -12,12 +12,14 @@
 namespace engine {
 
 void Window::ChooseVideoDriver() {
+#if !defined(__EMSCRIPTEN__)  // in the browser, the page's canvas is the only display there is
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const auto empty = [](const char* s) { return s == nullptr || *s == '\0'; };
   // SDL would try Wayland and X11 first and fail; the offscreen driver needs no display.
   if (empty(asked) && empty(x11) && empty(wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#endif
 }
 
 Window::Window(const WindowSettings& settings) {
@@ -46,8 +48,8 @@ Window::Window(const WindowSettings& settings) {
     SDL_DestroyWindow(window_);
     throw PlatformError(std::string("cannot create the ") + (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + error);
   }
-  const int version = epoxy_gl_version();
-  const bool enough = epoxy_is_desktop_gl() ? version >= 33 : version >= 30;
+  const int version = gl::ContextVersion();
+  const bool enough = gl::IsDesktopGl() ? version >= 33 : version >= 30;
   if (!enough) {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
@@ -57,7 +59,7 @@ Window::Window(const WindowSettings& settings) {
   if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
     log::Debug("vsync is not available here: {}", SDL_GetError());
   }
-  log::Debug("window {}x{} on SDL's {} driver", settings.width, settings.height, SDL_GetCurrentVideoDriver());
+  log::Info("window {}x{} on SDL's {} driver", settings.width, settings.height, SDL_GetCurrentVideoDriver());
 }
 
 Window::~Window() {

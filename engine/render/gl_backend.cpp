@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include "engine/core/log.h"
 #include "engine/render/gl_shaders.h"
@@ -72,7 +72,7 @@ struct GlBackend::State {
 
 GlBackend::GlBackend() : state_(std::make_unique<State>()) {
   State& s = *state_;
-  s.dialect = epoxy_is_desktop_gl() ? gl::GlslDialect::Desktop330 : gl::GlslDialect::Es300;
+  s.dialect = gl::IsDesktopGl() ? gl::GlslDialect::Desktop330 : gl::GlslDialect::Es300;
   s.meshProgram = gl::BuildProgram(s.dialect, gl::kMeshVertexShader, gl::kMeshFragmentShader, "mesh");
   s.meshViewProjection = glGetUniformLocation(s.meshProgram, "u_viewProjection");
   s.meshLit = glGetUniformLocation(s.meshProgram, "u_lit");

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 namespace engine::gl {
 

@@ -9,6 +9,10 @@
 
 #include "engine/core/log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/console.h>
+#endif
+
 namespace engine {
 
 EventLogFile::EventLogFile(std::filesystem::path file) : file_(std::move(file)) {
@@ -19,6 +23,10 @@ EventLogFile::EventLogFile(std::filesystem::path file) : file_(std::move(file)) 
 
 void EventLogFile::Record(const ServiceEvent& event) {
   std::string line = event.ToJsonLine() + "\n";
+#if defined(__EMSCRIPTEN__)
+  // The page's file system is gone with the page: the browser console is where the lines last.
+  emscripten_console_log(event.ToJsonLine().c_str());
+#endif
   int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   bool written = false;
   int error = 0;

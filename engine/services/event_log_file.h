@@ -1,6 +1,7 @@
 #pragma once
 // Appends each event as one line to a file (events.jsonl). Each line goes out in a single write
-// as it happens, so a crash loses no event that was recorded and lines never interleave.
+// as it happens, so a crash loses no event that was recorded and lines never interleave. In the
+// browser each line also goes to the console, since the page's files do not outlast it.
 
 #include <filesystem>
 

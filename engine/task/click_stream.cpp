@@ -17,7 +17,7 @@ Task<void> RunHandler(std::shared_ptr<bool> busy, Task<void> handler) {
 
 ClickStream::ClickStream(Component& owner, Event<>& clicks, Handler handler)
     : owner_(&owner), handler_(std::move(handler)), busy_(std::make_shared<bool>(false)) {
-  connection_ = clicks.Connect([this] { OnClick(); });
+  connection_ = clicks.Connect(owner, [this] { OnClick(); });
 }
 
 void ClickStream::OnClick() {

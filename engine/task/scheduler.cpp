@@ -1,5 +1,6 @@
 #include "engine/task/scheduler.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -14,7 +15,9 @@ TaskScheduler::~TaskScheduler() {
   for (auto* list : {&nextFrame_, &delays_, &conditions_}) {
     std::vector<Waiter> waiters;
     waiters.swap(*list);
-    for (Waiter& w : waiters) detail::Cancel(*w.promise);
+    for (Waiter& w : waiters) {
+      if (w.promise != nullptr) detail::Cancel(*w.promise);  // Forget finds nothing left to drop
+    }
   }
 }
 
@@ -29,61 +32,75 @@ TaskScheduler& TaskScheduler::For(const detail::PromiseBase& promise) {
   return scene->System<TaskScheduler>();
 }
 
+void TaskScheduler::Add(std::vector<Waiter>& list, Waiter waiter) {
+  waiter.promise->waitList = this;
+  list.push_back(std::move(waiter));
+}
+
 void TaskScheduler::WaitNextFrame(std::coroutine_handle<> handle, detail::PromiseBase& promise) {
-  nextFrame_.push_back({handle, &promise, scene_->time().frameCount, 0.0, {}});
+  Add(nextFrame_, {handle, &promise, scene_->time().frameCount, 0.0, {}});
 }
 
 void TaskScheduler::WaitSeconds(std::coroutine_handle<> handle, detail::PromiseBase& promise, double seconds) {
-  delays_.push_back({handle, &promise, scene_->time().frameCount, scene_->time().time + seconds, {}});
+  Add(delays_, {handle, &promise, scene_->time().frameCount, scene_->time().time + seconds, {}});
 }
 
 void TaskScheduler::WaitUntil(std::coroutine_handle<> handle, detail::PromiseBase& promise, std::function<bool()> condition) {
-  conditions_.push_back({handle, &promise, scene_->time().frameCount, 0.0, std::move(condition)});
+  Add(conditions_, {handle, &promise, scene_->time().frameCount, 0.0, std::move(condition)});
+}
+
+void TaskScheduler::Forget(detail::PromiseBase& promise) noexcept {
+  for (auto* list : {&nextFrame_, &delays_, &conditions_, &serving_}) {
+    for (Waiter& w : *list) {
+      if (w.promise == &promise) {
+        w.promise = nullptr;
+        w.condition = nullptr;
+        return;
+      }
+    }
+  }
+}
+
+template <class Ready>
+void TaskScheduler::Serve(std::vector<Waiter>& list, Ready ready) {
+  const uint64_t frame = scene_->time().frameCount;
+  serving_.clear();
+  serving_.swap(list);
+  // By index, re-reading each entry: a resumed coroutine may cancel others still in serving_.
+  for (size_t i = 0; i < serving_.size(); ++i) {
+    if (serving_[i].promise == nullptr) continue;
+    detail::PromiseBase& promise = *serving_[i].promise;
+    if (!promise.OwnerAlive() || promise.canceled) {
+      serving_[i].promise = nullptr;
+      detail::ResumeOrCancel(serving_[i].handle, promise);  // cancels it
+    } else if (serving_[i].frame < frame && ready(serving_[i])) {
+      if (serving_[i].promise == nullptr) continue;  // the condition cancelled its own routine
+      serving_[i].promise = nullptr;
+      promise.waitList = nullptr;
+      serving_[i].handle.resume();
+    } else {
+      list.push_back(std::move(serving_[i]));  // resumed coroutines push only to other vectors
+      serving_[i].promise = nullptr;
+    }
+  }
+  serving_.clear();
 }
 
 void TaskScheduler::OnTasks() {
-  const uint64_t frame = scene_->time().frameCount;
-
   // Next-frame waiters that began waiting on an earlier frame.
-  serving_.clear();
-  serving_.swap(nextFrame_);
-  for (Waiter& w : serving_) {
-    if (w.frame < frame) {
-      detail::ResumeOrCancel(w.handle, *w.promise);
-    } else {
-      nextFrame_.push_back(w);
-    }
-  }
-
-  // Elapsed delays, in the order they were started; the rest wait on.
+  Serve(nextFrame_, [](const Waiter&) { return true; });
+  // Elapsed delays, in the order they were started.
   const double now = scene_->time().time;
-  serving_.clear();
-  serving_.swap(delays_);
-  for (size_t i = 0; i < serving_.size(); ++i) {
-    Waiter& w = serving_[i];
-    if (w.frame < frame && now + kTimeEpsilon >= w.due) {
-      detail::ResumeOrCancel(w.handle, *w.promise);
-    } else if (w.promise->OwnerAlive()) {
-      delays_.push_back(w);
-    } else {
-      detail::Cancel(*w.promise);
-    }
-  }
-
+  Serve(delays_, [now](const Waiter& w) { return now + kTimeEpsilon >= w.due; });
   // Conditions, tested once per frame.
-  serving_.clear();
-  serving_.swap(conditions_);
-  for (size_t i = 0; i < serving_.size(); ++i) {
-    Waiter& w = serving_[i];
-    if (!w.promise->OwnerAlive()) {
-      detail::Cancel(*w.promise);
-    } else if (w.frame < frame && w.condition()) {
-      detail::ResumeOrCancel(w.handle, *w.promise);
-    } else {
-      conditions_.push_back(std::move(w));
-    }
+  Serve(conditions_, [](Waiter& w) { return w.condition(); });
+}
+
+void TaskScheduler::OnBeforeFree() {
+  for (auto* list : {&nextFrame_, &delays_, &conditions_}) {
+    for (size_t i = 0; i < list->size(); ++i) detail::EndDeadOwners((*list)[i].handle, (*list)[i].promise);
+    list->erase(std::remove_if(list->begin(), list->end(), [](const Waiter& w) { return w.promise == nullptr; }), list->end());
   }
-  serving_.clear();
 }
 
 }  // namespace engine

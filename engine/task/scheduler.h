@@ -3,8 +3,12 @@
 // time, or for a condition. Driven in the frame's task phase (after Update, before tweens).
 // A wait begun during a frame (in Start, Update, a trigger or this very phase) is served on a
 // later frame, never on the one it began in.
+//
+// The lists hold suspended frames only: a frame leaves its list when it is resumed or cancelled
+// (Forget, called by cancellation). Before destroyed objects are freed (OnBeforeFree) every
+// waiter whose owner is dead is cancelled, whenever the owner died and whenever its wait began.
 
-#include <coroutine>
+#include "engine/task/coroutine.h"
 #include <functional>
 #include <vector>
 
@@ -13,7 +17,7 @@
 
 namespace engine {
 
-class TaskScheduler : public SceneSystem {
+class TaskScheduler : public SceneSystem, public detail::WaitList {
  public:
   explicit TaskScheduler(Scene& scene) : scene_(&scene) {}
   ~TaskScheduler() override;  // cancels every waiting coroutine
@@ -26,16 +30,23 @@ class TaskScheduler : public SceneSystem {
   void WaitUntil(std::coroutine_handle<> handle, detail::PromiseBase& promise, std::function<bool()> condition);
 
   void OnTasks() override;
+  void OnBeforeFree() override;
+  void Forget(detail::PromiseBase& promise) noexcept override;
   size_t waitingCount() const { return nextFrame_.size() + delays_.size() + conditions_.size(); }
 
  private:
   struct Waiter {
     std::coroutine_handle<> handle;
-    detail::PromiseBase* promise;
+    detail::PromiseBase* promise;  // null once forgotten
     uint64_t frame = 0;  // the frame it began waiting on: it is served on a later one
     double due = 0.0;
     std::function<bool()> condition;
   };
+
+  void Add(std::vector<Waiter>& list, Waiter waiter);
+  // Serves `list`: `ready` picks the waiters to resume, the rest (with live owners) wait on.
+  template <class Ready>
+  void Serve(std::vector<Waiter>& list, Ready ready);
 
   Scene* scene_;
   std::vector<Waiter> nextFrame_;

@@ -6,6 +6,51 @@
 #include "engine/core/log.h"
 
 namespace engine::detail {
+namespace {
+
+// Parts `awaited` from the coroutine awaiting it: neither will reach the other again.
+void CutAwaiter(PromiseBase& awaited) {
+  if (AwaiterLink* awaiter = std::exchange(awaited.continuationAwaiter, nullptr)) {
+    awaiter->awaited = nullptr;
+    awaiter->waiting = false;
+  }
+  if (PromiseBase* awaiting = std::exchange(awaited.continuationPromise, nullptr)) awaiting->awaiting = nullptr;
+  awaited.continuation = nullptr;
+}
+
+// Cancels `promise` and the chain of coroutines awaiting it. Every link is marked and taken off
+// wherever it waits first; then the suspended frames are destroyed, the awaited before their
+// awaiters, so no destructor meets a frame that is already gone. A link that is running (it
+// cancelled itself) is only marked: it ends at its next wait.
+void CancelChain(PromiseBase& promise, bool firstSuspended) {
+  // Chains are short (a routine and one or two awaiters): no allocation for the usual ones.
+  constexpr size_t kInline = 8;
+  PromiseBase* inlineLinks[kInline];
+  size_t inlineCount = 0;
+  std::vector<PromiseBase*> moreLinks;
+  bool suspended = firstSuspended;
+  for (PromiseBase* link = &promise; link != nullptr;) {
+    PromiseBase* next = link->continuationPromise;
+    if (WaitList* list = std::exchange(link->waitList, nullptr)) list->Forget(*link);
+    CutAwaiter(*link);
+    link->awaiting = nullptr;
+    link->canceled = true;
+    link->done = true;
+    if (suspended) {
+      if (inlineCount < kInline) {
+        inlineLinks[inlineCount++] = link;
+      } else {
+        moreLinks.push_back(link);
+      }
+    }
+    suspended = true;  // every awaiter in the chain is suspended on the link before it
+    link = next;
+  }
+  for (size_t i = 0; i < inlineCount; ++i) inlineLinks[i]->self.destroy();
+  for (PromiseBase* link : moreLinks) link->self.destroy();
+}
+
+}  // namespace
 
 namespace {
 
@@ -52,26 +97,33 @@ void PromiseBase::operator delete(void* frame, std::size_t size) noexcept {
 }
 
 void ResumeOrCancel(std::coroutine_handle<> handle, PromiseBase& promise) {
+  promise.waitList = nullptr;
   if (promise.OwnerAlive() && !promise.canceled) {
     handle.resume();
   } else {
-    Cancel(promise);
+    CancelChain(promise, true);
   }
 }
 
 void Cancel(PromiseBase& promise) {
-  // Iterative along the chain of awaiters; each link is cancelled the same way.
-  PromiseBase* link = &promise;
-  while (link != nullptr) {
-    PromiseBase* next = link->continuationPromise;
-    link->continuation = nullptr;
-    link->continuationPromise = nullptr;
-    link->canceled = true;
-    link->done = true;
-    if (link->detached) {
-      link->self.destroy();  // runs the destructors of its locals; nobody holds it
-    }
-    link = next;
+  if (promise.finished) return;
+  CancelChain(promise, promise.Suspended());
+}
+
+void EndDeadOwners(std::coroutine_handle<> handle, PromiseBase*& entry) {
+  if (entry == nullptr) return;
+  PromiseBase& waiting = *entry;
+  if (!waiting.OwnerAlive()) {
+    entry = nullptr;
+    ResumeOrCancel(handle, waiting);  // cancels it: its owner is dead
+    return;
+  }
+  for (PromiseBase* awaited = &waiting; awaited->continuationPromise != nullptr; awaited = awaited->continuationPromise) {
+    PromiseBase& link = *awaited->continuationPromise;
+    if (link.OwnerAlive()) continue;
+    CutAwaiter(*awaited);
+    CancelChain(link, true);
+    return;
   }
 }
 
@@ -88,18 +140,30 @@ void LogUnobservedError(PromiseBase& promise) {
 
 std::coroutine_handle<> FinalAwaiter::Finish(PromiseBase& promise) noexcept {
   promise.done = true;
-  std::coroutine_handle<> next = promise.continuation;
-  PromiseBase* nextPromise = promise.continuationPromise;
-  promise.continuation = nullptr;
-  promise.continuationPromise = nullptr;
-  if (promise.detached) {
-    if (promise.error && next == nullptr) LogUnobservedError(promise);
+  promise.finished = true;
+  std::coroutine_handle<> next = std::exchange(promise.continuation, nullptr);
+  PromiseBase* nextPromise = std::exchange(promise.continuationPromise, nullptr);
+  AwaiterLink* nextAwaiter = std::exchange(promise.continuationAwaiter, nullptr);
+  const bool detached = promise.Detached();
+  if (nextPromise == nullptr) {
+    if (detached) {
+      if (promise.error) LogUnobservedError(promise);
+      promise.self.destroy();
+    }
+    return std::noop_coroutine();
+  }
+  nextPromise->awaiting = nullptr;
+  if (nextPromise->OwnerAlive() && !nextPromise->canceled) {
+    return next;  // its awaiter reads the result, and frees this frame if nobody holds it
+  }
+  nextAwaiter->awaited = nullptr;
+  nextAwaiter->waiting = false;
+  if (detached) {
+    // Nobody else frees it; the awaiter's frame, about to go, holds no Task of it.
+    if (promise.error && !promise.errorObserved) LogUnobservedError(promise);
     promise.self.destroy();
   }
-  if (next != nullptr) {
-    if (nextPromise->OwnerAlive() && !nextPromise->canceled) return next;
-    Cancel(*nextPromise);
-  }
+  CancelChain(*nextPromise, true);
   return std::noop_coroutine();
 }
 

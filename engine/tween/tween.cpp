@@ -1,6 +1,7 @@
 #include "engine/tween/tween.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/game_object.h"
 
@@ -9,11 +10,27 @@ namespace {
 
 constexpr double kTimeEpsilon = 1e-6;
 
+// Resumes the awaiters in the order they came, by index: one that resumes may cancel another,
+// which then reads as forgotten (a null entry). A finished tween takes no new awaiters.
 void Finish(detail::TweenState& tween) {
   tween.finished = true;
-  std::vector<detail::TweenState::Waiter> waiters;
-  waiters.swap(tween.waiters);
-  for (auto& w : waiters) detail::ResumeOrCancel(w.handle, *w.promise);
+  for (size_t i = 0; i < tween.waiters.size(); ++i) {
+    detail::PromiseBase* promise = std::exchange(tween.waiters[i].promise, nullptr);
+    if (promise != nullptr) detail::ResumeOrCancel(tween.waiters[i].handle, *promise);
+  }
+  tween.waiters.clear();
+}
+
+void DropForgotten(detail::TweenState& tween) {
+  std::erase_if(tween.waiters, [](const detail::TweenState::Waiter& w) { return w.promise == nullptr; });
+}
+
+// Cancels every awaiter of `tween`.
+void CancelAwaiters(detail::TweenState& tween) {
+  for (size_t i = 0; i < tween.waiters.size(); ++i) {
+    if (detail::PromiseBase* promise = tween.waiters[i].promise) detail::Cancel(*promise);  // nulls the entry
+  }
+  tween.waiters.clear();
 }
 
 // Eased progress of the tween at its current elapsed time.
@@ -60,10 +77,15 @@ void TweenHandle::Kill() {
 
 TweenManager::~TweenManager() {
   for (auto& tween : tweens_) {
-    std::vector<detail::TweenState::Waiter> waiters;
-    waiters.swap(tween->waiters);
-    for (auto& w : waiters) detail::Cancel(*w.promise);
+    CancelAwaiters(*tween);
     tween->finished = true;
+  }
+}
+
+void TweenManager::OnBeforeFree() {
+  for (auto& tween : tweens_) {
+    for (size_t i = 0; i < tween->waiters.size(); ++i) detail::EndDeadOwners(tween->waiters[i].handle, tween->waiters[i].promise);
+    DropForgotten(*tween);
   }
 }
 

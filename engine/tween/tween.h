@@ -3,9 +3,10 @@
 //
 // A tween starts from the value its target has when the tween is created, begins advancing on
 // the next frame's tween phase, and dies with its target object. Its end can be awaited; an
-// awaiting coroutine resumes when the tween completes or dies.
+// awaiting coroutine resumes when the tween completes or dies, and is cancelled (before its
+// owner's memory is freed) when its owner dies first.
 
-#include <coroutine>
+#include "engine/task/coroutine.h"
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,7 +23,7 @@ enum class LoopType { Restart, Yoyo };
 
 namespace detail {
 
-struct TweenState {
+struct TweenState : WaitList {
   uint32_t targetSlot = 0;
   uint32_t targetGeneration = 0;
   std::function<void(float)> apply;  // eased progress 0..1 (may overshoot for some eases)
@@ -39,6 +40,15 @@ struct TweenState {
   };
   std::vector<Waiter> waiters;
 
+  void Await(std::coroutine_handle<> handle, PromiseBase& promise) {
+    promise.waitList = this;
+    waiters.push_back({handle, &promise});
+  }
+  void Forget(PromiseBase& promise) noexcept override {
+    for (Waiter& w : waiters) {
+      if (w.promise == &promise) w.promise = nullptr;  // dropped from the list by its next pass
+    }
+  }
   bool TargetAlive() const { return Object::SlotAlive(targetSlot, targetGeneration); }
 };
 
@@ -59,7 +69,7 @@ class TweenHandle {
   bool await_ready() const noexcept { return !isPlaying(); }
   template <class P>
   void await_suspend(std::coroutine_handle<P> handle) {
-    state_->waiters.push_back({handle, &handle.promise()});
+    state_->Await(handle, handle.promise());
   }
   void await_resume() const noexcept {}
 
@@ -75,6 +85,8 @@ class TweenManager : public SceneSystem {
 
   TweenHandle Add(const Object& target, float duration, std::function<void(float)> apply);
   void OnTweens() override;
+  // Cancels the awaiters whose owners died, before their memory goes.
+  void OnBeforeFree() override;
   size_t activeCount() const { return tweens_.size(); }
 
  private:

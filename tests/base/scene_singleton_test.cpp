@@ -33,15 +33,18 @@ TEST(SceneSingletonTest, DestroyedInstanceIsReplacedByTheNextActiveOne) {
   EXPECT_EQ(Lamp::Instance(), &second);
 }
 
-TEST(SceneSingletonTest, FirstFoundStaysUntilDestroyed) {
+TEST(SceneSingletonTest, TheSlotKeepsWhatItFoundUntilThatIsDestroyed) {
   engine::Scene scene;
   engine::GameObject& first = scene.CreateGameObject("First");
   Lamp& a = first.AddComponent<Lamp>();
   Lamp& b = scene.CreateGameObject("Second").AddComponent<Lamp>();
-  EXPECT_EQ(Lamp::Instance(), &a);
-  EXPECT_EQ(Lamp::Instance(), &a);
+  ASSERT_EQ(Lamp::Instance(), &a);
+  // A search would now find b (a is inactive); the slot still holds a.
+  first.SetActive(false);
+  ASSERT_EQ(scene.FindObjectOfType<Lamp>(), &b);
+  EXPECT_EQ(Lamp::Instance(), &a) << "the slot answers without searching";
   scene.Destroy(first);
-  EXPECT_EQ(Lamp::Instance(), &b);
+  EXPECT_EQ(Lamp::Instance(), &b) << "a stale slot searches again";
 }
 
 TEST(SceneSingletonTest, InactiveObjectsAreNotFound) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/process.h"
@@ -20,8 +22,11 @@ TEST(RealWindow, AClickOnTheDemoBarReachesItsButton) {
                              "wid=$(timeout 20 xdotool search --sync --onlyvisible --name Tumbix | head -n 1)\n"
                              "sleep 1; xdotool mousemove --window \"$wid\" 270 880; sleep 0.3; xdotool click 1; sleep 1\n"
                              "kill $app; wait $app; true\n");
-  const std::string script = "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 60 xvfb-run -a -s '-screen 0 600x1000x24' sh '" +
-                             (dir / "click.sh").string() + "'";
+  // xvfb-run -a looks for a free display from :99 on, and two that look at once can take the same
+  // one (the screen picture tests start there too): this one starts its search elsewhere.
+  const std::string display = std::to_string(200 + getpid() % 500);
+  const std::string script = "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 60 xvfb-run -n " + display +
+                             " -a -s '-screen 0 600x1000x24' sh '" + (dir / "click.sh").string() + "'";
   const testing_support::CommandResult run = testing_support::RunCommand(script);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find(R"({"event":"demo_tap"})"), std::string::npos) << run.output;

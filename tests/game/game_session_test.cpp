@@ -2,6 +2,7 @@
 // settings, headless frames.
 
 #include "game/game_session.h"
+#include "engine/prefs/sqlite_prefs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/log.h"
+#include "base/required.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/world_text.h"
@@ -140,6 +142,66 @@ TEST_F(GameTest, NextStageSavesTheProgressAndLoadsTheNextTemplateWithoutAnEvent)
   EXPECT_EQ(ProgressionCount(), progressions + 1);
   EXPECT_EQ(score().BestRubyScore(), 155);
   EXPECT_TRUE(Object(*scene, "Canvas/StartUI").activeSelf()) << "every stage start shows the start screen again";
+}
+
+TEST_F(GameTest, NextStageWithoutTheRankingListChangesAndWritesNothing) {
+  Load();
+  ASSERT_TRUE(RunUntilStatus(GameStatusEnum::StartUI));
+  ClearUIController& clear = *Object(*scene, "Canvas").GetComponent<ClearUIController>();
+  clear.DispClearUI(true);
+  manager().EndResultUI();
+  clear.worldRankListController = nullptr;
+  score().SetBestRubyScore(155);
+  memoryPrefs.Save();
+  const size_t progressions = ProgressionCount();
+
+  try {
+    manager().NextStage();
+    ADD_FAILURE() << "NextStage went on without the ranking list";
+  } catch (const MissingReferenceError& e) {
+    EXPECT_STREQ(e.what(), "ClearUIController.worldRankListController is not set");
+  }
+  EXPECT_FALSE(memoryPrefs.hasPendingChanges()) << "no entry was written";
+  const Encrypter scrambler(game_test::kPreferenceKey);
+  for (const char* name : {"stageNo", "bestScore", "contentPositionY"}) {
+    EXPECT_FALSE(memoryPrefs.HasKey(scrambler.Encipher(name))) << name;
+  }
+  EXPECT_EQ(manager().stageNo(), 0);
+  EXPECT_EQ(manager().status(), GameStatusEnum::ResultUIEnd);
+  EXPECT_EQ(StageName(), "Stage1");
+  EXPECT_TRUE(Object(*scene, "Canvas/ClearUI").activeSelf());
+  scene->RunFrames(30);
+  EXPECT_EQ(manager().status(), GameStatusEnum::ResultUIEnd) << "no stage load started";
+  EXPECT_EQ(ProgressionCount(), progressions);
+}
+
+TEST_F(GameTest, AStageLoadStartedDuringAnotherCancelsItAndPlaysOneStage) {
+  // Overlapping at the load's first wait, and later, once the first load has cloned its stage.
+  struct Case {
+    const char* when;
+    std::function<bool(TumbixGameManager&)> reached;
+  };
+  const std::vector<Case> cases = {
+      {"covered, old stage gone", [](TumbixGameManager& m) { return m.status() == GameStatusEnum::NowLoading; }},
+      {"stage cloned and starting", [](TumbixGameManager& m) { return m.currentStageManager() != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    services.Clear();
+    Load();
+    ASSERT_TRUE(scene->RunUntil([&] { return c.reached(manager()); }, 600));
+    ASSERT_EQ(manager().status(), GameStatusEnum::NowLoading);
+    manager().StartGame();
+    ASSERT_TRUE(RunUntilStatus(GameStatusEnum::StartUI));
+    scene->RunFrames(120);  // nothing of the first load comes back
+    EXPECT_EQ(manager().status(), GameStatusEnum::StartUI);
+    size_t stages = 0;
+    for (engine::GameObject* root : scene->rootObjects()) stages += root->GetComponent<StageManager>() != nullptr;
+    EXPECT_EQ(stages, 1u) << "one stage in play";
+    EXPECT_EQ(StageName(), "Stage1");
+    EXPECT_FALSE(Object(*scene, "Canvas/Fade").activeSelf());
+    EXPECT_EQ(LastProgression(), "Start Stage1");
+  }
 }
 
 TEST_F(GameTest, AfterTheLastTemplateTheStagesRepeatWhileTheLevelRises) {

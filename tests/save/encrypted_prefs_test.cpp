@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <locale>
 #include <string>
 
 #include "engine/core/log.h"
@@ -147,7 +149,8 @@ TEST_F(EncryptedPrefsTest, ArgumentErrorsCarryTheirTexts) {
       EXPECT_EQ(e.paramName(), param);
     }
   };
-  const size_t before = store_.committed().size() + (store_.hasPendingChanges() ? 1000 : 0);
+  store_.Save();  // from here on any write would leave a change pending
+  const auto before = store_.committed();
   expectNull([] { EncryptedPrefs::SetString(std::nullopt, "v"); });
   expectNull([] { EncryptedPrefs::SetInt(std::nullopt, 1); });
   expectNull([] { EncryptedPrefs::SetFloat(std::nullopt, 1.0f); });
@@ -155,7 +158,35 @@ TEST_F(EncryptedPrefsTest, ArgumentErrorsCarryTheirTexts) {
   expectNull([] { (void)EncryptedPrefs::GetString(std::nullopt, "d"); });
   expectNull([] { (void)EncryptedPrefs::GetInt(std::nullopt); });
   expectNull([] { (void)EncryptedPrefs::GetFloat(std::nullopt); });
-  EXPECT_EQ(store_.committed().size() + (store_.hasPendingChanges() ? 1000 : 0), before);
+  EXPECT_FALSE(store_.hasPendingChanges()) << "nothing was written";
+  EXPECT_EQ(store_.committed(), before);
+}
+
+// A device set to a language with ',' as the decimal mark writes and reads the same text.
+TEST_F(EncryptedPrefsTest, SavedNumbersDoNotFollowTheProcessLocale) {
+  EncryptedPrefs::SetFloat("c", 25940.5f);
+  EncryptedPrefs::SetInt("i", 1234567);
+  const Encrypter byDefault(kDefaultKey);
+  const std::string floatInC = store_.GetString(byDefault.Encipher("c"));
+  ASSERT_EQ(byDefault.Decrypt(floatInC), "25940.5");
+
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup generates it)";
+  }
+  const std::locale previousCpp = std::locale::global(std::locale("de_DE.UTF-8"));
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "a comma-decimal locale is in force";
+  EncryptedPrefs::SetFloat("c", 25940.5f);
+  EncryptedPrefs::SetInt("i", 1234567);
+  const std::string floatInGerman = store_.GetString(byDefault.Encipher("c"));
+  const std::string intInGerman = byDefault.Decrypt(store_.GetString(byDefault.Encipher("i")));
+  const float readBack = EncryptedPrefs::GetFloat("c");
+  std::locale::global(previousCpp);
+  std::setlocale(LC_ALL, previous.c_str());
+
+  EXPECT_EQ(floatInGerman, floatInC) << byDefault.Decrypt(floatInGerman);
+  EXPECT_EQ(intInGerman, "1234567");
+  EXPECT_EQ(readBack, 25940.5f);
 }
 
 TEST_F(EncryptedPrefsTest, UnreadableStoredValuesRaiseToTheCaller) {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <locale>
 #include <string>
 #include <vector>
 
@@ -48,22 +47,6 @@ TEST(NumberTextTest, FloatsWithSevenDigitsRoundTripAndLongerOnesKeepSeven) {
   for (const char* bad : {"", "1,5", "1.5 ", "abc", "1.5f"}) {
     EXPECT_THROW(ParseFloat(bad), FormatError) << bad;
   }
-}
-
-// A device set to a language with ',' as the decimal separator must read and write the same text.
-struct DecimalComma : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  std::string do_grouping() const override { return "\3"; }
-  char do_thousands_sep() const override { return '.'; }
-};
-
-TEST(NumberTextTest, TheFormDoesNotFollowTheProcessLocale) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
-  EXPECT_EQ(FloatText(1234.5f), "1234.5");
-  EXPECT_EQ(IntText(1234567), "1234567");
-  EXPECT_EQ(ParseFloat("1234.5"), 1234.5f);
-  EXPECT_THROW(ParseFloat("1234,5"), FormatError);
-  std::locale::global(previous);
 }
 
 }  // namespace

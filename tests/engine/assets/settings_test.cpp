@@ -61,6 +61,9 @@ struct BadSetting {
   const char* message;
 };
 
+// How test output names a case, instead of its raw bytes.
+void PrintTo(const BadSetting& bad, std::ostream* out) { *out << bad.name; }
+
 class BadSettings : public ::testing::TestWithParam<BadSetting> {};
 
 TEST_P(BadSettings, AreClearErrorsThatNeverShowTheValue) {

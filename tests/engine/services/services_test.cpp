@@ -31,6 +31,9 @@ struct Call {
   const char* logged;
 };
 
+// How test output names a case, instead of its raw bytes.
+void PrintTo(const Call& call, std::ostream* out) { *out << call.name; }
+
 class EventLines : public ::testing::TestWithParam<Call> {};
 
 TEST_P(EventLines, AppendOneExactLineAndLogIt) {

@@ -109,3 +109,25 @@ TEST(TweenOrderTest, ValueTweenThroughASetter) {
   scene.RunFrames(60);
   EXPECT_EQ(size, 4.0f);
 }
+
+TEST(TweenAwaitTest, AnAwaiterResumedFirstMayCancelAnotherAwaiterOfTheSameTween) {
+  Scene scene;
+  GameObject& target = scene.CreateGameObject("target");
+  TweenHandle tween = Tween::LocalScale(target.transform(), Vec3(2.0f), 0.1f);
+  Task<void> second;
+  bool secondResumed = false;
+  auto first = [&]() -> Task<void> {
+    co_await tween;
+    second.Cancel();  // its frame goes now; the tween must not resume it afterwards
+  };
+  auto waiter = [&]() -> Task<void> {
+    co_await tween;
+    secondResumed = true;
+  };
+  Task<void> firstTask = first();
+  second = waiter();
+  scene.RunFrames(12);
+  EXPECT_TRUE(firstTask.IsDone());
+  EXPECT_TRUE(second.IsCanceled());
+  EXPECT_FALSE(secondResumed);
+}

@@ -1,0 +1,395 @@
+// The browser game end to end: build/web served on 127.0.0.1, played in headless Chromium on a
+// phone-sized portrait screen with a pixel ratio of 2, over the DevTools protocol.
+//
+//   node tests/web/web_game_test.js --web-dir build/web --saved-progress TOOL --assets-dir assets
+//                                   [--chromium /usr/bin/chromium] [--out DIR]
+//
+// Checks: the page starts the game and its first stage_started line reaches the console; the
+// canvas fills a portrait box at the device's pixel ratio, and refits on another screen; the start
+// screen fades in, and a screenshot of it is neither blank nor landscape; a finger and the mouse
+// press its buttons; hiding the page pauses the game; saved progress in localStorage (made by
+// TOOL, web_saved_progress) sets the level the page starts at, before and after a reload; without
+// WebGL the page says why it stops. Prints figures (download sizes, time to the first StartUI
+// frame, frames per second) as JSON lines.
+// Exit status 0 passed, 1 failed, 77 skipped (no browser build or no chromium).
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { Browser } = require('./devtools');
+const { decodePng, colourSummary } = require('./png');
+
+const SKIP = 77;
+const PREFS_ITEM = 'tumbix.prefs';
+const PHONE = { width: 412, height: 915, deviceScaleFactor: 2, mobile: true };
+const OTHER_PHONE = { width: 360, height: 780, deviceScaleFactor: 3, mobile: true };
+
+function parseArguments(argv) {
+  const options = { webDir: null, chromium: '/usr/bin/chromium', out: null, savedProgress: null, assetsDir: null };
+  for (let i = 0; i < argv.length; i += 2) {
+    const name = argv[i], value = argv[i + 1];
+    if (value === undefined) throw new Error(`${name} needs a value`);
+    if (name === '--web-dir') options.webDir = path.resolve(value);
+    else if (name === '--chromium') options.chromium = value;
+    else if (name === '--out') options.out = path.resolve(value);
+    else if (name === '--saved-progress') options.savedProgress = value;
+    else if (name === '--assets-dir') options.assetsDir = path.resolve(value);
+    else throw new Error(`unknown option ${name}`);
+  }
+  if (!options.webDir || !options.savedProgress || !options.assetsDir) throw new Error('--web-dir, --saved-progress and --assets-dir are needed');
+  return options;
+}
+
+// --- The page's files, served on a port of 127.0.0.1 --------------------------------------
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+
+function serve(root) {
+  const server = http.createServer((request, response) => {
+    const urlPath = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (urlPath === '/blank') {  // a page of the same origin, to reach its localStorage
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      response.end('<!doctype html><title>blank</title>');
+      return;
+    }
+    const file = path.join(root, path.normalize(urlPath === '/' ? '/index.html' : urlPath));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- Console lines ------------------------------------------------------------------------
+
+class ConsoleLines {
+  constructor(page) {
+    this.lines = [];  // { text, time }
+    this.waiters = [];
+    page.on('Runtime.consoleAPICalled', (event) => {
+      const text = event.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
+      this.lines.push({ text, time: event.timestamp });
+      this.waiters = this.waiters.filter((w) => !w.check());
+    });
+    page.on('Runtime.exceptionThrown', (event) => {
+      this.lines.push({ text: `uncaught: ${event.exceptionDetails.exception ? event.exceptionDetails.exception.description : event.exceptionDetails.text}`, time: event.timestamp });
+    });
+  }
+
+  // The JSON objects among the lines from `from` on.
+  events(from = 0) {
+    const found = [];
+    for (const line of this.lines.slice(from)) {
+      if (!line.text.startsWith('{')) continue;
+      try {
+        found.push({ ...JSON.parse(line.text), time: line.time });
+      } catch (e) {
+        // not one of ours
+      }
+    }
+    return found;
+  }
+
+  // The first event named `name` among the lines from `from` on, waiting up to `seconds`.
+  waitForEvent(name, from, seconds) {
+    const find = () => this.events(from).find((e) => e.event === name);
+    return new Promise((resolve, reject) => {
+      const waiter = {
+        check: () => {
+          const found = find();
+          if (found) {
+            clearTimeout(waiter.timer);
+            resolve(found);
+          }
+          return !!found;
+        },
+      };
+      if (waiter.check()) return;
+      waiter.timer = setTimeout(() => {
+        this.waiters = this.waiters.filter((w) => w !== waiter);
+        reject(new Error(`no ${name} line in the console within ${seconds} s; the console said:\n${this.lines.map((l) => l.text).join('\n')}`));
+      }, seconds * 1000);
+      this.waiters.push(waiter);
+    });
+  }
+}
+
+// --- The test -----------------------------------------------------------------------------
+
+const failures = [];
+function check(condition, what) {
+  console.error(`${condition ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!condition) failures.push(what);
+}
+
+function figure(name, value, unit) {
+  console.log(JSON.stringify({ figure: name, value, unit }));
+}
+
+async function loadAndStart(page, consoleLines, url, reload = false) {
+  const from = consoleLines.lines.length;
+  const started = Date.now();
+  if (reload) await page.send('Page.reload', { ignoreCache: true });
+  else await page.send('Page.navigate', { url });
+  const line = await consoleLines.waitForEvent('stage_started', from, 90);
+  return { line, started, from };
+}
+
+async function canvasBox(page) {
+  return page.evaluate(`(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, left: r.left, top: r.top,
+             ratio: window.devicePixelRatio };
+  })()`);
+}
+
+async function screenshot(page, box, scale) {
+  const shot = await page.send('Page.captureScreenshot', {
+    format: 'png',
+    clip: { x: box.left, y: box.top, width: box.cssWidth, height: box.cssHeight, scale },
+  });
+  return Buffer.from(shot.data, 'base64');
+}
+
+// The start screen is up once the stage has faded in and its texts are drawn: the light
+// background at full brightness (while the stage fades in, the cover darkens it) and the many
+// colours that text's smoothed edges bring.
+function looksLikeTheStartScreen(image) {
+  const colours = colourSummary(image);
+  const background = colours.dominant.reduce((a, b) => a + b, 0) / 3;
+  return background > 225 && colours.colours >= 12 && colours.dominantShare < 0.95;
+}
+
+// Asks `read` until `good` holds of its answer, for up to `seconds`; the last answer.
+async function waitFor(read, good, seconds) {
+  const deadline = Date.now() + seconds * 1000;
+  let value = await read();
+  while (!good(value) && Date.now() < deadline) {
+    await new Promise((r) => setTimeout(r, 100));
+    value = await read();
+  }
+  return value;
+}
+
+// The mean brightness of a small square around a point given as shares of the picture's size.
+function brightnessAround(image, fx, fy) {
+  const cx = Math.round(fx * image.width), cy = Math.round(fy * image.height);
+  let sum = 0, count = 0;
+  for (let y = cy - 4; y <= cy + 4; ++y) {
+    for (let x = cx - 4; x <= cx + 4; ++x) {
+      const p = (y * image.width + x) * 4;
+      sum += (image.pixels[p] + image.pixels[p + 1] + image.pixels[p + 2]) / 3;
+      ++count;
+    }
+  }
+  return sum / count;
+}
+
+async function waitForStartScreen(page, box, seconds) {
+  const deadline = Date.now() + seconds * 1000;
+  while (Date.now() < deadline) {
+    if (looksLikeTheStartScreen(decodePng(await screenshot(page, box, 0.25)))) return Date.now();
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return null;
+}
+
+// The page's script time per animation frame, in ms, over `seconds`.
+async function scriptPerFrame(page, seconds) {
+  const scriptSeconds = async () => (await page.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+  const before = await scriptSeconds();
+  const fps = await framesPerSecond(page, seconds);
+  return { fps, ms: (((await scriptSeconds()) - before) / (fps * seconds)) * 1000 };
+}
+
+async function framesPerSecond(page, seconds) {
+  return page.evaluate(`new Promise((resolve) => {
+    let frames = 0;
+    const start = performance.now();
+    function count(now) {
+      ++frames;
+      if (now - start < ${seconds * 1000}) requestAnimationFrame(count);
+      else resolve(frames / ((now - start) / 1000));
+    }
+    requestAnimationFrame(count);
+  })`);
+}
+
+function savedProgress(tool, assetsDir, stages) {
+  const result = require('child_process').spawnSync(tool, [assetsDir, String(stages)], { encoding: 'utf8' });
+  if (result.status !== 0) throw new Error(`${tool} failed (${result.status}): ${result.stderr}`);
+  return result.stdout.trim();
+}
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  if (!fs.existsSync(path.join(options.webDir, 'index.html'))) {
+    console.error(`skipped: no browser build in ${options.webDir} (the web toolchain is not set up: run scripts/setup-web && scripts/build-web)`);
+    return SKIP;
+  }
+  if (!fs.existsSync(options.chromium)) {
+    console.error(`skipped: no ${options.chromium} (run scripts/setup-web, which installs chromium)`);
+    return SKIP;
+  }
+  for (const file of ['index.wasm', 'index.js', 'index.data']) {
+    figure(`download ${file}`, fs.statSync(path.join(options.webDir, file)).size, 'bytes');
+  }
+
+  const server = await serve(options.webDir);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const url = `${origin}/index.html`;
+  const browser = await Browser.launch(options.chromium);
+  let page = null;
+  try {
+    page = await browser.page();
+    const consoleLines = new ConsoleLines(page);
+    await page.send('Runtime.enable');
+    await page.send('Page.enable');
+    await page.send('Emulation.setDeviceMetricsOverride', PHONE);
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+
+    // A fresh profile: the game starts on a device with nothing saved, at level 1.
+    const first = await loadAndStart(page, consoleLines, url);
+    check(first.line.level === 1 && typeof first.line.stage === 'string', `the first stage_started line is level 1 (${JSON.stringify(first.line)})`);
+    const firstEvents = consoleLines.events(first.from).map(({ time, ...line }) => JSON.stringify(line));
+    check(firstEvents.includes('{"event":"attribution_connect"}') && firstEvents.includes('{"event":"progression","status":"Start","name":"Stage1"}'),
+          `the services' events reach the console as JSON lines (${firstEvents.length} lines)`);
+    figure('time to the stage_started line', Number(((first.line.time - first.started) / 1000).toFixed(2)), 's');
+
+    // Portrait at the device's pixel ratio: the canvas's drawing buffer is its CSS box times 2.
+    const box = await canvasBox(page);
+    check(box.ratio === PHONE.deviceScaleFactor, `the page sees the device's pixel ratio (${box.ratio})`);
+    check(box.cssHeight > box.cssWidth && box.cssWidth > 0, `the canvas is a portrait box (${box.cssWidth} x ${box.cssHeight} CSS px)`);
+    check(Math.abs(box.width - box.cssWidth * box.ratio) <= 1 && Math.abs(box.height - box.cssHeight * box.ratio) <= 1,
+          `the drawing buffer has the device's pixels (${box.width} x ${box.height})`);
+
+    const shown = await waitForStartScreen(page, box, 30);
+    check(shown !== null, 'the start screen fades in');
+    if (shown !== null) figure('time to the first StartUI frame (headless Chromium, SwiftShader)', Number(((shown - first.started) / 1000).toFixed(2)), 's');
+    const png = await screenshot(page, box, 1);
+    if (options.out) {
+      fs.mkdirSync(options.out, { recursive: true });
+      fs.writeFileSync(path.join(options.out, 'web_start_screen.png'), png);
+    }
+    const image = decodePng(png);
+    const colours = colourSummary(image);
+    check(image.height > image.width, `the screenshot is portrait (${image.width} x ${image.height})`);
+    check(looksLikeTheStartScreen(image),
+          `the screenshot shows the start screen, not a blank (${colours.colours} colours, the commonest, ${colours.dominant}, covers ${(colours.dominantShare * 100).toFixed(1)} %)`);
+
+    // The display's rate caps the frames; the script time a frame takes says how far below the cap.
+    await page.send('Performance.enable');
+    const running = await scriptPerFrame(page, 3);
+    figure('frames per second on the start screen (headless Chromium, SwiftShader)', Number(running.fps.toFixed(1)), 'fps');
+    figure('script time per frame on the start screen', Number(running.ms.toFixed(2)), 'ms');
+
+    // A finger and the mouse both reach the game as touches: pressing the start screen's
+    // BALL UP button tints it while held (its centre, as a share of the portrait screen).
+    const button = { x: box.left + box.cssWidth * 0.268, y: box.top + box.cssHeight * 0.865 };
+    const buttonBrightness = async () => {
+      const picture = decodePng(await screenshot(page, box, 1));
+      return brightnessAround(picture, (button.x - box.left) / box.cssWidth, (button.y - box.top) / box.cssHeight);
+    };
+    const released = await buttonBrightness();
+    const tinted = (value) => value < released * 0.9;
+    const untinted = (value) => Math.abs(value - released) < released * 0.03;
+    const press = async (down, up) => {
+      await page.send(down.method, down.params);
+      const held = await waitFor(buttonBrightness, tinted, 5);
+      await page.send(up.method, up.params);
+      const letGo = await waitFor(buttonBrightness, untinted, 5);
+      return { held, letGo };
+    };
+    const touch = await press({ method: 'Input.dispatchTouchEvent', params: { type: 'touchStart', touchPoints: [{ x: button.x, y: button.y, id: 1 }] } },
+                              { method: 'Input.dispatchTouchEvent', params: { type: 'touchEnd', touchPoints: [] } });
+    check(tinted(touch.held) && untinted(touch.letGo), `a touch presses the button (brightness ${released.toFixed(0)}, held ${touch.held.toFixed(0)}, let go ${touch.letGo.toFixed(0)})`);
+    const mouse = { x: button.x, y: button.y, button: 'left', clickCount: 1 };
+    const click = await press({ method: 'Input.dispatchMouseEvent', params: { type: 'mousePressed', ...mouse } },
+                              { method: 'Input.dispatchMouseEvent', params: { type: 'mouseReleased', ...mouse } });
+    check(tinted(click.held) && untinted(click.letGo), `a mouse press presses it as a touch (held ${click.held.toFixed(0)}, let go ${click.letGo.toFixed(0)})`);
+
+    // Turning to another screen (another size and pixel ratio) refits the canvas.
+    await page.send('Emulation.setDeviceMetricsOverride', OTHER_PHONE);
+    const fits = (b) => b.ratio === OTHER_PHONE.deviceScaleFactor && b.cssHeight > b.cssWidth && b.cssWidth <= OTHER_PHONE.width &&
+                        Math.abs(b.width - b.cssWidth * b.ratio) <= 1 && Math.abs(b.height - b.cssHeight * b.ratio) <= 1;
+    const refit = await waitFor(() => canvasBox(page), fits, 5);
+    await page.send('Emulation.setDeviceMetricsOverride', PHONE);
+    await waitFor(() => canvasBox(page), (b) => b.width === box.width && b.height === box.height, 5);
+    check(fits(refit),
+          `on a ${OTHER_PHONE.width} x ${OTHER_PHONE.height} screen at ratio ${OTHER_PHONE.deviceScaleFactor} the canvas is ${refit.cssWidth} x ${refit.cssHeight} CSS px, ${refit.width} x ${refit.height} pixels`);
+
+    // Hiding the page pauses the game, showing it again resumes it (the page hears both).
+    await page.evaluate(`window.tumbixTestSetHidden = (hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }`);
+    const pauseState = () => page.evaluate(`document.body.dataset.paused || 'never'`);
+    await page.evaluate('tumbixTestSetHidden(true)');
+    const whileHidden = await waitFor(pauseState, (state) => state === 'yes', 5);
+    // Paused, the page's main loop still calls and the game returns at once.
+    const paused = await scriptPerFrame(page, 1);
+    const frozen = paused.ms < running.ms / 4;
+    await page.evaluate('tumbixTestSetHidden(false)');
+    const whenShown = await waitFor(pauseState, (state) => state === 'no', 5);
+    check(whileHidden === 'yes' && frozen && whenShown === 'no',
+          `hiding the page pauses the game and showing it resumes it (hidden: ${whileHidden}, script per frame ${paused.ms.toFixed(3)} ms against ${running.ms.toFixed(3)} ms running, shown: ${whenShown})`);
+
+    // === The playable game's part goes here once it is in: touches on the canvas
+    // === (Input.dispatchTouchEvent) to start play and cut a rope, the stage_result line
+    // === (consoleLines.waitForEvent('stage_result', ...)), and the stage number that result
+    // === saved, in place of the planted progress below.
+
+    // Saved progress: a device that has played two stages (its entries as the desktop game
+    // saved them, in the browser's form) starts at level 3, and still does after a reload.
+    const progress = savedProgress(options.savedProgress, options.assetsDir, 2);
+    await page.send('Page.navigate', { url: `${origin}/blank` });
+    await page.evaluate(`localStorage.setItem('${PREFS_ITEM}', ${JSON.stringify(progress)})`);
+    const planted = await loadAndStart(page, consoleLines, url);
+    check(planted.line.level === 3, `saved progress in localStorage is read: stage_started says level ${planted.line.level}, 3 expected`);
+    const reloaded = await loadAndStart(page, consoleLines, url, true);
+    check(reloaded.line.level === 3, `after a reload the saved stage number is kept (level ${reloaded.line.level})`);
+    const stored = await page.evaluate(`localStorage.getItem('${PREFS_ITEM}')`);
+    check(stored === progress, 'the saved entries are unchanged by loading and reloading');
+
+    const errors = consoleLines.lines.filter((l) => /uncaught|Aborted|RuntimeError|\[error\]/.test(l.text));
+    check(errors.length === 0, `no errors in the console${errors.length ? ':\n' + errors.map((l) => l.text).join('\n') : ''}`);
+  } finally {
+    await browser.close(page);
+  }
+
+  // A browser without WebGL: the page says why the game does not run.
+  const noGl = await Browser.launch(options.chromium, ['--disable-webgl']);
+  let noGlPage = null;
+  try {
+    noGlPage = await noGl.page();
+    await noGlPage.send('Page.enable');
+    await noGlPage.send('Page.navigate', { url });
+    let status = '';
+    for (let i = 0; i < 100 && !status.startsWith('The game stopped'); ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+      status = await noGlPage.evaluate(`document.getElementById('status').textContent`);
+    }
+    check(/^The game stopped: .*OpenGL ES 3\.0/.test(status), `without WebGL the page says why (${JSON.stringify(status)})`);
+  } finally {
+    await noGl.close(noGlPage);
+    server.close();
+  }
+
+  if (failures.length > 0) {
+    console.error(`${failures.length} check(s) failed`);
+    return 1;
+  }
+  return 0;
+}
+
+main().then((status) => process.exit(status), (error) => {
+  console.error(error.stack || String(error));
+  process.exit(1);
+});
