@@ -286,8 +286,7 @@ class PlainSide final : public b2ContactListener {
         if (pieces_.size() < pieces_.capacity()) Spawn({piece.x, piece.y - 1.0f}, piece.flags);
         break;
       }
-      default:
-        ++lineEntries_;
+      default:  // the checkpoint line: the game's camera follows it; nothing to do here
         break;
     }
   }
@@ -300,7 +299,6 @@ class PlainSide final : public b2ContactListener {
   std::vector<Entry> began_;
   QuietSleep sleep_;
   int inBottle_ = 0;
-  int lineEntries_ = 0;
 };
 
 // ---- running ---------------------------------------------------------------------------------------

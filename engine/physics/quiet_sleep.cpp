@@ -49,7 +49,6 @@ void QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
       b->SetAwake(false);
       clockOf(*b)->time = 0.0f;
     }
-    ++islandsSlept_;
   }
 }
 

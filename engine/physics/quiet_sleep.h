@@ -32,16 +32,12 @@ class QuietSleep {
   // After each step of `dt` seconds.
   void AfterStep(b2World& world, float dt, ClockOf clockOf);
 
-  // Islands put to sleep so far (for tests and benchmarks).
-  uint64_t islandsSlept() const { return islandsSlept_; }
-
  private:
   // Gathers the island of `seed`; false as soon as a body in it is not quiet.
   bool GatherIsland(b2Body& seed, ClockOf clockOf);
   bool Reach(b2Body& other, ClockOf clockOf);
 
   uint32_t pass_ = 0;
-  uint64_t islandsSlept_ = 0;
   std::vector<b2Body*> stack_;
   std::vector<b2Body*> island_;
 };
