@@ -210,7 +210,13 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection) {
       const float remaining = std::clamp(1.0f - static_cast<float>(age) / trail.time, 0.0f, 1.0f);
       strip_.push_back({position, trail.width * 0.5f * remaining, Color{color.r, color.g, color.b, color.a * remaining}});
     };
-    for (size_t p = 0; p < trail.pointCount(); ++p) add(trail.point(p), trail.now_ - trail.pointTime(p));
+    // The ring walked in place, oldest first, without a division per point.
+    const size_t ringSize = trail.points_.size();
+    for (size_t p = 0, at = trail.head_; p < trail.pointCount(); ++p) {
+      const TrailRenderer::TrailPoint& point = trail.points_[at];
+      add(point.position, trail.now_ - point.time);
+      if (++at == ringSize) at = 0;
+    }
     const Vec3 head = trail.transform().position();
     if (glm::distance(head, trail.point(trail.pointCount() - 1)) > 0.0f) add(head, 0.0);
     EmitStrip(viewDirection);
