@@ -34,7 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,7 +52,7 @@ using engine::physics_detail::QuietClock;
 using engine::physics_detail::QuietSleep;
 
 constexpr float kDelta = bench::PourStage::kDelta;
-int kPhaseFrames[] = {1200, 1200, 900};
+int g_phaseFrames[] = {1200, 1200, 900};  // pour 20 s, held 20 s, cut 15 s
 constexpr int kBlock = 10;
 constexpr const char* kPhaseNames[] = {"pour", "held", "cut"};
 constexpr int kPhases = 3;
@@ -335,7 +335,7 @@ void RunSize(benchmark::State& state, int pieces) {
         game.CutRope();
         plain.CutRope();
       }
-      for (int frame = 0; frame < kPhaseFrames[phase]; frame += kBlock) {
+      for (int frame = 0; frame < g_phaseFrames[phase]; frame += kBlock) {
         TimedFrames(game, kBlock, f.game[phase], gameHeap);
         TimedFrames(plain, kBlock, f.plain[phase], plainHeap);
         NoteAsleep(game, f.game[phase], frame + kBlock);
@@ -413,7 +413,7 @@ int main(int argc, char** argv) {
     } else if (std::strncmp(argv[i], "--csv=", 6) == 0) {
       csvPath = argv[i] + 6;
     } else if (std::strncmp(argv[i], "--phase-frames=", 15) == 0) {  // for a quick look: fewer frames per phase
-      for (int& frames : kPhaseFrames) frames = std::max(kBlock, std::atoi(argv[i] + 15) / kBlock * kBlock);
+      for (int& frames : g_phaseFrames) frames = std::max(kBlock, std::atoi(argv[i] + 15) / kBlock * kBlock);
     } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
       g_quietSleep = false;
     } else {
