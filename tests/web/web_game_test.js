@@ -221,6 +221,63 @@ async function framesPerSecond(page, seconds) {
   })`);
 }
 
+// --- Playing by touch ---------------------------------------------------------------------
+
+// The game's statuses the test waits on (as the page's answer gives them).
+const STATUS = { StartUI: 3, InGame: 4, ResultUIEnd: 6, FailUI: 7 };
+
+// Where, right now, a finger would start play, cut each intact rope or press NEXT or RETRY, in
+// the page's CSS pixels (the game answers in the canvas's drawing-buffer pixels).
+async function screenPoints(page, box) {
+  const answer = JSON.parse(await page.evaluate('Module.UTF8ToString(Module._tumbix_screen_points())'));
+  if (!answer.screen) return { status: 0, pieces: 0, panel: [], ropes: [], next: null, retry: null };
+  const css = (p) => (p ? { x: box.left + (p[0] * box.cssWidth) / answer.screen[0], y: box.top + (p[1] * box.cssHeight) / answer.screen[1] } : null);
+  return { status: answer.status, pieces: answer.pieces, panel: answer.panel.map(css), ropes: answer.ropes.map((joints) => joints.map(css)),
+           next: css(answer.next), retry: css(answer.retry) };
+}
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A finger taps at `point` (CSS pixels): down, held for a few frames, up.
+async function tap(page, point) {
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: point.x, y: point.y, id: 7 }] });
+  await pause(120);
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// Plays the stage on screen with touches as a patient player does: taps the start screen's
+// panel (away from its buttons and the ropes), waits for each rope's pile to settle while its
+// joints are in view, then taps the rope's middle joint; the stage_result line that follows.
+async function playByTouch(page, box, consoleLines, seconds) {
+  const from = consoleLines.lines.length;
+  const deadline = Date.now() + seconds * 1000;
+  const start = await waitFor(() => screenPoints(page, box), (a) => a.status === STATUS.StartUI && a.panel.length > 0, 30);
+  if (start.status !== STATUS.StartUI) throw new Error(`the start screen did not come (status ${start.status})`);
+  await pause(1000);  // the screen fades in
+  await tap(page, start.panel[Math.floor(start.panel.length / 2)]);
+  const playing = await waitFor(() => screenPoints(page, box), (a) => a.status !== STATUS.StartUI, 10);
+  const cuts = [];
+  let seenSince = null;  // when the highest intact rope came into view
+  let ropesLeft = null;
+  while (Date.now() < deadline) {
+    if (consoleLines.events(from).some((e) => e.event === 'stage_result')) break;
+    const now = await screenPoints(page, box);
+    if (now.status === STATUS.InGame && now.ropes.length > 0) {
+      if (ropesLeft !== now.ropes.length) [seenSince, ropesLeft] = [Date.now(), now.ropes.length];
+      if (Date.now() - seenSince > 2500) {
+        const joints = now.ropes[0];
+        const joint = joints[Math.floor(joints.length / 2)];
+        await tap(page, joint);
+        cuts.push(joint);
+        seenSince = Date.now();  // a touch that did not cut is tried again after a while
+      }
+    }
+    await pause(250);
+  }
+  const result = await consoleLines.waitForEvent('stage_result', from, Math.max(1, (deadline - Date.now()) / 1000));
+  return { started: playing.status === STATUS.InGame || playing.status > STATUS.StartUI, cuts, result };
+}
+
 function savedProgress(tool, assetsDir, stages) {
   const result = require('child_process').spawnSync(tool, [assetsDir, String(stages)], { encoding: 'utf8' });
   if (result.status !== 0) throw new Error(`${tool} failed (${result.status}): ${result.stderr}`);
@@ -341,10 +398,34 @@ async function main() {
     check(whileHidden === 'yes' && frozen && whenShown === 'no',
           `hiding the page pauses the game and showing it resumes it (hidden: ${whileHidden}, script per frame ${paused.ms.toFixed(3)} ms against ${running.ms.toFixed(3)} ms running, shown: ${whenShown})`);
 
-    // === The playable game's part goes here once it is in: touches on the canvas
-    // === (Input.dispatchTouchEvent) to start play and cut a rope, the stage_result line
-    // === (consoleLines.waitForEvent('stage_result', ...)), and the stage number that result
-    // === saved, in place of the planted progress below.
+    // Played by touch: a tap on the start screen's panel starts play, taps on rope joints cut
+    // them, and the stage ends with its result line. A clear, then NEXT, saves the next stage's
+    // number, which the page keeps over a reload.
+    let played = null;
+    for (let attempt = 0; attempt < 3 && (played === null || played.result.result !== 'clear'); ++attempt) {
+      if (played !== null) {  // failed: RETRY plays the stage again
+        const fail = await waitFor(() => screenPoints(page, box), (a) => a.retry !== null, 20);
+        if (fail.retry === null) break;
+        await tap(page, fail.retry);
+      }
+      played = await playByTouch(page, box, consoleLines, 150);
+      check(played.started && played.cuts.length > 0,
+            `a tap on the start screen starts play, and taps on rope joints cut (${played.cuts.length} touched: ${played.cuts.map((p) => `(${p.x.toFixed(0)}, ${p.y.toFixed(0)})`).join(' ')})`);
+      console.error(`     ${JSON.stringify((({ time, ...line }) => line)(played.result))}`);
+    }
+    check(played.result.event === 'stage_result' && played.result.level === 1 && played.result.result === 'clear',
+          `stage 1 played by touch ends with a clear stage_result line (${played.result.result}, ${played.result.tumbixScore} of ${played.result.tumbixDenom})`);
+    const clearScreen = await waitFor(() => screenPoints(page, box), (a) => a.next !== null, 60);
+    check(clearScreen.next !== null, 'the clear screen shows its NEXT button');
+    if (clearScreen.next !== null) {
+      const beforeNext = consoleLines.lines.length;
+      await tap(page, clearScreen.next);
+      const next = await consoleLines.waitForEvent('stage_started', beforeNext, 30);
+      check(next.level === 2, `NEXT starts level 2 (${JSON.stringify((({ time, ...line }) => line)(next))})`);
+      const savedByPlay = await page.evaluate(`localStorage.getItem('${PREFS_ITEM}')`);
+      const replayed = await loadAndStart(page, consoleLines, url, true);
+      check(savedByPlay !== null && replayed.line.level === 2, `after a reload the stage number the clear saved is kept (level ${replayed.line.level})`);
+    }
 
     // Saved progress: a device that has played two stages (its entries as the desktop game
     // saved them, in the browser's form) starts at level 3, and still does after a reload.
