@@ -2,15 +2,19 @@
 // phone-sized portrait screen with a pixel ratio of 2, over the DevTools protocol.
 //
 //   node tests/web/web_game_test.js --web-dir build/web --saved-progress TOOL --assets-dir assets
-//                                   [--chromium /usr/bin/chromium] [--out DIR]
+//                                   --desktop TUMBIX [--chromium /usr/bin/chromium] [--out DIR]
 //
 // Checks: the page starts the game and its first stage_started line reaches the console; the
 // canvas fills a portrait box at the device's pixel ratio, and refits on another screen; the start
 // screen fades in, and a screenshot of it is neither blank nor landscape; a finger and the mouse
-// press its buttons; hiding the page pauses the game; saved progress in localStorage (made by
-// TOOL, web_saved_progress) sets the level the page starts at, before and after a reload; without
-// WebGL the page says why it stops. Prints figures (download sizes, time to the first StartUI
-// frame, frames per second) as JSON lines.
+// press its buttons; hiding the page pauses the game; stage 1 played with touches (a tap on the
+// start screen's panel, taps on rope joints) ends with a clear stage_result line, and NEXT saves
+// level 2, which a reload keeps; saved progress in localStorage (made by TOOL,
+// web_saved_progress) sets the level the page starts at, before and after a reload; the built-in
+// player with a seed prints the same lines in the page as the desktop executable TUMBIX headless;
+// the benchmark page has 1,000 pieces in play; without WebGL the page says why it stops. Prints
+// figures (download sizes, time to the first StartUI frame, frames per second on the start screen
+// and with 1,000 pieces) as JSON lines.
 // Exit status 0 passed, 1 failed, 77 skipped (no browser build or no chromium).
 'use strict';
 
@@ -26,7 +30,7 @@ const PHONE = { width: 412, height: 915, deviceScaleFactor: 2, mobile: true };
 const OTHER_PHONE = { width: 360, height: 780, deviceScaleFactor: 3, mobile: true };
 
 function parseArguments(argv) {
-  const options = { webDir: null, chromium: '/usr/bin/chromium', out: null, savedProgress: null, assetsDir: null };
+  const options = { webDir: null, chromium: '/usr/bin/chromium', out: null, savedProgress: null, assetsDir: null, desktop: null };
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i], value = argv[i + 1];
     if (value === undefined) throw new Error(`${name} needs a value`);
@@ -35,9 +39,12 @@ function parseArguments(argv) {
     else if (name === '--out') options.out = path.resolve(value);
     else if (name === '--saved-progress') options.savedProgress = value;
     else if (name === '--assets-dir') options.assetsDir = path.resolve(value);
+    else if (name === '--desktop') options.desktop = path.resolve(value);
     else throw new Error(`unknown option ${name}`);
   }
-  if (!options.webDir || !options.savedProgress || !options.assetsDir) throw new Error('--web-dir, --saved-progress and --assets-dir are needed');
+  if (!options.webDir || !options.savedProgress || !options.assetsDir || !options.desktop) {
+    throw new Error('--web-dir, --saved-progress, --assets-dir and --desktop are needed');
+  }
   return options;
 }
 
@@ -278,6 +285,32 @@ async function playByTouch(page, box, consoleLines, seconds) {
   return { started: playing.status === STATUS.InGame || playing.status > STATUS.StartUI, cuts, result };
 }
 
+// --- The built-in player, in the browser and on the desktop --------------------------------
+
+const AUTOPLAY_SEED = 1;
+const DESKTOP_SCREEN = { width: 540, height: 960, deviceScaleFactor: 1, mobile: true };  // the desktop's headless screen
+
+// The game's JSON lines of one run, as text, without the console's time.
+const gameLines = (events) => events.filter((e) => e.event === 'stage_started' || e.event === 'stage_result').map(({ time, ...line }) => JSON.stringify(line));
+
+function desktopAutoplay(executable, seed, stages) {
+  const dataDir = fs.mkdtempSync(path.join(require('os').tmpdir(), 'tumbix-web-desktop-'));
+  try {
+    const result = require('child_process').spawnSync(executable, ['--headless', '--autoplay', '--seed', String(seed), '--stages', String(stages), '--data-dir', dataDir],
+                                                      { encoding: 'utf8', timeout: 120000 });
+    if (result.status !== 0) throw new Error(`${executable} failed (${result.status}): ${result.stderr}`);
+    return gameLines(result.stdout.split('\n').filter((l) => l.startsWith('{')).map((l) => JSON.parse(l)));
+  } finally {
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  }
+}
+
+// A page of a device with nothing saved.
+async function freshPage(page, origin) {
+  await page.send('Page.navigate', { url: `${origin}/blank` });
+  await page.evaluate('localStorage.clear()');
+}
+
 function savedProgress(tool, assetsDir, stages) {
   const result = require('child_process').spawnSync(tool, [assetsDir, String(stages)], { encoding: 'utf8' });
   if (result.status !== 0) throw new Error(`${tool} failed (${result.status}): ${result.stderr}`);
@@ -294,8 +327,10 @@ async function main() {
     console.error(`skipped: no ${options.chromium} (run scripts/setup-web, which installs chromium)`);
     return SKIP;
   }
-  for (const file of ['index.wasm', 'index.js', 'index.data']) {
-    figure(`download ${file}`, fs.statSync(path.join(options.webDir, file)).size, 'bytes');
+  for (const file of ['index.html', 'index.wasm', 'index.js', 'index.data']) {
+    const bytes = fs.readFileSync(path.join(options.webDir, file));
+    figure(`download ${file}`, bytes.length, 'bytes');
+    figure(`download ${file}, gzipped`, require('zlib').gzipSync(bytes, { level: 9 }).length, 'bytes');
   }
 
   const server = await serve(options.webDir);
@@ -438,6 +473,42 @@ async function main() {
     check(reloaded.line.level === 3, `after a reload the saved stage number is kept (level ${reloaded.line.level})`);
     const stored = await page.evaluate(`localStorage.getItem('${PREFS_ITEM}')`);
     check(stored === progress, 'the saved entries are unchanged by loading and reloading');
+
+    // The built-in player with a seed plays the page on the fixed 1/60 s step, on a screen of the
+    // desktop's headless size, and so plays stage 1 as the desktop does: the same lines.
+    await page.send('Emulation.setDeviceMetricsOverride', DESKTOP_SCREEN);
+    await freshPage(page, origin);
+    const autoplayFrom = consoleLines.lines.length;
+    await page.send('Page.navigate', { url: `${url}?autoplay&seed=${AUTOPLAY_SEED}&stages=1` });
+    await consoleLines.waitForEvent('stage_result', autoplayFrom, 150);
+    const inBrowser = gameLines(consoleLines.events(autoplayFrom));
+    const onDesktop = desktopAutoplay(options.desktop, AUTOPLAY_SEED, 1);
+    check(inBrowser.length === 2 && inBrowser.join('\n') === onDesktop.join('\n'),
+          `the seeded built-in player plays stage 1 in the browser as on the desktop:\n       browser ${inBrowser.join('\n               ')}\n       desktop ${onDesktop.join('\n               ')}`);
+
+    // The benchmark page: stage 1 with a batch of 1,000 pieces dropped one a frame, played by the
+    // built-in player; frames per second in 1 s samples once 1,000 pieces are in play.
+    await freshPage(page, origin);
+    const benchFrom = consoleLines.lines.length;
+    await page.send('Page.navigate', { url: `${url}?bench&autoplay&seed=${AUTOPLAY_SEED}` });
+    await consoleLines.waitForEvent('stage_started', benchFrom, 60);
+    const benchBox = await canvasBox(page);
+    const samples = [];
+    const many = [];
+    for (let i = 0; i < 60 && many.length < 5; ++i) {
+      const { fps, ms } = await scriptPerFrame(page, 1);
+      const { pieces } = await screenPoints(page, benchBox);
+      samples.push({ fps, ms, pieces });
+      if (pieces >= 1000) many.push(samples[samples.length - 1]);
+    }
+    const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    check(many.length > 0, `the benchmark page has 1,000 pieces in play (${samples.map((sample) => sample.pieces).join(' ')})`);
+    if (many.length > 0) {
+      figure('frames per second with 1,000 or more pieces in play (headless Chromium, SwiftShader, 540 x 960; median of 1 s samples)',
+             Number(median(many.map((sample) => sample.fps)).toFixed(1)), 'fps');
+      figure('script time per frame with 1,000 or more pieces in play', Number(median(many.map((sample) => sample.ms)).toFixed(2)), 'ms');
+      figure('most pieces in play on the benchmark page', Math.max(...samples.map((sample) => sample.pieces)), 'pieces');
+    }
 
     const errors = consoleLines.lines.filter((l) => /uncaught|Aborted|RuntimeError|\[error\]/.test(l.text));
     check(errors.length === 0, `no errors in the console${errors.length ? ':\n' + errors.map((l) => l.text).join('\n') : ''}`);
