@@ -34,8 +34,6 @@ int main(int argc, char** argv) {
     // frame of the browser's loop is one step of 1/60 s, as headless on the desktop, so the two
     // play the same (and the page plays at the display's rate rather than the clock's).
     if (options.autoplay && options.seed) config.fixedDeltaTime = 1.0f / 60.0f;
-#endif
-#if defined(__EMSCRIPTEN__)
     // The page's main loop runs the frames after main is gone (see Application::Run).
     engine::Application& app = *new engine::Application(config);
 #else
