@@ -231,7 +231,7 @@ async function framesPerSecond(page, seconds) {
 // --- Playing by touch ---------------------------------------------------------------------
 
 // The game's statuses the test waits on (as the page's answer gives them).
-const STATUS = { StartUI: 3, InGame: 4, ResultUIEnd: 6, FailUI: 7 };
+const STATUS = { StartUI: 3, InGame: 4 };
 
 // Where, right now, a finger would start play, cut each intact rope or press NEXT or RETRY, in
 // the page's CSS pixels (the game answers in the canvas's drawing-buffer pixels).
@@ -254,7 +254,8 @@ async function tap(page, point) {
 
 // Plays the stage on screen with touches as a patient player does: taps the start screen's
 // panel (away from its buttons and the ropes), waits for each rope's pile to settle while its
-// joints are in view, then taps the rope's middle joint; the stage_result line that follows.
+// joints are in view, then taps the rope's middle joint. The touches (and whether each one took
+// its rope away) and the stage_result line that follows.
 async function playByTouch(page, box, consoleLines, seconds) {
   const from = consoleLines.lines.length;
   const deadline = Date.now() + seconds * 1000;
@@ -275,14 +276,15 @@ async function playByTouch(page, box, consoleLines, seconds) {
         const joints = now.ropes[0];
         const joint = joints[Math.floor(joints.length / 2)];
         await tap(page, joint);
-        cuts.push(joint);
+        const after = await waitFor(() => screenPoints(page, box), (a) => a.status !== STATUS.InGame || a.ropes.length < now.ropes.length, 2);
+        cuts.push({ ...joint, cut: after.status === STATUS.InGame && after.ropes.length < now.ropes.length });
         seenSince = Date.now();  // a touch that did not cut is tried again after a while
       }
     }
     await pause(250);
   }
   const result = await consoleLines.waitForEvent('stage_result', from, Math.max(1, (deadline - Date.now()) / 1000));
-  return { started: playing.status === STATUS.InGame || playing.status > STATUS.StartUI, cuts, result };
+  return { started: playing.status === STATUS.InGame, cuts, result };
 }
 
 // --- The built-in player, in the browser and on the desktop --------------------------------
@@ -444,8 +446,8 @@ async function main() {
         await tap(page, fail.retry);
       }
       played = await playByTouch(page, box, consoleLines, 150);
-      check(played.started && played.cuts.length > 0,
-            `a tap on the start screen starts play, and taps on rope joints cut (${played.cuts.length} touched: ${played.cuts.map((p) => `(${p.x.toFixed(0)}, ${p.y.toFixed(0)})`).join(' ')})`);
+      check(played.started && played.cuts.some((touch) => touch.cut),
+            `a tap on the start screen starts play, and a tap on a rope joint cuts the rope (touched: ${played.cuts.map((p) => `(${p.x.toFixed(0)}, ${p.y.toFixed(0)}) ${p.cut ? 'cut' : 'not cut'}`).join(', ')})`);
       console.error(`     ${JSON.stringify((({ time, ...line }) => line)(played.result))}`);
     }
     check(played.result.event === 'stage_result' && played.result.level === 1 && played.result.result === 'clear',
