@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     // A counted run is a scripted one: fixed steps make it the same every time.
     if (options.frames > 0) config.fixedDeltaTime = 1.0f / 60.0f;
 #if defined(__EMSCRIPTEN__)
+    // So is a page that the built-in player plays with a given seed (?autoplay&seed=N): one
+    // frame of the browser's loop is one step of 1/60 s, as headless on the desktop, so the two
+    // play the same (and the page plays at the display's rate rather than the clock's).
+    if (options.autoplay && options.seed) config.fixedDeltaTime = 1.0f / 60.0f;
     // The page's main loop runs the frames after main is gone (see Application::Run).
     engine::Application& app = *new engine::Application(config);
 #else

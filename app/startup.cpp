@@ -13,6 +13,9 @@
 #include "autoplay/autoplayer.h"
 #include "game/game_report.h"
 #include "game/game_session.h"
+#if defined(__EMSCRIPTEN__)
+#include "web/page_queries.h"
+#endif
 #endif
 
 namespace {
@@ -66,6 +69,9 @@ int RunStartScene(engine::Application& app, const AppOptions& options) {
       return 2;  // a usage error: the folder's progress stays as it is
     }
     GameRun& run = Keep(owned);
+#if defined(__EMSCRIPTEN__)
+    web::SetQueriedScene(&run.scene);
+#endif
     // A stage's result counts once its screen is left (next or continue pressed), so the
     // progress that button saves is in the store when the run ends.
     const int stages = options.stages;

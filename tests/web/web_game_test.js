@@ -2,15 +2,19 @@
 // phone-sized portrait screen with a pixel ratio of 2, over the DevTools protocol.
 //
 //   node tests/web/web_game_test.js --web-dir build/web --saved-progress TOOL --assets-dir assets
-//                                   [--chromium /usr/bin/chromium] [--out DIR]
+//                                   --desktop TUMBIX [--chromium /usr/bin/chromium] [--out DIR]
 //
 // Checks: the page starts the game and its first stage_started line reaches the console; the
 // canvas fills a portrait box at the device's pixel ratio, and refits on another screen; the start
 // screen fades in, and a screenshot of it is neither blank nor landscape; a finger and the mouse
-// press its buttons; hiding the page pauses the game; saved progress in localStorage (made by
-// TOOL, web_saved_progress) sets the level the page starts at, before and after a reload; without
-// WebGL the page says why it stops. Prints figures (download sizes, time to the first StartUI
-// frame, frames per second) as JSON lines.
+// press its buttons; hiding the page pauses the game; stage 1 played with touches (a tap on the
+// start screen's panel, taps on rope joints) ends with a clear stage_result line, and NEXT saves
+// level 2, which a reload keeps; saved progress in localStorage (made by TOOL,
+// web_saved_progress) sets the level the page starts at, before and after a reload; the built-in
+// player with a seed prints the same lines in the page as the desktop executable TUMBIX headless;
+// the benchmark page has 1,000 pieces in play; without WebGL the page says why it stops. Prints
+// figures (download sizes, time to the first StartUI frame, frames per second on the start screen
+// and with 1,000 pieces) as JSON lines.
 // Exit status 0 passed, 1 failed, 77 skipped (no browser build or no chromium).
 'use strict';
 
@@ -26,7 +30,7 @@ const PHONE = { width: 412, height: 915, deviceScaleFactor: 2, mobile: true };
 const OTHER_PHONE = { width: 360, height: 780, deviceScaleFactor: 3, mobile: true };
 
 function parseArguments(argv) {
-  const options = { webDir: null, chromium: '/usr/bin/chromium', out: null, savedProgress: null, assetsDir: null };
+  const options = { webDir: null, chromium: '/usr/bin/chromium', out: null, savedProgress: null, assetsDir: null, desktop: null };
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i], value = argv[i + 1];
     if (value === undefined) throw new Error(`${name} needs a value`);
@@ -35,9 +39,12 @@ function parseArguments(argv) {
     else if (name === '--out') options.out = path.resolve(value);
     else if (name === '--saved-progress') options.savedProgress = value;
     else if (name === '--assets-dir') options.assetsDir = path.resolve(value);
+    else if (name === '--desktop') options.desktop = path.resolve(value);
     else throw new Error(`unknown option ${name}`);
   }
-  if (!options.webDir || !options.savedProgress || !options.assetsDir) throw new Error('--web-dir, --saved-progress and --assets-dir are needed');
+  if (!options.webDir || !options.savedProgress || !options.assetsDir || !options.desktop) {
+    throw new Error('--web-dir, --saved-progress, --assets-dir and --desktop are needed');
+  }
   return options;
 }
 
@@ -221,6 +228,91 @@ async function framesPerSecond(page, seconds) {
   })`);
 }
 
+// --- Playing by touch ---------------------------------------------------------------------
+
+// The game's statuses the test waits on (as the page's answer gives them).
+const STATUS = { StartUI: 3, InGame: 4 };
+
+// Where, right now, a finger would start play, cut each intact rope or press NEXT or RETRY, in
+// the page's CSS pixels (the game answers in the canvas's drawing-buffer pixels).
+async function screenPoints(page, box) {
+  const answer = JSON.parse(await page.evaluate('Module.UTF8ToString(Module._tumbix_screen_points())'));
+  if (!answer.screen) return { status: 0, pieces: 0, panel: [], ropes: [], next: null, retry: null };
+  const css = (p) => (p ? { x: box.left + (p[0] * box.cssWidth) / answer.screen[0], y: box.top + (p[1] * box.cssHeight) / answer.screen[1] } : null);
+  return { status: answer.status, pieces: answer.pieces, panel: answer.panel.map(css), ropes: answer.ropes.map((joints) => joints.map(css)),
+           next: css(answer.next), retry: css(answer.retry) };
+}
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A finger taps at `point` (CSS pixels): down, held for a few frames, up.
+async function tap(page, point) {
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: point.x, y: point.y, id: 7 }] });
+  await pause(120);
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// Plays the stage on screen with touches as a patient player does: taps the start screen's
+// panel (away from its buttons and the ropes), waits for each rope's pile to settle while its
+// joints are in view, then taps the rope's middle joint. The touches (and whether each one took
+// its rope away) and the stage_result line that follows.
+async function playByTouch(page, box, consoleLines, seconds) {
+  const from = consoleLines.lines.length;
+  const deadline = Date.now() + seconds * 1000;
+  const start = await waitFor(() => screenPoints(page, box), (a) => a.status === STATUS.StartUI && a.panel.length > 0, 30);
+  if (start.status !== STATUS.StartUI) throw new Error(`the start screen did not come (status ${start.status})`);
+  await pause(1000);  // the screen fades in
+  await tap(page, start.panel[Math.floor(start.panel.length / 2)]);
+  const playing = await waitFor(() => screenPoints(page, box), (a) => a.status !== STATUS.StartUI, 10);
+  const cuts = [];
+  let seenSince = null;  // when the highest intact rope came into view
+  let ropesLeft = null;
+  while (Date.now() < deadline) {
+    if (consoleLines.events(from).some((e) => e.event === 'stage_result')) break;
+    const now = await screenPoints(page, box);
+    if (now.status === STATUS.InGame && now.ropes.length > 0) {
+      if (ropesLeft !== now.ropes.length) [seenSince, ropesLeft] = [Date.now(), now.ropes.length];
+      if (Date.now() - seenSince > 2500) {
+        const joints = now.ropes[0];
+        const joint = joints[Math.floor(joints.length / 2)];
+        await tap(page, joint);
+        const after = await waitFor(() => screenPoints(page, box), (a) => a.status !== STATUS.InGame || a.ropes.length < now.ropes.length, 2);
+        cuts.push({ ...joint, cut: after.status === STATUS.InGame && after.ropes.length < now.ropes.length });
+        seenSince = Date.now();  // a touch that did not cut is tried again after a while
+      }
+    }
+    await pause(250);
+  }
+  const result = await consoleLines.waitForEvent('stage_result', from, Math.max(1, (deadline - Date.now()) / 1000));
+  return { started: playing.status === STATUS.InGame, cuts, result };
+}
+
+// --- The built-in player, in the browser and on the desktop --------------------------------
+
+const AUTOPLAY_SEED = 1;
+const DESKTOP_SCREEN = { width: 540, height: 960, deviceScaleFactor: 1, mobile: true };  // the desktop's headless screen
+
+// The game's JSON lines of one run, as text, without the console's time.
+const gameLines = (events) => events.filter((e) => e.event === 'stage_started' || e.event === 'stage_result').map(({ time, ...line }) => JSON.stringify(line));
+
+function desktopAutoplay(executable, seed, stages) {
+  const dataDir = fs.mkdtempSync(path.join(require('os').tmpdir(), 'tumbix-web-desktop-'));
+  try {
+    const result = require('child_process').spawnSync(executable, ['--headless', '--autoplay', '--seed', String(seed), '--stages', String(stages), '--data-dir', dataDir],
+                                                      { encoding: 'utf8', timeout: 120000 });
+    if (result.status !== 0) throw new Error(`${executable} failed (${result.status}): ${result.stderr}`);
+    return gameLines(result.stdout.split('\n').filter((l) => l.startsWith('{')).map((l) => JSON.parse(l)));
+  } finally {
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  }
+}
+
+// A page of a device with nothing saved.
+async function freshPage(page, origin) {
+  await page.send('Page.navigate', { url: `${origin}/blank` });
+  await page.evaluate('localStorage.clear()');
+}
+
 function savedProgress(tool, assetsDir, stages) {
   const result = require('child_process').spawnSync(tool, [assetsDir, String(stages)], { encoding: 'utf8' });
   if (result.status !== 0) throw new Error(`${tool} failed (${result.status}): ${result.stderr}`);
@@ -237,8 +329,10 @@ async function main() {
     console.error(`skipped: no ${options.chromium} (run scripts/setup-web, which installs chromium)`);
     return SKIP;
   }
-  for (const file of ['index.wasm', 'index.js', 'index.data']) {
-    figure(`download ${file}`, fs.statSync(path.join(options.webDir, file)).size, 'bytes');
+  for (const file of ['index.html', 'index.wasm', 'index.js', 'index.data']) {
+    const bytes = fs.readFileSync(path.join(options.webDir, file));
+    figure(`download ${file}`, bytes.length, 'bytes');
+    figure(`download ${file}, gzipped`, require('zlib').gzipSync(bytes, { level: 9 }).length, 'bytes');
   }
 
   const server = await serve(options.webDir);
@@ -341,10 +435,34 @@ async function main() {
     check(whileHidden === 'yes' && frozen && whenShown === 'no',
           `hiding the page pauses the game and showing it resumes it (hidden: ${whileHidden}, script per frame ${paused.ms.toFixed(3)} ms against ${running.ms.toFixed(3)} ms running, shown: ${whenShown})`);
 
-    // === The playable game's part goes here once it is in: touches on the canvas
-    // === (Input.dispatchTouchEvent) to start play and cut a rope, the stage_result line
-    // === (consoleLines.waitForEvent('stage_result', ...)), and the stage number that result
-    // === saved, in place of the planted progress below.
+    // Played by touch: a tap on the start screen's panel starts play, taps on rope joints cut
+    // them, and the stage ends with its result line. A clear, then NEXT, saves the next stage's
+    // number, which the page keeps over a reload.
+    let played = null;
+    for (let attempt = 0; attempt < 3 && (played === null || played.result.result !== 'clear'); ++attempt) {
+      if (played !== null) {  // failed: RETRY plays the stage again
+        const fail = await waitFor(() => screenPoints(page, box), (a) => a.retry !== null, 20);
+        if (fail.retry === null) break;
+        await tap(page, fail.retry);
+      }
+      played = await playByTouch(page, box, consoleLines, 150);
+      check(played.started && played.cuts.some((touch) => touch.cut),
+            `a tap on the start screen starts play, and a tap on a rope joint cuts the rope (touched: ${played.cuts.map((p) => `(${p.x.toFixed(0)}, ${p.y.toFixed(0)}) ${p.cut ? 'cut' : 'not cut'}`).join(', ')})`);
+      console.error(`     ${JSON.stringify((({ time, ...line }) => line)(played.result))}`);
+    }
+    check(played.result.event === 'stage_result' && played.result.level === 1 && played.result.result === 'clear',
+          `stage 1 played by touch ends with a clear stage_result line (${played.result.result}, ${played.result.tumbixScore} of ${played.result.tumbixDenom})`);
+    const clearScreen = await waitFor(() => screenPoints(page, box), (a) => a.next !== null, 60);
+    check(clearScreen.next !== null, 'the clear screen shows its NEXT button');
+    if (clearScreen.next !== null) {
+      const beforeNext = consoleLines.lines.length;
+      await tap(page, clearScreen.next);
+      const next = await consoleLines.waitForEvent('stage_started', beforeNext, 30);
+      check(next.level === 2, `NEXT starts level 2 (${JSON.stringify((({ time, ...line }) => line)(next))})`);
+      const savedByPlay = await page.evaluate(`localStorage.getItem('${PREFS_ITEM}')`);
+      const replayed = await loadAndStart(page, consoleLines, url, true);
+      check(savedByPlay !== null && replayed.line.level === 2, `after a reload the stage number the clear saved is kept (level ${replayed.line.level})`);
+    }
 
     // Saved progress: a device that has played two stages (its entries as the desktop game
     // saved them, in the browser's form) starts at level 3, and still does after a reload.
@@ -357,6 +475,42 @@ async function main() {
     check(reloaded.line.level === 3, `after a reload the saved stage number is kept (level ${reloaded.line.level})`);
     const stored = await page.evaluate(`localStorage.getItem('${PREFS_ITEM}')`);
     check(stored === progress, 'the saved entries are unchanged by loading and reloading');
+
+    // The built-in player with a seed plays the page on the fixed 1/60 s step, on a screen of the
+    // desktop's headless size, and so plays stage 1 as the desktop does: the same lines.
+    await page.send('Emulation.setDeviceMetricsOverride', DESKTOP_SCREEN);
+    await freshPage(page, origin);
+    const autoplayFrom = consoleLines.lines.length;
+    await page.send('Page.navigate', { url: `${url}?autoplay&seed=${AUTOPLAY_SEED}&stages=1` });
+    await consoleLines.waitForEvent('stage_result', autoplayFrom, 150);
+    const inBrowser = gameLines(consoleLines.events(autoplayFrom));
+    const onDesktop = desktopAutoplay(options.desktop, AUTOPLAY_SEED, 1);
+    check(inBrowser.length === 2 && inBrowser.join('\n') === onDesktop.join('\n'),
+          `the seeded built-in player plays stage 1 in the browser as on the desktop:\n       browser ${inBrowser.join('\n               ')}\n       desktop ${onDesktop.join('\n               ')}`);
+
+    // The benchmark page: stage 1 with a batch of 1,000 pieces dropped one a frame, played by the
+    // built-in player; frames per second in 1 s samples once 1,000 pieces are in play.
+    await freshPage(page, origin);
+    const benchFrom = consoleLines.lines.length;
+    await page.send('Page.navigate', { url: `${url}?bench&autoplay&seed=${AUTOPLAY_SEED}` });
+    await consoleLines.waitForEvent('stage_started', benchFrom, 60);
+    const benchBox = await canvasBox(page);
+    const samples = [];
+    const many = [];
+    for (let i = 0; i < 60 && many.length < 5; ++i) {
+      const { fps, ms } = await scriptPerFrame(page, 1);
+      const { pieces } = await screenPoints(page, benchBox);
+      samples.push({ fps, ms, pieces });
+      if (pieces >= 1000) many.push(samples[samples.length - 1]);
+    }
+    const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    check(many.length > 0, `the benchmark page has 1,000 pieces in play (${samples.map((sample) => sample.pieces).join(' ')})`);
+    if (many.length > 0) {
+      figure('frames per second with 1,000 or more pieces in play (headless Chromium, SwiftShader, 540 x 960; median of 1 s samples)',
+             Number(median(many.map((sample) => sample.fps)).toFixed(1)), 'fps');
+      figure('script time per frame with 1,000 or more pieces in play', Number(median(many.map((sample) => sample.ms)).toFixed(2)), 'ms');
+      figure('most pieces in play on the benchmark page', Math.max(...samples.map((sample) => sample.pieces)), 'pieces');
+    }
 
     const errors = consoleLines.lines.filter((l) => /uncaught|Aborted|RuntimeError|\[error\]/.test(l.text));
     check(errors.length === 0, `no errors in the console${errors.length ? ':\n' + errors.map((l) => l.text).join('\n') : ''}`);
