@@ -15,8 +15,14 @@ int ParseOptions(int argc, char** argv, AppOptions& options) {
   bool noVsync = false;
   cli.add_flag("--headless", options.headless, "Run without a window, on fixed 1/60 s frames");
   cli.add_flag("--autoplay", options.autoplay, "Let the built-in player play");
-  cli.add_option("--stages", options.stages, "Stop after N stage results")->type_name("N")->check(Quiet(CLI::NonNegativeNumber));
-  cli.add_option("--seed", options.seed, "Fix the random choices")->type_name("N");
+  cli.add_flag("--autoplay-no-cut", options.autoplayNoCut, "Let the built-in player play without ever cutting a rope");
+  cli.add_option("--stages", options.stages, "Stop after N stage results (once their screen is left)")
+      ->type_name("N")
+      ->check(Quiet(CLI::NonNegativeNumber));
+  cli.add_option("--seed", options.seed, "Fix the built-in player's random choices")->type_name("N");
+  cli.add_option("--start-stage", options.startStage, "Start at zero-based stage N (a fresh data folder only)")
+      ->type_name("N")
+      ->check(Quiet(CLI::NonNegativeNumber));
   cli.add_option("--data-dir", options.dataDir, "Where saved progress and events are kept")->type_name("DIR");
   cli.add_option("--assets-dir", options.assetsDir, "The asset folder (found beside the executable by default)")
       ->type_name("DIR")
@@ -43,6 +49,7 @@ int ParseOptions(int argc, char** argv, AppOptions& options) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? 0 : 2;
   }
+  if (options.autoplayNoCut) options.autoplay = true;
   if (options.headless && !options.screenshot.empty()) {
     std::cerr << "--screenshot needs a GL context, which --headless does not open\n";
     return 2;

@@ -21,9 +21,11 @@ struct AppOptions {
   bool verbose = false;        // debug lines in the log too (info and above otherwise)
   // Wired by the game's start-up:
   bool autoplay = false;       // a built-in player taps to start and cuts ropes
-  int stages = 0;              // stop after this many stage results; 0 never
-  std::optional<uint64_t> seed;
+  bool autoplayNoCut = false;  // the built-in player plays but never cuts a rope (implies autoplay)
+  int stages = 0;              // stop after this many stage results, once their screen is left; 0 never
+  std::optional<uint64_t> seed;  // the built-in player's choices; a random seed (logged) when absent
   std::string stageFile;       // play this stage file
+  std::optional<int> startStage;  // zero-based stage number to start at, for a fresh data folder
   // tumbix validate FILES...: check stage and scene files instead of playing.
   bool validate = false;
   std::vector<std::string> validateFiles;

@@ -2,12 +2,15 @@
 
 #include <iostream>
 #include <memory>
+#include <random>
 
 #include "demo_scene.h"
 #include "engine/assets/assets.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 
 #if TUMBIX_HAVE_GAME
+#include "autoplay/autoplayer.h"
 #include "game/game_report.h"
 #include "game/game_session.h"
 #endif
@@ -15,14 +18,27 @@
 namespace {
 
 #if TUMBIX_HAVE_GAME
+uint64_t AutoplaySeed(const AppOptions& options) {
+  if (options.seed) return *options.seed;
+  const uint64_t seed = (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+  engine::log::Debug("autoplay seed {} (--seed {} plays the same again)", seed, seed);
+  return seed;
+}
+
+// Members go in reverse: the player first (it unhooks from the scene's input), then the scene,
+// then the session.
 struct GameRun {
   explicit GameRun(const AppOptions& options)
-      : report(std::cout), session(engine::Assets::Default(), {options.dataDir, options.stageFile, &report}) {
+      : report(std::cout), session(engine::Assets::Default(), {options.dataDir, options.stageFile, &report, options.startStage}) {
     session.BuildScene(scene);
+    if (options.autoplay) {
+      player = std::make_unique<autoplay::Autoplayer>(scene, autoplay::AutoplayOptions{AutoplaySeed(options), !options.autoplayNoCut});
+    }
   }
   GameReport report;
   GameSession session;
-  engine::Scene scene;  // after the session, so it goes first
+  engine::Scene scene;
+  std::unique_ptr<autoplay::Autoplayer> player;
 };
 #endif
 
@@ -42,10 +58,18 @@ T& Keep(std::unique_ptr<T>& run) {
 int RunStartScene(engine::Application& app, const AppOptions& options) {
 #if TUMBIX_HAVE_GAME
   if (!options.demo) {
-    auto owned = std::make_unique<GameRun>(options);
+    std::unique_ptr<GameRun> owned;
+    try {
+      owned = std::make_unique<GameRun>(options);
+    } catch (const StartStageError& e) {
+      engine::log::Error("{}", e.what());
+      return 2;  // a usage error: the folder's progress stays as it is
+    }
     GameRun& run = Keep(owned);
+    // A stage's result counts once its screen is left (next or continue pressed), so the
+    // progress that button saves is in the store when the run ends.
     const int stages = options.stages;
-    return app.Run(run.scene, [&report = run.report, stages] { return stages > 0 && report.results() >= stages; });
+    return app.Run(run.scene, [&report = run.report, stages] { return stages > 0 && report.closedResults() >= stages; });
   }
 #endif
   auto owned = std::make_unique<engine::Scene>();

@@ -74,6 +74,7 @@ void InGameManager::Start() {
 }
 
 void InGameManager::GameStart() {
+  engine::log::Debug("GameStart");
   Required(SceneController::Instance(), "SceneController").GoToGameFromStart();
   Game().InGameStart();
   Hud().SetScoreUIActive(true);

@@ -8,6 +8,7 @@ void RopeParentController::CutRope(int jointNo) {
     engine::log::Error("{}: joint {} is not one of the rope's joints 1 to {}", gameObject().path(), jointNo, jointNum);
     return;
   }
+  engine::log::Debug("{} cut at joint {}", gameObject().path(), jointNo);
   if (engine::GameObject* intact = parentAllObj.Get()) intact->SetActive(false);
   ChildRopeView* left = leftRope.Get();
   ChildRopeView* right = rightRope.Get();

@@ -7,6 +7,7 @@
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/device_prefs.h"
 #include "engine/prefs/prefs_committer.h"
+#include "save/encrypted_prefs.h"
 
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
@@ -27,6 +28,28 @@ GameSession::GameSession(engine::Assets& assets, const GameSessionOptions& optio
   environment.attributionApiKey = settings.attributionApiKey;
   environment.platform = CurrentGamePlatform();
   GameEnvironment::Install(environment);
+  if (options.startStage) {
+    try {
+      SaveStartStage(*options.startStage);
+    } catch (...) {
+      GameEnvironment::Uninstall();
+      throw;
+    }
+  }
+}
+
+void GameSession::SaveStartStage(int stageNo) {
+  // The entry the game manager reads at start, scrambled with the game's key as it writes it.
+  constexpr const char* kStageNoKey = "stageNo";
+  EncryptedPrefs::SetKey(GameEnvironment::Current().preferenceKey);
+  if (EncryptedPrefs::HasKey(kStageNoKey)) {
+    throw StartStageError("--start-stage needs a fresh data folder: " + dataDir_.string() + " already holds progress at stage " +
+                          std::to_string(EncryptedPrefs::GetInt(kStageNoKey)));
+  }
+  EncryptedPrefs::SetInt(kStageNoKey, stageNo);
+  EncryptedPrefs::Save();
+  const GameEnvironment environment = GameEnvironment::Current();
+  GameEnvironment::Install(environment);  // back on the default key, as a fresh start is
 }
 
 // The store commits what is pending as it closes.

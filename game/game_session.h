@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/assets/assets.h"
@@ -25,12 +27,22 @@ struct GameSessionOptions {
   std::filesystem::path dataDir;    // --data-dir; empty: the platform's data folder
   std::filesystem::path stageFile;  // --stage-file; empty: the scene's stage templates
   GameReport* report = nullptr;     // the executable's report on standard output
+  // --start-stage: the zero-based stage number a fresh data folder starts at.
+  std::optional<int> startStage = std::nullopt;
+};
+
+// --start-stage given for a data folder that already holds progress (which it would overwrite).
+class StartStageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 class GameSession {
  public:
   // Opens the store and the event log (creating the folder), reads the settings and the stage
-  // file and installs the environment. AssetError for bad settings or a bad stage file.
+  // file and installs the environment; with a start stage, saves it as the progress to start
+  // from. AssetError for bad settings or a bad stage file, StartStageError for a start stage on
+  // a folder with progress.
   GameSession(engine::Assets& assets, const GameSessionOptions& options);
   // Saves what is pending and uninstalls the environment.
   ~GameSession();
@@ -45,6 +57,8 @@ class GameSession {
   engine::LocalServices& services() { return *services_; }
 
  private:
+  void SaveStartStage(int stageNo);
+
   engine::Assets& assets_;
   std::filesystem::path dataDir_;
   std::unique_ptr<engine::PlatformPrefs> prefs_;

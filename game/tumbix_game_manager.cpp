@@ -80,6 +80,7 @@ void TumbixGameManager::StartGame() {
 engine::Task<void> TumbixGameManager::LoadStage() {
   if (!fadeView) co_return;
   status_ = GameStatusEnum::NowLoading;
+  if (GameReport* report = GameEnvironment::Current().report) report->StageLoading(scene().time().frameCount);
   Required(UI().GetFadeController(), "GameUIManager.fadeController").SetActiveView(true);
   fadeView->SetColorAlpha(1.0f);
   if (StageManager* current = currentStageManager_.Get()) scene().Destroy(current->gameObject());
@@ -111,6 +112,32 @@ engine::GameObject& TumbixGameManager::ChooseStage() {
   SendProgression(engine::ProgressionStatus::Start);
   if (GameReport* report = GameEnvironment::Current().report) report->StageStarted(Score().StageLv(), clone.name());
   return clone;
+}
+
+void TumbixGameManager::EndResultUI() {
+  status_ = GameStatusEnum::ResultUIEnd;
+  ReportResult(true);
+}
+
+void TumbixGameManager::FailUI() {
+  status_ = GameStatusEnum::FailUI;
+  ReportResult(false);
+}
+
+void TumbixGameManager::ReportResult(bool cleared) const {
+  GameReport* report = GameEnvironment::Current().report;
+  if (report == nullptr) return;
+  const ScoreManager& score = Score();
+  const StageManager* stage = currentStageManager_.Get();
+  StageResultLine line;
+  line.level = score.StageLv();
+  line.stage = stage != nullptr ? stage->gameObject().name() : std::string();
+  line.result = cleared ? StageResultKind::Clear : StageResultKind::Fail;
+  line.tumbixScore = score.TumbixScore();
+  line.tumbixDenom = score.TumbixDenom();
+  line.rubyScore = score.RubyScore();
+  line.bestScore = score.BestRubyScore();
+  report->StageResult(line, scene().time().frameCount);
 }
 
 void TumbixGameManager::SendProgression(engine::ProgressionStatus progression) const {

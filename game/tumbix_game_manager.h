@@ -39,8 +39,9 @@ class TumbixGameManager : public SceneSingleton<TumbixGameManager>, public engin
   void InGameStart() { status_ = GameStatusEnum::InGame; }
   void StartInGame() { status_ = GameStatusEnum::InGame; }
   void StartResultUI() { status_ = GameStatusEnum::ResultUI; }
-  void EndResultUI() { status_ = GameStatusEnum::ResultUIEnd; }
-  void FailUI() { status_ = GameStatusEnum::FailUI; }
+  // The two ends of a play; each also reports the stage's result to the executable's report.
+  void EndResultUI();
+  void FailUI();
 
   bool CanTouch() const;
   bool IsInGame() const { return status_ == GameStatusEnum::InGame; }
@@ -69,6 +70,7 @@ class TumbixGameManager : public SceneSingleton<TumbixGameManager>, public engin
   engine::GameObject& ChooseStage();
   void DispStartUI() { status_ = GameStatusEnum::StartUI; }
   void SendProgression(engine::ProgressionStatus progression) const;
+  void ReportResult(bool cleared) const;
 
   engine::Ref<StageManager> currentStageManager_;
   int stageNo_ = 0;

@@ -23,7 +23,8 @@ TEST(ShippedStages, TheSceneHasNoCameraAndEachStageBringsItsOwnWiredToItsBottle)
     assets.LoadScene(scene, "scene");
     EXPECT_TRUE(scene.FindObjectsOfType<engine::Camera>().empty()) << "a camera of the scene would draw over the stage's";
   }
-  for (const char* stage : {"stages/stage1", "stages/stage2", "stages/stage3"}) {
+  for (int n = 1; n <= 10; ++n) {
+    const std::string stage = "stages/stage" + std::to_string(n);
     SCOPED_TRACE(stage);
     engine::Scene scene;
     engine::Instantiate(scene, assets.LoadPrefab(stage));
