@@ -42,9 +42,12 @@ int ParseOptions(int argc, char** argv, AppOptions& options) {
   cli.failure_message(CLI::FailureMessage::help);  // a bad option prints the whole usage
   CLI::App* validate = cli.add_subcommand("validate", "Check stage and scene files and print every error");
   validate->add_option("files", options.validateFiles, "Stage or scene files")->required()->type_name("FILE");
+  CLI::App* progress = cli.add_subcommand("progress", "Print the saved progress of the data folder, decoded, as one JSON line");
+  progress->add_option("--data-dir", options.dataDir, "The data folder")->type_name("DIR");
   try {
     cli.parse(argc, argv);
     options.validate = validate->parsed();
+    options.progress = progress->parsed();
     options.vsync = !noVsync;
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? 0 : 2;

@@ -29,6 +29,8 @@ struct AppOptions {
   // tumbix validate FILES...: check stage and scene files instead of playing.
   bool validate = false;
   std::vector<std::string> validateFiles;
+  // tumbix progress: print the data folder's saved progress, decoded, instead of playing.
+  bool progress = false;
 };
 
 // Parses argv into `options`. Returns -1 to go on, or the exit status when the program should
