@@ -180,6 +180,8 @@ def main():
             print("--fsync-delay-ms needs --preload with the slow_fsync library", file=sys.stderr)
             return 2
         environment["LD_PRELOAD"] = args.preload
+        # A sanitizer build would refuse a library loaded ahead of its runtime.
+        environment["ASAN_OPTIONS"] = ":".join(filter(None, [environment.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0"]))
         environment["TUMBIX_TEST_FSYNC_DELAY_MS"] = str(args.fsync_delay_ms)
 
     problems = []
