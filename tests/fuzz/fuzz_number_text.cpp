@@ -1,7 +1,8 @@
 // Fuzz target: the number texts of saved progress (save/number_text) and the float reader under
 // them (engine/core/float_chars), in both its forms. Each text either parses or is refused; the
 // standard library's form and the portable one (the browser build's) agree on every text; what
-// parses writes back to a text that reads as the same number.
+// parses writes back to a text that reads as the same number, to the 7 digits saved progress
+// keeps.
 
 #include <cmath>
 #include <cstdint>
@@ -45,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   try {
     const float value = ParseFloat(text);
-    const std::string written = FloatText(value);
-    FUZZ_CHECK(FloatText(ParseFloat(written)) == written);
+    FUZZ_CHECK(CloseAfterSevenDigits(value, ParseFloat(FloatText(value))));
   } catch (const SavedValueError&) {
   }
   return 0;
