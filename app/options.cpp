@@ -20,14 +20,14 @@ int ParseOptions(int argc, char** argv, AppOptions& options) {
       ->type_name("N")
       ->check(Quiet(CLI::NonNegativeNumber));
   cli.add_option("--seed", options.seed, "Fix the built-in player's random choices")->type_name("N");
-  cli.add_option("--start-stage", options.startStage, "Start at zero-based stage N (a fresh data folder only)")
-      ->type_name("N")
-      ->check(Quiet(CLI::NonNegativeNumber));
   cli.add_option("--data-dir", options.dataDir, "Where saved progress and events are kept")->type_name("DIR");
   cli.add_option("--assets-dir", options.assetsDir, "The asset folder (found beside the executable by default)")
       ->type_name("DIR")
       ->check(Quiet(CLI::ExistingDirectory));
   cli.add_option("--stage-file", options.stageFile, "Play this stage file")->type_name("FILE")->check(Quiet(CLI::ExistingFile));
+  cli.add_option("--start-stage", options.startStage, "Start at zero-based stage N (a data folder without progress only)")
+      ->type_name("N")
+      ->check(Quiet(CLI::NonNegativeNumber));
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame to FILE (needs a window)")->type_name("FILE");
   cli.add_option("--frames", options.frames, "Run N frames of 1/60 s, then stop")->type_name("N")->check(Quiet(CLI::NonNegativeNumber));
   cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen");

@@ -21,7 +21,7 @@ namespace {
 uint64_t AutoplaySeed(const AppOptions& options) {
   if (options.seed) return *options.seed;
   const uint64_t seed = (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
-  engine::log::Debug("autoplay seed {} (--seed {} plays the same again)", seed, seed);
+  engine::log::Info("autoplay seed {} (--seed {} plays the same again)", seed, seed);
   return seed;
 }
 

@@ -140,8 +140,8 @@ void Autoplayer::PlayCourse(engine::Input& input, uint64_t frame) {
   }
   if (reachable.empty()) return;  // off screen for now: the camera has not come down to it
   const auto& [joint, point] = reachable[static_cast<size_t>(random_.Below(static_cast<int>(reachable.size())))];
-  engine::log::Debug("autoplay: cut {} at {} ({} pieces on it)", joint->controller->gameObject().name(), joint->gameObject().name(),
-                     rope->pressing());
+  engine::log::Debug("autoplay: cut {} at {} on frame {} ({} pieces on it)", joint->controller->gameObject().name(),
+                     joint->gameObject().name(), frame, rope->pressing());
   Touch(input, point, frame);
   rope->tappedFrame = frame;
   lastCutFrame_ = frame;
@@ -173,7 +173,6 @@ void Autoplayer::Touch(engine::Input& input, engine::Vec2 point, uint64_t frame)
   }
   held_ = point;
   releaseFrame_ = frame + kHoldFrames;
-  ++touches_;
 }
 
 void Autoplayer::Release(engine::Input& input) {

@@ -53,9 +53,6 @@ class Autoplayer : public engine::InputSource {
 
   void Feed(engine::Input& input, uint64_t frame) override;
 
-  // Touches made so far (start taps, rope touches, button taps).
-  int touches() const { return touches_; }
-
  private:
   void StatusChanged(GameStatusEnum status, uint64_t frame);
   void PlayStartScreen(engine::Input& input, uint64_t frame);
@@ -84,7 +81,6 @@ class Autoplayer : public engine::InputSource {
   std::vector<engine::Vec3> pieces_;
   uint64_t lastMotionFrame_ = 0;
   uint64_t lastCutFrame_ = 0;
-  int touches_ = 0;
 };
 
 }  // namespace autoplay

@@ -2,11 +2,12 @@
 """Writes the stage templates in assets/stages/ from the layouts below.
 
 Every stage is built the same way: a generator drops the starting batch at the top; a divider
-sends two pieces in five into a side lane that runs straight down to the bottle (they arrive
-without any cut, so a play where nothing is cut still ends when the bottle's entry window
-closes), the rest into a bucket whose floor is the first rope. Below the rope the main channel
-holds the stage's gimmicks, more ropes, checkpoint lines that carry the camera down, and at the
-bottom a funnel into the bottle. The course is mirrored on odd-looking stages (lane on the left).
+sends two pieces in five into a side lane that zigzags down to the bottle over short ledges (they
+arrive without any cut, some 10 s after the start screen, so a play where nothing is cut still
+ends when the bottle's entry window closes), the rest into a bucket whose floor is the first
+rope. Below the rope the main channel holds the stage's gimmicks, more ropes over the whole
+channel, checkpoint lines that carry the camera down, and at the bottom a funnel into the bottle.
+Stages 3, 5, 7 and 9 are mirrored (the lane on the left).
 
 Units: the camera's orthographic size is 8 (16 units tall, 9 wide in the portrait window); the
 walls stand at x = +-4.2 (inner faces at +-3.95); pieces are 0.5 across.

@@ -26,7 +26,7 @@ TEST(RealWindow, AClickOnTheDemoBarReachesItsButton) {
   // one (the screen picture tests start there too): this one starts its search elsewhere.
   const std::string display = std::to_string(200 + getpid() % 500);
   const std::string script = "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 60 xvfb-run -n " + display +
-                             " -a -s '-screen 0 600x1000x24' sh '" + (dir / "click.sh").string() + "'";
+                             " -a -s '-noreset -screen 0 600x1000x24' sh '" + (dir / "click.sh").string() + "'";
   const testing_support::CommandResult run = testing_support::RunCommand(script);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find(R"({"event":"demo_tap"})"), std::string::npos) << run.output;

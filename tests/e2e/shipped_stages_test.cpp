@@ -105,6 +105,8 @@ TEST(Validate, NamesEveryFaultOfABrokenStageWithItsFileAndObject) {
         {"NoManager", "no generator"},
         {"NoManager", "no bottle"},
         {"NoManager", "no InGameManager"}}},
+      // A field out of its range is a fault of the load itself, reported before the game's rules.
+      {"no_room.json", {{"NoRoom", "StageSetting.maxTumbixInBottle: must be above 0"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include <spdlog/fmt/fmt.h>
 #include <gtest/gtest.h>
 
@@ -84,8 +86,12 @@ TEST(WindowPlay, AMouseClickStartsPlayAndAnotherCutsARopeOnStageOne) {
                   "kill $app; wait $app; cat '{3}'\n",
                   exe, (dir / "data").string(), stageOption, (dir / "log.txt").string(), static_cast<int>(points->start.x),
                   static_cast<int>(points->start.y), static_cast<int>(points->joint.x), static_cast<int>(points->joint.y)));
-  const std::string script = "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 600x1000x24' sh '" +
-                             (dir / "play.sh").string() + "'";
+  // xvfb-run -a takes the first free display from its start, and two runs that look at once can
+  // take the same one: this one starts where neither the screen picture tests (:99) nor the
+  // demo's window test (:200 to :699) look.
+  const std::string display = std::to_string(700 + getpid() % 200);
+  const std::string script = "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -n " + display +
+                             " -a -s '-noreset -screen 0 600x1000x24' sh '" + (dir / "play.sh").string() + "'";
   const testing_support::CommandResult run = testing_support::RunCommand(script);
   const size_t started = run.output.find("GameStart");
   const size_t cut = run.output.find(points->rope + " cut at joint");

@@ -53,7 +53,7 @@ std::vector<std::string> ShippedStages() {
   return paths;
 }
 
-TEST(ShippedStages, TheSceneAndEveryStageFileValidate) {
+TEST(ShippedStageFiles, TheSceneAndEveryStageFileValidate) {
   EXPECT_EQ(ShippedStages(), kStages);
   std::string command = std::string(TUMBIX_EXECUTABLE) + " validate " + AssetsRoot() + "/scene.json";
   for (const std::string& stage : ShippedStages()) command += " " + AssetsRoot() + "/" + stage + ".json";
@@ -123,7 +123,7 @@ StageContents Inspect(const std::string& path) {
   return contents;
 }
 
-TEST(ShippedStages, TenStagesBuiltAsStagesAreThatTogetherUseEveryGimmick) {
+TEST(ShippedStageFiles, TenStagesBuiltAsStagesAreThatTogetherUseEveryGimmick) {
   StageContents all;
   std::set<int> ropeCounts;
   for (const std::string& stage : kStages) {

@@ -31,6 +31,7 @@
 #include "game/score_manager.h"
 #include "game/tumbix_game_manager.h"
 #include "tests/game/game_test_scene.h"
+#include "tests/support/picture.h"
 #include "tests/support/process.h"
 #include "ui/clear_ui_controller.h"
 #include "ui/fail_ui_controller.h"
@@ -38,45 +39,15 @@
 #include "ui/in_game_ui_controller.h"
 #include "ui/world_rank_list_controller.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 namespace {
+
+using testing_support::LoadPicture;
+using testing_support::Near;
+using testing_support::Picture;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr const char* kOutputVariable = "TUMBIX_SCREENSHOT_DIR";
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-
-  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-Picture LoadPicture(const std::filesystem::path& file) {
-  Picture picture;
-  int channels = 0;
-  if (uint8_t* pixels = stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 3)) {
-    picture.rgb.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height * 3);
-    stbi_image_free(pixels);
-  }
-  return picture;
-}
-
-bool Near(const uint8_t* p, const engine::Color& c, int tolerance) {
-  const float want[3] = {c.r * 255.0f, c.g * 255.0f, c.b * 255.0f};
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(static_cast<float>(p[i]) - want[i]) > static_cast<float>(tolerance)) return false;
-  }
-  return true;
-}
 
 // The shipped scene with a fresh device's progress, run headless to the start screen.
 class ShippedGame {
@@ -296,8 +267,10 @@ TEST(ScreensDrawn, HudFailAndClearShowTheirLabelsAndButtons) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string child = std::string(kOutputVariable) + "='" + dir.string() + "' ASAN_OPTIONS=detect_leaks=0 '" + self +
                             "' --gtest_also_run_disabled_tests --gtest_filter=ScreensDrawnInTheirOwnProcess.* 2>&1";
+  // -noreset: the X server would otherwise reset when a window closes and its last client leaves,
+  // and the next window, opened during that reset on a busy machine, finds no display.
   const bool xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-  const std::string command = xvfb ? "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-screen 0 600x1000x24' sh -c \"" +
+  const std::string command = xvfb ? "env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 120 xvfb-run -a -s '-noreset -screen 0 600x1000x24' sh -c \"" +
                                          child + "\""
                                    : "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen timeout 120 " + child;
   const testing_support::CommandResult run = testing_support::RunCommand(command);

@@ -13,36 +13,17 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "tests/support/picture.h"
 #include "tests/support/temp_dir.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
+using testing_support::LoadPicture;
+using testing_support::Near;
+using testing_support::Picture;
+
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-
-  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool Near(const uint8_t* p, const engine::Color& c, int tolerance) {
-  const float want[3] = {c.r * 255.0f, c.g * 255.0f, c.b * 255.0f};
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(static_cast<float>(p[i]) - want[i]) > static_cast<float>(tolerance)) return false;
-  }
-  return true;
-}
 
 // The layout the demo gives its title and its marker box, computed here with the engine's own
 // UI layout and camera for the screen the executable opens.
@@ -91,11 +72,7 @@ AppRun Screenshot(const testing_support::TempDir& dir, const std::string& enviro
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.log = testing_support::ReadFile(log);
-  int channels = 0;
-  if (uint8_t* pixels = stbi_load(png.c_str(), &run.picture.width, &run.picture.height, &channels, 3)) {
-    run.picture.rgb.assign(pixels, pixels + static_cast<size_t>(run.picture.width) * run.picture.height * 3);
-    stbi_image_free(pixels);
-  }
+  run.picture = LoadPicture(png);
   return run;
 }
 
