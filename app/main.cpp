@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     config.screenshotPath = options.screenshot;
     // A counted run is a scripted one: fixed steps make it the same every time.
     if (options.frames > 0) config.fixedDeltaTime = 1.0f / 60.0f;
+    if (options.frameRate > 0) config.fixedDeltaTime = 1.0f / static_cast<float>(options.frameRate);
 #if defined(__EMSCRIPTEN__)
     // The page's main loop runs the frames after main is gone (see Application::Run).
     engine::Application& app = *new engine::Application(config);

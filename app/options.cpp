@@ -29,6 +29,9 @@ int ParseOptions(int argc, char** argv, AppOptions& options) {
       ->type_name("N")
       ->check(Quiet(CLI::NonNegativeNumber));
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame to FILE (needs a window)")->type_name("FILE");
+  cli.add_option("--frame-rate", options.frameRate, "Frames per second of a headless or counted run (default 60); physics steps stay 1/60 s")
+      ->type_name("N")
+      ->check(Quiet(CLI::Range(1, 1000)));
   cli.add_option("--frames", options.frames, "Run N frames of 1/60 s, then stop")->type_name("N")->check(Quiet(CLI::NonNegativeNumber));
   cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
   cli.add_option("--width", options.width, "Window width in pixels, 64 to 16384 (default 540)")->type_name("W")->check(Quiet(CLI::Range(64, 16384)));
