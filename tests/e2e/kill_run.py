@@ -104,7 +104,8 @@ def fill(data_dir, full):
 def kill_rounds(args, data_dir, environment, log):
     rng = random.Random(args.seed)
     state = as_state(read_progress(args.tumbix, data_dir)[0] or {"stageNo": None, "bestScore": None, "contentPositionY": None})
-    figures = {"kills": 0, "unreadable": 0, "inconsistent": 0, "behind": 0, "presses_seen": 0, "ended_by_itself": 0}
+    figures = {"kills": 0, "unreadable": 0, "inconsistent": 0, "behind": 0, "presses_seen": 0, "ended_by_itself": 0,
+               "killed_mid_save": 0}
     started = time.monotonic()
     for round_no in range(args.kills):
         if args.disk_full and round_no in (args.kills // 3, 2 * args.kills // 3):
@@ -124,6 +125,10 @@ def kill_rounds(args, data_dir, environment, log):
                 figures["kills"] += 1
         with open(out_path) as out:
             lines = [json.loads(text) for text in out if text.startswith("{")]
+        # A journal left behind: the kill came in the middle of a save (the next open rolls it back).
+        journal = os.path.join(data_dir, "prefs.sqlite-journal")
+        if os.path.exists(journal) and os.path.getsize(journal) > 0:
+            figures["killed_mid_save"] += 1
         progress, error = read_progress(args.tumbix, data_dir)
         if progress is None:
             figures["unreadable"] += 1
