@@ -28,11 +28,13 @@ TEST(WindowPause, HidingAndFocusLossPauseTheGameAndPlayGoesOnAfterwards) {
   }
   testing_support::TempDir dir;
   const std::string log = (dir / "log.txt").string();
-  // Waits for a count of a line in the log (at most $3 tenths of a second), then the next step.
+  // The GL driver and D-Bus leave allocations at exit that the leak checker of a sanitizer build
+  // would report (the game's own leaks are checked headless). Waits for a count of a line in the
+  // log (at most $3 tenths of a second), then the next step.
   testing_support::WriteFile(
       dir / "pause.sh",
       fmt::format("wait_for() {{ i=0; until [ \"$(grep -c \"$1\" '{2}')\" -ge \"$2\" ] || [ $i -ge ${{3:-100}} ]; do sleep 0.1; i=$((i+1)); done; }}\n"
-                  "'{0}' --no-vsync --verbose --autoplay --seed 1 --data-dir '{1}' --stage-file '{3}' >'{4}' 2>'{2}' & app=$!\n"
+                  "ASAN_OPTIONS=detect_leaks=0 '{0}' --no-vsync --verbose --autoplay --seed 1 --data-dir '{1}' --stage-file '{3}' >'{4}' 2>'{2}' & app=$!\n"
                   "wid=$(timeout 20 xdotool search --sync --onlyvisible --name Tumbix | head -n 1)\n"
                   "root=$(xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p')\n"
                   "wait_for 'attribution: connect' 1\n"
