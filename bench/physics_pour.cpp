@@ -2,28 +2,32 @@
 // piece objects with RigidBody and SphereCollider, stepped by the frame) against the same scene
 // written directly on Box2D, in the same program, one after the other for each size.
 //
+// The course behaves like a stage: walls on both sides from the floor to above the pour keep
+// every piece in, each slope meets a wall at its high end and leaves a gap of 5 at its low end,
+// and the pieces settle on the container's floor, where a quiet pile falls asleep.
+//
 // Per size (1,000 / 3,000 / 10,000 spheres of radius 0.25) and with or without three trigger
-// volumes in the stream, both sides run 600 steps of 1/60 s, taking turns in blocks of 10, and the
-// table at the end gives for each side:
+// volumes in the stream, both sides run 1,200 steps of 1/60 s, taking turns in blocks of 10, and
+// the table at the end gives for each side:
 //   ms med / p95        time of one step (the engine's: a whole scene frame), median and 95th
 //                       percentile; ratio = engine median / Box2D median (the budget is 1.15)
 //   B/piece             heap in use per piece once the pieces are in the world, and at the end
 //   new/step            operator new calls per step (this program replaces operator new)
 //   malloc/step         every heap allocation per step, Box2D's own included
 //   entries             trigger entries seen (the same on both sides)
+//   awake / lost        pieces awake at the end, and pieces that left the course (none should)
 // Reuse/ counts what the engine allocates when pieces are switched off and on again, as the
 // pool reuses them.
 //
 // The plain side does what a game written on Box2D alone must do too: after each step it caps
 // the pieces' speed (20 units/s, as the engine's pieces do), copies the poses of awake pieces
-// out, and counts the sensor contacts that began.
+// out, puts quiet piles to sleep as the engine does, and counts the sensor contacts that began.
+// Both use the engine's solver iterations.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,47 +38,23 @@
 #include <vector>
 
 #include "bench/support/allocation_count.h"
+#include "bench/support/malloc_count.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/quiet_sleep.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 
-// ---- allocation counting ----------------------------------------------------------------------
-
-namespace {
-std::atomic<uint64_t> g_mallocs{0};
-}  // namespace
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* p, size_t size);
-void __libc_free(void* p);
-
-// Every heap allocation of the process passes here, Box2D's included (it allocates with malloc).
-void* malloc(size_t size) {
-  g_mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) {
-  g_mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-void* realloc(void* p, size_t size) {
-  g_mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, size);
-}
-void free(void* p) { __libc_free(p); }
-}
-
 namespace {
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+using bench::HeapInUse;
+using engine::physics_detail::QuietClock;
+using engine::physics_detail::QuietSleep;
 
 // ---- the course, shared by both sides ----------------------------------------------------------
 
-constexpr int kSteps = 600;
+constexpr int kSteps = 1200;
 constexpr float kRadius = 0.25f;
 constexpr float kMaxSpeed = 20.0f;
 constexpr float kStep = 1.0f / 60.0f;
@@ -91,14 +71,15 @@ struct Course {
   std::vector<b2Vec2> spawns;
 };
 
-// A container 48 wide and 70 deep, three slopes above it (walls 1 thick: a piece moves at most
-// a third of a unit per step), and the pieces in a block above the slopes, falling as one pour.
+// A container 48 wide, walls from its floor up past the pour (1 thick: a piece moves at most a
+// third of a unit per step), three slopes above it, and the pieces in a block above the slopes,
+// falling as one pour.
 Course MakeCourse(int pieces, bool withTriggers) {
   Course c;
-  c.walls = {{{0, -0.5f}, {25, 0.5f}, 0},        {{-24.5f, 35}, {0.5f, 35}, 0}, {{24.5f, 35}, {0.5f, 35}, 0},
-             {{-6, 125}, {18, 0.5f}, -0.25f},    {{8, 105}, {16, 0.5f}, 0.25f}, {{-8, 85}, {16, 0.5f}, -0.25f}};
+  c.walls = {{{0, -0.5f}, {25, 0.5f}, 0},          {{-24.5f, 140}, {0.5f, 140}, 0}, {{24.5f, 140}, {0.5f, 140}, 0},
+             {{-2.5f, 125}, {22.5f, 0.5f}, -0.25f}, {{2.5f, 105}, {22.5f, 0.5f}, 0.25f}, {{-2.5f, 85}, {22.5f, 0.5f}, -0.25f}};
   // Under the low end of the first two slopes, where the stream falls, and across the container.
-  if (withTriggers) c.triggers = {{{12, 114}, {3, 1}, 0}, {{-8, 94}, {3, 1}, 0}, {{0, 60}, {23, 1}, 0}};
+  if (withTriggers) c.triggers = {{{21.5f, 116}, {3, 1}, 0}, {{-21.5f, 96}, {3, 1}, 0}, {{0, 65}, {23, 1}, 0}};
   // 0.75 apart: falling pieces are not in each other's fattened boxes, so only the slopes and
   // the pile make contacts, as when a generator and the multipliers feed the course.
   constexpr int kColumns = 56;
@@ -108,6 +89,9 @@ Course MakeCourse(int pieces, bool withTriggers) {
   }
   return c;
 }
+
+// Below the floor or outside the walls.
+bool OutOfCourse(float x, float y) { return y < -1.0f || x < -24.0f || x > 24.0f; }
 
 // ---- plain Box2D ---------------------------------------------------------------------------------
 
@@ -135,11 +119,13 @@ class PlainScene {
     world_.CreateBody(&ground);
     // The same bodies, settings and order as the engine builds them: piece bodies, then the
     // course's bodies with their shapes, then the pieces' shapes.
-    for (const b2Vec2& p : course.spawns) {
+    clocks_.resize(course.spawns.size());
+    for (size_t i = 0; i < course.spawns.size(); ++i) {
       b2BodyDef def;
       def.type = b2_dynamicBody;
-      def.position = p;
+      def.position = course.spawns[i];
       def.angularDamping = 0.05f;
+      def.userData.pointer = reinterpret_cast<uintptr_t>(&clocks_[i]);
       pieces_.push_back(world_.CreateBody(&def));
     }
     for (const Slab& s : course.walls) AddSlab(s, false);
@@ -160,7 +146,7 @@ class PlainScene {
   }
 
   void Step() {
-    world_.Step(kStep, 8, 3);
+    world_.Step(kStep, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
     for (size_t i = 0; i < pieces_.size(); ++i) {
       b2Body* body = pieces_[i];
       if (!body->IsAwake()) continue;
@@ -169,6 +155,7 @@ class PlainScene {
       if (speedSquared > kMaxSpeed * kMaxSpeed) body->SetLinearVelocity((kMaxSpeed / std::sqrt(speedSquared)) * v);
       poses_[i] = {body->GetPosition().x, body->GetPosition().y, body->GetAngle()};
     }
+    sleep_.AfterStep(world_, kStep, [](b2Body& body) { return reinterpret_cast<QuietClock*>(body.GetUserData().pointer); });
     counter_.entries += counter_.began.size();
     counter_.began.clear();
   }
@@ -176,6 +163,9 @@ class PlainScene {
   uint64_t entries() const { return counter_.entries; }
   int awake() const {
     return static_cast<int>(std::count_if(pieces_.begin(), pieces_.end(), [](b2Body* b) { return b->IsAwake(); }));
+  }
+  int lost() const {
+    return static_cast<int>(std::count_if(pieces_.begin(), pieces_.end(), [](b2Body* b) { return OutOfCourse(b->GetPosition().x, b->GetPosition().y); }));
   }
 
  private:
@@ -202,6 +192,8 @@ class PlainScene {
 
   b2World world_;
   SensorCounter counter_;
+  std::vector<QuietClock> clocks_;  // one per piece, in its body's user data
+  QuietSleep sleep_;
   std::vector<b2Body*> pieces_;
   std::vector<Pose> poses_;
 };
@@ -252,6 +244,12 @@ class EngineScene {
   int awake() const {
     return static_cast<int>(std::count_if(bodies_.begin(), bodies_.end(), [](engine::RigidBody* b) { return !b->IsSleeping(); }));
   }
+  int lost() const {
+    return static_cast<int>(std::count_if(bodies_.begin(), bodies_.end(), [](engine::RigidBody* b) {
+      const engine::Vec3 p = b->transform().position();
+      return OutOfCourse(p.x, p.y);
+    }));
+  }
 
  private:
   engine::GameObject& AddSlab(const Slab& s, bool trigger) {
@@ -280,7 +278,7 @@ struct Side {
   template <class SceneType>
   void Steps(SceneType& scene, int count) {
     uint64_t newsBefore = bench::NewCount();
-    uint64_t mallocsBefore = g_mallocs.load();
+    uint64_t mallocsBefore = bench::MallocCount();
     for (int i = 0; i < count; ++i) {
       auto start = std::chrono::steady_clock::now();
       scene.Step();
@@ -288,7 +286,7 @@ struct Side {
       ms.push_back(took.count() * 1000.0);
     }
     news += bench::NewCount() - newsBefore;
-    mallocs += g_mallocs.load() - mallocsBefore;
+    mallocs += bench::MallocCount() - mallocsBefore;
   }
   double Percentile(int percent) const {
     std::vector<double> sorted = ms;
@@ -302,6 +300,7 @@ struct Result {
   Side plain, engine;
   double bytesEndPlain = 0, bytesEndEngine = 0;
   uint64_t entriesPlain = 0, entriesEngine = 0;
+  int awakePlain = 0, awakeEngine = 0, lostPlain = 0, lostEngine = 0;
 };
 
 std::map<std::pair<int, bool>, Result> g_results;
@@ -332,6 +331,10 @@ void RunPair(benchmark::State& state, int pieces, bool triggers) {
   }
   r.entriesPlain = plain->entries();
   r.entriesEngine = engine->entries();
+  r.awakePlain = plain->awake();
+  r.awakeEngine = engine->awake();
+  r.lostPlain = plain->lost();
+  r.lostEngine = engine->lost();
   size_t heapBoth = HeapInUse();
   engine.reset();
   size_t heapPlainOnly = HeapInUse();
@@ -364,7 +367,7 @@ void RunReuse(benchmark::State& state) {
     scene.Step();
   }
   uint64_t news = bench::NewCount();
-  uint64_t mallocs = g_mallocs.load();
+  uint64_t mallocs = bench::MallocCount();
   int round = 200;
   for (auto _ : state) {
     scene.Recycle(kPerFrame, round++);
@@ -372,21 +375,21 @@ void RunReuse(benchmark::State& state) {
   }
   double reused = static_cast<double>(state.iterations()) * kPerFrame;
   state.counters["new_per_reuse"] = static_cast<double>(bench::NewCount() - news) / reused;
-  state.counters["malloc_per_frame"] = static_cast<double>(g_mallocs.load() - mallocs) / static_cast<double>(state.iterations());
+  state.counters["malloc_per_frame"] = static_cast<double>(bench::MallocCount() - mallocs) / static_cast<double>(state.iterations());
 }
 
 void PrintSummary() {
-  std::printf("\n%-7s %-8s | %-19s | %-19s | %-6s | %-17s | %-17s | %-9s | %-15s | %s\n", "pieces", "triggers",
+  std::printf("\n%-7s %-8s | %-19s | %-19s | %-6s | %-17s | %-17s | %-9s | %-15s | %-8s | %-11s | %s\n", "pieces", "triggers",
               "Box2D ms med / p95", "engine ms med / p95", "ratio", "B/piece built B2/E", "B/piece at end B2/E", "new/step",
-              "malloc/step B2/E", "entries");
+              "malloc/step B2/E", "entries", "awake B2/E", "lost B2/E");
   for (const auto& [key, r] : g_results) {
     const Side& p = r.plain;
     const Side& e = r.engine;
-    std::printf("%-7d %-8s | %8.3f / %8.3f | %8.3f / %8.3f | %6.3f | %7.0f / %7.0f | %7.0f / %7.0f | %4.2f/%4.2f | %6.2f / %6.2f | %llu\n",
+    std::printf("%-7d %-8s | %8.3f / %8.3f | %8.3f / %8.3f | %6.3f | %7.0f / %7.0f | %7.0f / %7.0f | %4.2f/%4.2f | %6.2f / %6.2f | %8llu | %5d/%5d | %d/%d\n",
                 key.first, key.second ? "yes" : "no", p.Percentile(50), p.Percentile(95), e.Percentile(50), e.Percentile(95),
                 e.Percentile(50) / p.Percentile(50), p.bytesBuilt, e.bytesBuilt, r.bytesEndPlain, r.bytesEndEngine,
                 p.PerStep(p.news), e.PerStep(e.news), p.PerStep(p.mallocs), e.PerStep(e.mallocs),
-                static_cast<unsigned long long>(r.entriesEngine));
+                static_cast<unsigned long long>(r.entriesEngine), r.awakePlain, r.awakeEngine, r.lostPlain, r.lostEngine);
   }
 }
 

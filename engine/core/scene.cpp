@@ -224,7 +224,9 @@ void Scene::SendApplicationPause(bool paused) {
 }
 
 void Scene::RunStarts() {
-  std::vector<Ref<Component>> pending;
+  // Components activated by a Start wait for the next frame. The two lists trade places and keep
+  // their capacity, so a frame that brings many pieces into play allocates nothing.
+  std::vector<Ref<Component>>& pending = startsRunning_;
   pending.swap(pendingStart_);
   for (const Ref<Component>& ref : pending) {
     Component* c = ref.Get();
@@ -232,6 +234,7 @@ void Scene::RunStarts() {
     c->started_ = true;
     c->Start();
   }
+  pending.clear();
 }
 
 void Scene::RunUpdates() {

@@ -154,6 +154,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> removedComponents_;
   std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> startsRunning_;  // RunStarts' list, kept for its capacity
   std::vector<Ref<Component>> pendingAwake_;
   std::vector<SystemEntry> systems_;
   int buildDepth_ = 0;

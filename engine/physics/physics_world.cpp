@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint_listener.h"
 #include "engine/physics/point_joint.h"
+#include "engine/physics/quiet_sleep.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/trigger_listener.h"
 
@@ -20,10 +21,6 @@ using physics_detail::UserData;
 using physics_detail::ZAngle;
 
 namespace {
-
-// Box2D's own recommendation for games; more iterations buy little for piles of circles.
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
 
 Vec2 PlanePosition(const Transform& t) {
   Vec3 p = t.position();
@@ -46,7 +43,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(&scene),
       world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
       triggers_(std::make_unique<TriggerListener>()),
-      jointListener_(std::make_unique<JointListener>(*this)) {
+      jointListener_(std::make_unique<JointListener>(*this)),
+      quietSleep_(std::make_unique<physics_detail::QuietSleep>()) {
   world_->SetAllowSleeping(true);
   // Measured: continuous collision costs 1.2x at 3,000 pieces and 8x at 10,000. Pieces cap their
   // speed instead (RigidBody::maxSpeed), and course walls are at least as thick as a piece.
@@ -144,6 +142,12 @@ void PhysicsWorld::StepOnce() {
   ++stepCount_;
   StopDriven();
   PullAwakeBodies();
+  if (sleepsQuietPiles_) {
+    quietSleep_->AfterStep(*world_, kFixedDeltaTime, [](b2Body& body) -> physics_detail::QuietClock* {
+      auto* rb = UserData<RigidBody>(body);
+      return rb != nullptr ? &rb->quiet_ : nullptr;
+    });
+  }
   triggers_->Dispatch();
 }
 
@@ -545,6 +549,7 @@ void PhysicsWorld::PushBody(RigidBody& rb) {
   float angle = ZAngle(q);
   rb.body_->SetTransform({p.x, p.y}, angle);
   rb.body_->SetAwake(true);
+  rb.quiet_.time = 0.0f;
   rb.tilt_ = Residual(q, angle);
   rb.z_ = p.z;
   rb.pulledAngle_ = angle;

@@ -38,10 +38,18 @@ class RigidBody;
 class PointJoint;
 class TriggerListener;
 class JointListener;
+namespace physics_detail {
+class QuietSleep;
+}
 
 class PhysicsWorld final : public SceneSystem {
  public:
   static constexpr float kFixedDeltaTime = 1.0f / 60.0f;
+  // Solver iterations per step. Measured on piles of pieces: 6/2 costs 10 to 25% less than
+  // Box2D's recommended 8/3, peak overlap rises from 5% to 10% of a piece's radius, nothing
+  // tunnels.
+  static constexpr int kVelocityIterations = 6;
+  static constexpr int kPositionIterations = 2;
 
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld() override;
@@ -57,6 +65,12 @@ class PhysicsWorld final : public SceneSystem {
   int maxStepsPerFrame() const { return maxStepsPerFrame_; }
   void SetMaxStepsPerFrame(int steps);
   uint64_t stepCount() const { return stepCount_; }
+
+  // Piles whose pieces have all been still (under 0.05 units/s) for half a second are put to
+  // sleep after the step (see quiet_sleep.h); on by default. Off leaves sleeping to Box2D alone,
+  // for benchmarks that measure what it buys.
+  bool sleepsQuietPiles() const { return sleepsQuietPiles_; }
+  void SetSleepsQuietPiles(bool on) { sleepsQuietPiles_ = on; }
 
   // Layer collision matrix (all layers collide by default). Takes effect at once.
   void SetLayerCollision(int a, int b, bool collide);
@@ -76,6 +90,9 @@ class PhysicsWorld final : public SceneSystem {
 
   // Bodies in the Box2D world (statics included); for tests and tools.
   int bodyCount() const;
+  // The Box2D world itself, for benchmarks that build the same scene on plain Box2D to compare;
+  // game code never reaches it.
+  b2World& box2dWorld() const { return *world_; }
 
   void OnPhysics() override;
 
@@ -142,6 +159,8 @@ class PhysicsWorld final : public SceneSystem {
   int maxStepsPerFrame_ = 8;
   uint64_t stepCount_ = 0;
   uint32_t reportedLayers_ = 0;  // layers already reported as over the category limit
+  std::unique_ptr<physics_detail::QuietSleep> quietSleep_;
+  bool sleepsQuietPiles_ = true;
 
   std::vector<Ref<RigidBody>> pendingBodies_;
   std::vector<Ref<Collider>> pendingColliders_;

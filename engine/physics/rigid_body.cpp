@@ -95,6 +95,7 @@ void RigidBody::Teleport(const Vec3& position, const Quat& rotation) {
 bool RigidBody::IsSleeping() const { return body_ != nullptr && !body_->IsAwake(); }
 
 void RigidBody::WakeUp() {
+  quiet_.time = 0.0f;  // awake for at least the quiet time again
   if (body_ != nullptr) body_->SetAwake(true);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/assets/registry.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/quiet_clock.h"
 
 class b2Body;
 
@@ -88,6 +89,7 @@ class RigidBody final : public Component {
   int depth_ = 0;  // RigidBody ancestors: nested bodies are written after their parents
   int listIndex_ = -1;
   bool pending_ = false;
+  physics_detail::QuietClock quiet_;  // how long it has been still, to put a quiet pile to sleep
 
   ENGINE_REFLECT_FRIEND(RigidBody);
 };

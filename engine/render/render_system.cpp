@@ -16,8 +16,9 @@
 namespace engine {
 namespace {
 
-// Buckets that no renderer used are dropped once there are this many.
+// Buckets that no renderer used lately are dropped once there are this many.
 constexpr size_t kBucketsBeforeCompaction = 64;
+constexpr uint64_t kIdleCompactions = 120;  // frames, when it compacts every frame
 
 }  // namespace
 
@@ -92,12 +93,19 @@ uint32_t RenderSystem::FindBucket(const Mesh* mesh, const Material* material, bo
   added.mesh = mesh;
   added.material = material;
   added.blended = blended;
+  added.lastUsed = compactions_;
   return static_cast<uint32_t>(buckets_.size() - 1);
 }
 
 void RenderSystem::CompactBuckets() {
-  // Runs after the batches were filled, so only buckets used this frame hold instances.
-  if (std::erase_if(buckets_, [](const Bucket& b) { return b.instances.empty(); }) > 0) ++bucketEpoch_;
+  // Runs after the batches were filled, so only buckets used this frame hold instances. A bucket
+  // goes once it has been idle a while: one that is used every other frame (a flash of
+  // particles) keeps its instance list instead of growing a new one each time.
+  ++compactions_;
+  for (Bucket& b : buckets_) {
+    if (!b.instances.empty()) b.lastUsed = compactions_;
+  }
+  if (std::erase_if(buckets_, [&](const Bucket& b) { return compactions_ - b.lastUsed > kIdleCompactions; }) > 0) ++bucketEpoch_;
 }
 
 void RenderSystem::AddMeshInstances() {
@@ -152,19 +160,30 @@ void RenderSystem::EmitStrip(const Vec3& viewDirection) {
   const size_t n = strip_.size();
   if (n < 2) return;
   // Each point gets a left and a right vertex, across its direction of travel and the view.
-  const auto first = static_cast<uint32_t>(list_.geometry.size());
+  // Written in place: thousands of trails a frame.
+  const size_t first = list_.geometry.size();
+  list_.geometry.resize(first + 2 * n);
+  ColorVertex* vertex = list_.geometry.data() + first;
   for (size_t i = 0; i < n; ++i) {
     const Vec3 tangent = strip_[i + 1 < n ? i + 1 : i].position - strip_[i > 0 ? i - 1 : i].position;
     Vec3 side = glm::cross(tangent, viewDirection);
     if (glm::dot(side, side) < 1e-12f) side = Vec3(-tangent.y, tangent.x, 0.0f);
     const float length = glm::length(side);
     side = length > 1e-6f ? side * (strip_[i].halfWidth / length) : Vec3(0.0f);
-    list_.geometry.push_back({strip_[i].position - side, strip_[i].color});
-    list_.geometry.push_back({strip_[i].position + side, strip_[i].color});
+    *vertex++ = {strip_[i].position - side, strip_[i].color};
+    *vertex++ = {strip_[i].position + side, strip_[i].color};
   }
+  const size_t firstIndex = list_.geometryIndices.size();
+  list_.geometryIndices.resize(firstIndex + 6 * (n - 1));
+  uint32_t* index = list_.geometryIndices.data() + firstIndex;
   for (uint32_t i = 0; i + 1 < n; ++i) {
-    const uint32_t l0 = first + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
-    list_.geometryIndices.insert(list_.geometryIndices.end(), {l0, r0, r1, l0, r1, l1});
+    const uint32_t l0 = static_cast<uint32_t>(first) + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
+    *index++ = l0;
+    *index++ = r0;
+    *index++ = r1;
+    *index++ = l0;
+    *index++ = r1;
+    *index++ = l1;
   }
 }
 
@@ -191,7 +210,13 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection) {
       const float remaining = std::clamp(1.0f - static_cast<float>(age) / trail.time, 0.0f, 1.0f);
       strip_.push_back({position, trail.width * 0.5f * remaining, Color{color.r, color.g, color.b, color.a * remaining}});
     };
-    for (size_t p = 0; p < trail.pointCount(); ++p) add(trail.point(p), trail.now_ - trail.pointTime(p));
+    // The ring walked in place, oldest first, without a division per point.
+    const size_t ringSize = trail.points_.size();
+    for (size_t p = 0, at = trail.head_; p < trail.pointCount(); ++p) {
+      const TrailRenderer::TrailPoint& point = trail.points_[at];
+      add(point.position, trail.now_ - point.time);
+      if (++at == ringSize) at = 0;
+    }
     const Vec3 head = trail.transform().position();
     if (glm::distance(head, trail.point(trail.pointCount() - 1)) > 0.0f) add(head, 0.0);
     EmitStrip(viewDirection);

@@ -67,6 +67,7 @@ class RenderSystem final : public SceneSystem {
     const Material* material = nullptr;
     bool blended = false;
     std::vector<InstanceData> instances;
+    uint64_t lastUsed = 0;  // the compaction that last saw it hold instances
   };
 
   uint32_t FindBucket(const Mesh* mesh, const Material* material, bool blended);
@@ -94,6 +95,7 @@ class RenderSystem final : public SceneSystem {
   SlotList<ParticleSystem> particleSystems_;
   std::vector<Camera*> cameras_;  // few; kept in activation order
   std::vector<Bucket> buckets_;
+  uint64_t compactions_ = 0;
   uint32_t bucketEpoch_ = 1;  // grows when buckets are compacted, so cached indices go stale
   std::shared_ptr<Material> defaultParticleMaterial_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera

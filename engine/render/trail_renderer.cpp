@@ -19,11 +19,7 @@ void TrailRenderer::Sample(double now) {
     Clear();
     return;
   }
-  const size_t capacity = static_cast<size_t>(std::max(maxPoints, 2));
-  if (points_.size() != capacity) {
-    points_.assign(capacity, TrailPoint{Vec3(0.0f), 0.0});
-    Clear();
-  }
+  Reserve();
   while (count_ > 0 && now - pointTime(0) > time) {
     head_ = (head_ + 1) % points_.size();
     --count_;
@@ -38,7 +34,19 @@ void TrailRenderer::Sample(double now) {
   ++count_;
 }
 
-void TrailRenderer::OnEnable() { scene().System<RenderSystem>().Add(*this); }
+void TrailRenderer::Reserve() {
+  const size_t capacity = static_cast<size_t>(std::max(maxPoints, 2));
+  if (points_.size() == capacity) return;
+  points_.assign(capacity, TrailPoint{Vec3(0.0f), 0.0});
+  Clear();
+}
+
+// The ring is made here, when the object is built (a pooled piece is enabled once as it is
+// cloned), so a piece handed out during play allocates nothing.
+void TrailRenderer::OnEnable() {
+  Reserve();
+  scene().System<RenderSystem>().Add(*this);
+}
 void TrailRenderer::OnDisable() {
   scene().System<RenderSystem>().Remove(*this);
   Clear();

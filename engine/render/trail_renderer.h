@@ -41,6 +41,7 @@ class TrailRenderer : public Component {
     double time;
   };
   double pointTime(size_t i) const { return points_[(head_ + i) % points_.size()].time; }
+  void Reserve();  // the ring sized to maxPoints
 
   int renderSlot_ = -1;
   std::vector<TrailPoint> points_;  // a ring of maxPoints entries, head_ the oldest

@@ -61,7 +61,14 @@ class UIQuadSources : public SceneSystem {
   // The same into a caller's vector, so a renderer that keeps one allocates nothing per frame.
   void SortedInto(std::vector<UIQuadSource*>& out) const {
     out.assign(sources_.begin(), sources_.end());
-    std::stable_sort(out.begin(), out.end(), [](const UIQuadSource* a, const UIQuadSource* b) { return a->sortOrder() < b->sortOrder(); });
+    // An insertion sort: stable like std::stable_sort, without its scratch buffer, and the
+    // sources are few.
+    for (size_t i = 1; i < out.size(); ++i) {
+      UIQuadSource* source = out[i];
+      size_t j = i;
+      for (; j > 0 && out[j - 1]->sortOrder() > source->sortOrder(); --j) out[j] = out[j - 1];
+      out[j] = source;
+    }
   }
 
  private:

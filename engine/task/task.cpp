@@ -1,5 +1,6 @@
 #include "engine/task/task.h"
 
+#include <new>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -50,6 +51,50 @@ void CancelChain(PromiseBase& promise, bool firstSuspended) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames up to kLargest bytes in classes of kGrain; larger ones go straight to the heap. Under
+// the address sanitizer every frame does, so that it still sees a freed frame being touched.
+constexpr std::size_t kGrain = 64;
+constexpr std::size_t kLargest = 2048;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycle = false;
+#else
+constexpr bool kRecycle = true;
+#endif
+
+// Never destroyed: a frame may be freed during the program's exit, after thread-local objects.
+std::vector<void*>& FreeFrames(std::size_t sizeClass) {
+  thread_local auto* lists = new std::vector<void*>[kLargest / kGrain];
+  return lists[sizeClass];
+}
+
+std::size_t SizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+
+}  // namespace
+
+void* PromiseBase::operator new(std::size_t size) {
+  if (!kRecycle || size > kLargest) return ::operator new(size);
+  std::vector<void*>& frames = FreeFrames(SizeClass(size));
+  if (frames.empty()) return ::operator new((SizeClass(size) + 1) * kGrain);
+  void* frame = frames.back();
+  frames.pop_back();
+  return frame;
+}
+
+void PromiseBase::operator delete(void* frame, std::size_t size) noexcept {
+  if (!kRecycle || size > kLargest) {
+    ::operator delete(frame);
+    return;
+  }
+  std::vector<void*>& frames = FreeFrames(SizeClass(size));
+  try {
+    frames.push_back(frame);
+  } catch (const std::bad_alloc&) {
+    ::operator delete(frame);
+  }
+}
 
 void ResumeOrCancel(std::coroutine_handle<> handle, PromiseBase& promise) {
   promise.waitList = nullptr;

@@ -27,13 +27,14 @@
 //   cancels the routine it held.
 
 #include <concepts>
-#include "engine/task/coroutine.h"
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
 
+#include "engine/task/coroutine.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
@@ -109,6 +110,11 @@ struct PromiseBase {
   // Nobody will read its result: it frees itself when it ends and logs an error it ends with.
   bool Detached() const { return link == nullptr || link->forgotten; }
   bool Suspended() const { return finished || waitList != nullptr || awaiting != nullptr; }
+
+  // Coroutine frames come from per-size free lists: a routine started every frame (a piece's
+  // multiplication) reuses the frame of one that ended instead of allocating.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* frame, std::size_t size) noexcept;
 };
 
 // Resumes `handle`, which a wait list has just let go of, if its owner lives and it was not

@@ -70,6 +70,12 @@ void BreakParagraph(const std::u32string& text, Line paragraph, const TextLayout
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
+  DecodeUtf8(text, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& out) {
+  out.clear();
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
@@ -93,7 +99,6 @@ std::u32string DecodeUtf8(std::string_view text) {
     out.push_back(cp);
     i += static_cast<size_t>(extra) + 1;
   }
-  return out;
 }
 
 int AtlasSizeFor(float pixelSize) {
@@ -110,16 +115,20 @@ void LayoutText(Font& font, std::string_view utf8, const TextLayoutParams& param
   out.width = 0.0f;
   out.height = 0.0f;
 
-  const std::u32string text = DecodeUtf8(utf8);
+  // Scratch kept from call to call: a label whose size is animated is laid out every frame.
+  thread_local std::u32string text;
+  thread_local std::vector<int> glyphs;
+  thread_local std::vector<Line> lines;
+  DecodeUtf8(utf8, text);
   GlyphAtlas& atlas = font.Atlas(params.pixelSize);
-  std::vector<int> glyphs(text.size());
+  glyphs.resize(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     // Tabs and carriage returns show as spaces, not as missing-glyph boxes.
     glyphs[i] = font.GlyphIndex(text[i] == U'\t' || text[i] == U'\r' ? U' ' : text[i]);
   }
   const Measurer m(font, atlas, glyphs);
 
-  std::vector<Line> lines;
+  lines.clear();
   size_t begin = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == U'\n') {

@@ -44,6 +44,7 @@ struct TextLayout {
 
 // Decodes UTF-8; a malformed byte becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
+void DecodeUtf8(std::string_view text, std::u32string& out);
 
 void LayoutText(Font& font, std::string_view text, const TextLayoutParams& params, TextLayout& out);
 

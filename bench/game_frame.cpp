@@ -1,0 +1,434 @@
+// The whole game frame with thousands of pieces, against the same scene on plain Box2D.
+//
+// The stage is bench/stages/pour.json, built from the shipped prefabs: a basin 40 wide, an Up box
+// of rate 1 across it, six short slopes, a second Up box, a checkpoint line, a hopper whose neck
+// the rope closes, and under the neck the bottle (scaled 5 times) whose cap takes pieces back
+// into the pool. The game side is the real game: the session, the scene with its HUD and
+// managers, the stage loaded from the start screen, a tap to start play; every frame runs
+// physics, trigger dispatch, every Update, tasks and tweens and builds the draw list for the
+// null renderer. N/4 pieces are handed out in a block above the course, as the generator does;
+// the two Up boxes make N of them.
+//
+// Three phases: "pour", 20 s (the block falls through the boxes into the hopper), "held", 20 s
+// (the rope holds the pile, which settles and falls asleep) and "cut", 15 s (the rope is cut,
+// the pile drains into the bottle). The
+// plain side builds the same bodies on plain Box2D, copied from the game's own world (the same
+// shapes, friction, filters, solver iterations, quiet-pile sleep) and does after each step what
+// the game must do too: caps speeds as the pieces do, copies the poses of awake pieces out,
+// makes a copy one unit below a piece that enters an Up box for the first time, removes pieces
+// entering the cap, and at the cut removes the rope. The two sides take turns in blocks of 10
+// frames, so that the noise of a shared machine weighs on both alike.
+//
+// Per size and phase it reports, for each side: ms per frame (median, p95), the ratio of the
+// medians, operator new and malloc calls per frame; at the end of each phase where the pieces are
+// (in the bottle, on the course, lost) and how many are awake; and the memory per piece: Box2D's
+// (the plain side's heap growth from its first piece to the held pile) and ours beyond it (a
+// pooled piece's clone, plus the game side's growth beyond the plain side's).
+//
+//   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bench/support/allocation_count.h"
+#include "bench/support/malloc_count.h"
+#include "bench/support/pour_stage.h"
+#include "course/ball.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/quiet_sleep.h"
+
+namespace {
+
+using engine::physics_detail::QuietClock;
+using engine::physics_detail::QuietSleep;
+
+constexpr float kDelta = bench::PourStage::kDelta;
+int g_phaseFrames[] = {1200, 1200, 900};  // pour 20 s, held 20 s, cut 15 s
+constexpr int kBlock = 10;
+constexpr const char* kPhaseNames[] = {"pour", "held", "cut"};
+constexpr int kPhases = 3;
+bool g_quietSleep = true;
+
+// Where a piece is at the end of a phase.
+struct Whereabouts {
+  int bottle = 0, course = 0, lost = 0, awake = 0;
+  // Below the floor or outside the walls: it fell out of the course.
+  void Count(float x, float y, bool awakeNow) {
+    if (y < -35.0f || x < -21.0f || x > 21.0f) {
+      ++lost;
+    } else {
+      ++course;
+    }
+    if (awakeNow) ++awake;
+  }
+};
+
+// What one side measured in one phase.
+struct PhaseFigures {
+  std::vector<double> ms;
+  uint64_t news = 0, mallocs = 0;
+  Whereabouts end;
+  double asleepAfter = -1.0;  // seconds into the phase when no piece was awake any more
+  double Percentile(int percent) const {
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, sorted.size() * static_cast<size_t>(percent) / 100)];
+  }
+  double PerFrame(uint64_t count) const { return ms.empty() ? 0.0 : static_cast<double>(count) / static_cast<double>(ms.size()); }
+};
+
+// Runs `count` frames of `side`, timing each and counting allocations and heap growth.
+template <class Side>
+void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGrowth) {
+  const uint64_t news = bench::NewCount();
+  const uint64_t mallocs = bench::MallocCount();
+  const size_t heap = bench::HeapInUse();
+  for (int i = 0; i < count; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    side.Frame();
+    figures.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  figures.news += bench::NewCount() - news;
+  figures.mallocs += bench::MallocCount() - mallocs;
+  heapGrowth += static_cast<long long>(bench::HeapInUse()) - static_cast<long long>(heap);
+}
+
+// Notes when the pieces of `side` have all fallen asleep, `frames` into the phase.
+template <class Side>
+void NoteAsleep(const Side& side, PhaseFigures& figures, int frames) {
+  if (figures.asleepAfter < 0.0 && side.Count().awake == 0) figures.asleepAfter = frames * static_cast<double>(kDelta);
+}
+
+// The game side: the stage in the real game, and where its pieces are.
+class GameSide : public bench::PourStage {
+ public:
+  explicit GameSide(int pieces) : PourStage(pieces, g_quietSleep) {}
+  Whereabouts Count() const {
+    Whereabouts w;
+    for (const engine::Ref<engine::GameObject>& ref : pool().pooledBalls()) {
+      const engine::GameObject* object = ref.Get();
+      if (object == nullptr || !object->activeSelf()) continue;
+      const engine::Vec3 p = object->transform().position();
+      w.Count(p.x, p.y, !object->GetComponent<engine::RigidBody>()->IsSleeping());
+    }
+    w.bottle = HandedOut() - w.course - w.lost;
+    return w;
+  }
+  b2World& world() const { return scene().System<engine::PhysicsWorld>().box2dWorld(); }
+};
+
+// ---- plain Box2D ---------------------------------------------------------------------------------
+
+enum class Role : uintptr_t { None, Cap, Up1, Up2, Line, Rope };
+
+Role RoleOf(const engine::Collider& c) {
+  const std::string path = c.gameObject().path();
+  const auto has = [&](const char* part) { return path.find(part) != std::string::npos; };
+  if (has("/Rope/Intact/")) return Role::Rope;
+  if (!c.isTrigger()) return Role::None;
+  if (has("/Cap")) return Role::Cap;
+  if (has("/UpBox1")) return Role::Up1;
+  if (has("/UpBox2")) return Role::Up2;
+  if (has("/Line")) return Role::Line;
+  return Role::None;
+}
+
+class PlainSide final : public b2ContactListener {
+ public:
+  // The course copied from the game's world (its bodies that are not pieces), and a piece's
+  // body and shape taken from the game's first piece.
+  PlainSide(b2World& game, int capacity) : world_(game.GetGravity()) {
+    world_.SetAllowSleeping(true);
+    world_.SetContinuousPhysics(false);
+    world_.SetContactListener(this);
+    pieces_.reserve(static_cast<size_t>(capacity));
+    began_.reserve(1024);
+    for (b2Body* body = game.GetBodyList(); body != nullptr; body = body->GetNext()) {
+      if (body->GetType() == b2_dynamicBody) {
+        if (piece_ == nullptr) piece_ = body;
+        continue;
+      }
+      b2BodyDef def;
+      def.type = body->GetType();
+      def.position = body->GetPosition();
+      def.angle = body->GetAngle();
+      b2Body* copy = world_.CreateBody(&def);
+      for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        const auto* collider = reinterpret_cast<const engine::Collider*>(f->GetUserData().pointer);
+        const Role role = collider != nullptr ? RoleOf(*collider) : Role::None;
+        b2FixtureDef fixture = FixtureLike(*f);
+        fixture.userData.pointer = static_cast<uintptr_t>(role);
+        copy->CreateFixture(&fixture);
+        if (role == Role::Rope && (rope_.empty() || rope_.back() != copy)) rope_.push_back(copy);
+      }
+    }
+    if (piece_ == nullptr) throw std::runtime_error("the game has no piece in play to copy");
+    piece_->GetMassData(&pieceMass_);
+  }
+
+  void HandOut(const std::vector<engine::Vec3>& positions) {
+    for (const engine::Vec3& p : positions) Spawn({p.x, p.y}, 0);
+  }
+
+  void Frame() {
+    world_.Step(kDelta, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
+    for (Piece& piece : pieces_) {
+      if (piece.body == nullptr || !piece.body->IsAwake()) continue;
+      b2Vec2 v = piece.body->GetLinearVelocity();
+      const float speedSquared = v.LengthSquared();
+      if (speedSquared > kMaxSpeed * kMaxSpeed) piece.body->SetLinearVelocity((kMaxSpeed / std::sqrt(speedSquared)) * v);
+      piece.x = piece.body->GetPosition().x;
+      piece.y = piece.body->GetPosition().y;
+      piece.angle = piece.body->GetAngle();
+    }
+    if (g_quietSleep) {
+      sleep_.AfterStep(world_, kDelta, [](b2Body& body) { return &reinterpret_cast<Piece*>(body.GetUserData().pointer)->clock; });
+    }
+    for (const Entry& e : began_) Enter(e);
+    began_.clear();
+    for (Piece& piece : pieces_) {  // the pieces' own limits, as Ball::LimitVelocity sets them
+      if (piece.body == nullptr || !piece.body->IsAwake()) continue;
+      const b2Vec2 v = piece.body->GetLinearVelocity();
+      const b2Vec2 limited(std::clamp(v.x, -Ball::kMaxSideSpeed, Ball::kMaxSideSpeed), std::clamp(v.y, -Ball::kMaxFallSpeed, Ball::kMaxRiseSpeed));
+      if (limited.x != v.x || limited.y != v.y) piece.body->SetLinearVelocity(limited);
+    }
+  }
+
+  void CutRope() {
+    for (b2Body* body : rope_) world_.DestroyBody(body);
+    rope_.clear();
+  }
+
+  Whereabouts Count() const {
+    Whereabouts w;
+    w.bottle = inBottle_;
+    for (const Piece& piece : pieces_) {
+      if (piece.body != nullptr) w.Count(piece.x, piece.y, piece.body->IsAwake());
+    }
+    return w;
+  }
+  int HandedOut() const { return static_cast<int>(pieces_.size()); }
+
+  void BeginContact(b2Contact* contact) override {
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    if (b->IsSensor()) std::swap(a, b);
+    if (!a->IsSensor() || b->GetBody()->GetType() != b2_dynamicBody) return;
+    began_.push_back({static_cast<Role>(a->GetUserData().pointer), reinterpret_cast<Piece*>(b->GetBody()->GetUserData().pointer)});
+  }
+
+ private:
+  static constexpr float kMaxSpeed = 20.0f;
+
+  struct Piece {
+    b2Body* body = nullptr;
+    unsigned flags = 0;
+    float x = 0, y = 0, angle = 0;
+    QuietClock clock;
+  };
+  struct Entry {
+    Role role;
+    Piece* piece;
+  };
+
+  static b2FixtureDef FixtureLike(const b2Fixture& f) {
+    b2FixtureDef def;
+    def.shape = f.GetShape();
+    def.friction = f.GetFriction();
+    def.restitution = f.GetRestitution();
+    def.density = f.GetDensity();
+    def.isSensor = f.IsSensor();
+    def.filter = f.GetFilterData();
+    return def;
+  }
+
+  void Spawn(b2Vec2 position, unsigned flags) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = position;
+    def.linearDamping = piece_->GetLinearDamping();
+    def.angularDamping = piece_->GetAngularDamping();
+    pieces_.push_back({});  // capacity reserved: pointers to pieces stay valid
+    Piece& piece = pieces_.back();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&piece);
+    piece.body = world_.CreateBody(&def);
+    piece.flags = flags;
+    piece.x = position.x;
+    piece.y = position.y;
+    b2FixtureDef fixture = FixtureLike(*piece_->GetFixtureList());
+    piece.body->CreateFixture(&fixture);
+    piece.body->SetMassData(&pieceMass_);
+  }
+
+  void Enter(const Entry& e) {
+    Piece& piece = *e.piece;
+    if (piece.body == nullptr) return;
+    switch (e.role) {
+      case Role::Cap:
+        world_.DestroyBody(piece.body);
+        piece.body = nullptr;
+        ++inBottle_;
+        break;
+      case Role::Up1:
+      case Role::Up2: {
+        const unsigned flag = e.role == Role::Up1 ? 1u : 2u;
+        if ((piece.flags & flag) != 0) break;
+        piece.flags |= flag;
+        if (pieces_.size() < pieces_.capacity()) Spawn({piece.x, piece.y - 1.0f}, piece.flags);
+        break;
+      }
+      default:  // the checkpoint line: the game's camera follows it; nothing to do here
+        break;
+    }
+  }
+
+  b2World world_;
+  b2Body* piece_ = nullptr;  // the game's first piece: the model for ours
+  b2MassData pieceMass_{};
+  std::vector<b2Body*> rope_;
+  std::vector<Piece> pieces_;
+  std::vector<Entry> began_;
+  QuietSleep sleep_;
+  int inBottle_ = 0;
+};
+
+// ---- running ---------------------------------------------------------------------------------------
+
+struct SizeFigures {
+  int pieces = 0;
+  PhaseFigures game[kPhases], plain[kPhases];
+  double box2dBytes = 0, ourBytes = 0, cloneBytes = 0;
+  int gameHanded = 0, plainHanded = 0;
+};
+
+std::vector<SizeFigures> g_figures;
+
+void RunSize(benchmark::State& state, int pieces) {
+  SizeFigures f;
+  f.pieces = pieces;
+  for (auto _ : state) {
+    GameSide game(pieces);
+    const std::vector<engine::Vec3> block = bench::BlockPositions(pieces / 4);
+    long long gameHeap = 0, plainHeap = 0;
+    {
+      const size_t heap = bench::HeapInUse();
+      game.HandOut(block);
+      game.Frame();  // the bodies enter the world
+      gameHeap += static_cast<long long>(bench::HeapInUse()) - static_cast<long long>(heap);
+    }
+    const size_t plainStart = bench::HeapInUse();
+    PlainSide plain(game.world(), pieces + pieces / 10);
+    plain.HandOut(block);
+    plain.Frame();
+    plainHeap += static_cast<long long>(bench::HeapInUse()) - static_cast<long long>(plainStart);
+    for (int phase = 0; phase < kPhases; ++phase) {
+      if (phase == 2) {
+        game.CutRope();
+        plain.CutRope();
+      }
+      for (int frame = 0; frame < g_phaseFrames[phase]; frame += kBlock) {
+        TimedFrames(game, kBlock, f.game[phase], gameHeap);
+        TimedFrames(plain, kBlock, f.plain[phase], plainHeap);
+        NoteAsleep(game, f.game[phase], frame + kBlock);
+        NoteAsleep(plain, f.plain[phase], frame + kBlock);
+      }
+      f.game[phase].end = game.Count();
+      f.plain[phase].end = plain.Count();
+      if (phase == 1) {  // the held pile: every piece in the world with its contacts
+        f.box2dBytes = static_cast<double>(plainHeap) / plain.HandedOut();
+        f.ourBytes = game.cloneBytes() + static_cast<double>(gameHeap - plainHeap) / game.HandedOut();
+      }
+    }
+    f.cloneBytes = game.cloneBytes();
+    f.gameHanded = game.HandedOut();
+    f.plainHanded = plain.HandedOut();
+  }
+  for (int phase = 0; phase < kPhases; ++phase) {
+    const std::string p = kPhaseNames[phase];
+    state.counters[p + "_ms"] = f.game[phase].Percentile(50);
+    state.counters[p + "_box2d_ms"] = f.plain[phase].Percentile(50);
+    state.counters[p + "_ratio"] = f.game[phase].Percentile(50) / f.plain[phase].Percentile(50);
+  }
+  g_figures.push_back(std::move(f));
+}
+
+void PrintAndSave(const char* csvPath) {
+  std::FILE* csv = csvPath != nullptr ? std::fopen(csvPath, "w") : nullptr;
+  if (csv != nullptr) {
+    std::fprintf(csv,
+                 "pieces,phase,game_ms_median,game_ms_p95,box2d_ms_median,box2d_ms_p95,ratio,game_new_per_frame,"
+                 "game_malloc_per_frame,box2d_malloc_per_frame,game_bottle,game_course,game_lost,game_awake,box2d_bottle,"
+                 "box2d_course,box2d_lost,box2d_awake,game_asleep_after_s,box2d_asleep_after_s,box2d_bytes_per_piece,our_bytes_per_piece\n");
+  }
+  std::printf("\n%-6s %-5s | %-17s | %-17s | %-5s | %-9s | %-13s | %-27s | %-27s | %s\n", "pieces", "phase", "game ms med/p95",
+              "Box2D ms med/p95", "ratio", "new/frame", "malloc/f G/B", "game bottle/course/lost awake", "Box2D bottle/course/lost awake",
+              "asleep after s G/B");
+  for (const SizeFigures& f : g_figures) {
+    for (int phase = 0; phase < kPhases; ++phase) {
+      const PhaseFigures& g = f.game[phase];
+      const PhaseFigures& b = f.plain[phase];
+      std::printf("%-6d %-5s | %7.2f / %7.2f | %7.2f / %7.2f | %5.3f | %9.2f | %5.1f / %5.1f | %6d/%6d/%5d %6d | %6d/%6d/%5d %6d | %5.1f / %5.1f\n", f.pieces,
+                  kPhaseNames[phase], g.Percentile(50), g.Percentile(95), b.Percentile(50), b.Percentile(95),
+                  g.Percentile(50) / b.Percentile(50), g.PerFrame(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
+                  g.end.bottle, g.end.course, g.end.lost, g.end.awake, b.end.bottle, b.end.course, b.end.lost, b.end.awake,
+                  g.asleepAfter, b.asleepAfter);
+      if (csv != nullptr) {
+        std::fprintf(csv, "%d,%s,%.3f,%.3f,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%.2f,%.2f,%.0f,%.0f\n", f.pieces,
+                     kPhaseNames[phase], g.Percentile(50), g.Percentile(95), b.Percentile(50), b.Percentile(95),
+                     g.Percentile(50) / b.Percentile(50), g.PerFrame(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
+                     g.end.bottle, g.end.course, g.end.lost, g.end.awake, b.end.bottle, b.end.course, b.end.lost, b.end.awake,
+                     g.asleepAfter, b.asleepAfter, f.box2dBytes, f.ourBytes);
+      }
+    }
+    std::printf("%-6d pieces handed out: game %d, Box2D %d; memory per piece: Box2D %.0f B, ours beyond it %.0f B (a pooled clone %.0f B)\n",
+                f.pieces, f.gameHanded, f.plainHanded, f.box2dBytes, f.ourBytes, f.cloneBytes);
+  }
+  if (csv != nullptr) std::fclose(csv);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes = {1000, 3000, 10000};
+  const char* csvPath = nullptr;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+      sizes.clear();
+      for (const char* p = argv[i] + 8; *p != '\0';) {
+        sizes.push_back(std::atoi(p));
+        p = std::strchr(p, ',');
+        if (p == nullptr) break;
+        ++p;
+      }
+    } else if (std::strncmp(argv[i], "--csv=", 6) == 0) {
+      csvPath = argv[i] + 6;
+    } else if (std::strncmp(argv[i], "--phase-frames=", 15) == 0) {  // for a quick look: fewer frames per phase
+      for (int& frames : g_phaseFrames) frames = std::max(kBlock, std::atoi(argv[i] + 15) / kBlock * kBlock);
+    } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
+      g_quietSleep = false;
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  for (int pieces : sizes) {
+    benchmark::RegisterBenchmark(("GameFrame/" + std::to_string(pieces)).c_str(), [=](benchmark::State& s) { RunSize(s, pieces); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintAndSave(csvPath);
+  return 0;
+}

@@ -1,0 +1,97 @@
+#include "engine/physics/quiet_sleep.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+bool IsStill(const b2Body& body) {
+  constexpr float kSpeed = QuietSleep::kQuietSpeed;
+  constexpr float kTurn = QuietSleep::kQuietTurn;
+  const float turn = body.GetAngularVelocity();
+  return body.GetLinearVelocity().LengthSquared() < kSpeed * kSpeed && turn * turn < kTurn * kTurn;
+}
+
+// The contacts Box2D's islands are made of.
+bool Binds(b2Contact& contact) {
+  return contact.IsEnabled() && contact.IsTouching() && !contact.GetFixtureA()->IsSensor() && !contact.GetFixtureB()->IsSensor();
+}
+
+}  // namespace
+
+void QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
+  bool anyReady = false;
+  for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+    if (body->GetType() != b2_dynamicBody || !body->IsAwake()) continue;
+    QuietClock* clock = clockOf(*body);
+    if (clock == nullptr) continue;
+    if (IsStill(*body)) {
+      clock->time += dt;
+      anyReady = anyReady || clock->time >= kQuietTime;
+    } else {
+      clock->time = 0.0f;
+    }
+  }
+  if (!anyReady) return;
+  ++pass_;
+  for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+    if (body->GetType() != b2_dynamicBody || !body->IsAwake()) continue;
+    QuietClock* clock = clockOf(*body);
+    if (clock == nullptr || clock->time < kQuietTime || clock->mark == pass_) continue;
+    clock->mark = pass_;
+    clock->failed = false;
+    if (!GatherIsland(*body, clockOf)) {
+      // Everything reached belongs to a moving island: later seeds that meet it stop there.
+      for (b2Body* b : island_) clockOf(*b)->failed = true;
+      for (b2Body* b : stack_) clockOf(*b)->failed = true;
+      continue;
+    }
+    for (b2Body* b : island_) {
+      b->SetAwake(false);
+      clockOf(*b)->time = 0.0f;
+    }
+  }
+}
+
+bool QuietSleep::GatherIsland(b2Body& seed, ClockOf clockOf) {
+  stack_.clear();
+  island_.clear();
+  stack_.push_back(&seed);
+  while (!stack_.empty()) {
+    b2Body* body = stack_.back();
+    stack_.pop_back();
+    island_.push_back(body);
+    for (b2ContactEdge* e = body->GetContactList(); e != nullptr; e = e->next) {
+      if (Binds(*e->contact) && !Reach(*e->other, clockOf)) return false;
+    }
+    for (b2JointEdge* e = body->GetJointList(); e != nullptr; e = e->next) {
+      if (!Reach(*e->other, clockOf)) return false;
+    }
+  }
+  return true;
+}
+
+// False when `other` keeps the island awake.
+bool QuietSleep::Reach(b2Body& other, ClockOf clockOf) {
+  switch (other.GetType()) {
+    case b2_staticBody:
+      return true;
+    case b2_kinematicBody:  // one that moves, however slowly, carries the island along
+      return !other.IsAwake() || (other.GetLinearVelocity() == b2Vec2_zero && other.GetAngularVelocity() == 0.0f);
+    case b2_dynamicBody:
+      break;
+  }
+  if (!other.IsAwake()) return true;  // asleep already: it stays so
+  QuietClock* clock = clockOf(other);
+  if (clock == nullptr) return false;  // not ours to put to sleep
+  if (clock->mark == pass_) return !clock->failed;  // in this island already, or in a moving one
+  clock->mark = pass_;
+  clock->failed = false;
+  if (clock->time < kQuietTime) {
+    clock->failed = true;
+    return false;
+  }
+  stack_.push_back(&other);
+  return true;
+}
+
+}  // namespace engine::physics_detail
