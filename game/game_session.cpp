@@ -4,8 +4,8 @@
 
 #include "engine/assets/asset_error.h"
 #include "engine/assets/settings.h"
-#include "engine/prefs/data_directory.h"
 #include "engine/core/log.h"
+#include "engine/prefs/data_directory.h"
 #include "engine/prefs/device_prefs.h"
 #include "engine/prefs/memory_prefs.h"
 #include "engine/prefs/prefs_committer.h"
