@@ -11,6 +11,10 @@
 #include "startup.h"
 #include "validate.h"
 
+#if TUMBIX_HAVE_PROGRESS
+#include "progress/saved_progress.h"
+#endif
+
 int main(int argc, char** argv) {
   AppOptions options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
@@ -18,6 +22,14 @@ int main(int argc, char** argv) {
   try {
     if (!options.assetsDir.empty()) engine::Assets::SetDefaultRoot(options.assetsDir);
     if (options.validate) return ValidateFiles(options.validateFiles);
+    if (options.progress) {
+#if TUMBIX_HAVE_PROGRESS
+      return PrintSavedProgress(options.dataDir);
+#else
+      std::cerr << "tumbix progress is not part of this build\n";
+      return 2;
+#endif
+    }
     engine::ApplicationConfig config;
     config.width = options.width;
     config.height = options.height;
@@ -29,6 +41,7 @@ int main(int argc, char** argv) {
     config.screenshotPath = options.screenshot;
     // A counted run is a scripted one: fixed steps make it the same every time.
     if (options.frames > 0) config.fixedDeltaTime = 1.0f / 60.0f;
+    if (options.frameRate > 0) config.fixedDeltaTime = 1.0f / static_cast<float>(options.frameRate);
 #if defined(__EMSCRIPTEN__)
     // So is a page that the built-in player plays with a given seed (?autoplay&seed=N): one
     // frame of the browser's loop is one step of 1/60 s, as headless on the desktop, so the two

@@ -29,6 +29,9 @@ int ParseOptions(int argc, char** argv, AppOptions& options) {
       ->type_name("N")
       ->check(Quiet(CLI::NonNegativeNumber));
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame to FILE (needs a window)")->type_name("FILE");
+  cli.add_option("--frame-rate", options.frameRate, "Frames per second of a headless or counted run (default 60); physics steps stay 1/60 s")
+      ->type_name("N")
+      ->check(Quiet(CLI::Range(1, 1000)));
   cli.add_option("--frames", options.frames, "Run N frames of 1/60 s, then stop")->type_name("N")->check(Quiet(CLI::NonNegativeNumber));
   cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
   cli.add_option("--width", options.width, "Window width in pixels, 64 to 16384 (default 540)")->type_name("W")->check(Quiet(CLI::Range(64, 16384)));
@@ -42,9 +45,12 @@ int ParseOptions(int argc, char** argv, AppOptions& options) {
   cli.failure_message(CLI::FailureMessage::help);  // a bad option prints the whole usage
   CLI::App* validate = cli.add_subcommand("validate", "Check stage and scene files and print every error");
   validate->add_option("files", options.validateFiles, "Stage or scene files")->required()->type_name("FILE");
+  CLI::App* progress = cli.add_subcommand("progress", "Print the saved progress of the data folder, decoded, as one JSON line");
+  progress->add_option("--data-dir", options.dataDir, "The data folder")->type_name("DIR");
   try {
     cli.parse(argc, argv);
     options.validate = validate->parsed();
+    options.progress = progress->parsed();
     options.vsync = !noVsync;
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? 0 : 2;

@@ -10,6 +10,7 @@ struct AppOptions {
   bool headless = false;       // no window: the null renderer and fixed 1/60 s frames
   std::string screenshot;      // PNG of the last frame (needs a GL context)
   int frames = 0;              // run this many frames of 1/60 s and stop; 0 runs until quit
+  int frameRate = 0;           // frames per second of a headless or counted run (60 when 0)
   std::string assetsDir;       // the asset folder; found next to the executable when empty
   std::string dataDir;         // where progress and events are kept
   bool fullscreen = false;
@@ -29,6 +30,8 @@ struct AppOptions {
   // tumbix validate FILES...: check stage and scene files instead of playing.
   bool validate = false;
   std::vector<std::string> validateFiles;
+  // tumbix progress: print the data folder's saved progress, decoded, instead of playing.
+  bool progress = false;
 };
 
 // Parses argv into `options`. Returns -1 to go on, or the exit status when the program should

@@ -4,8 +4,10 @@
 
 #include "engine/assets/asset_error.h"
 #include "engine/assets/settings.h"
+#include "engine/core/log.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/device_prefs.h"
+#include "engine/prefs/memory_prefs.h"
 #include "engine/prefs/prefs_committer.h"
 #include "save/encrypted_prefs.h"
 
@@ -19,8 +21,18 @@ GameSession::GameSession(engine::Assets& assets, const GameSessionOptions& optio
   GameEnvironment environment;
   if (!options.stageFile.empty()) environment.stageTemplate = LoadStageFile(assets, options.stageFile);
   environment.report = options.report;
-  prefs_ = engine::OpenDevicePrefs(dataDir_);
-  services_ = std::make_unique<engine::LocalServices>(dataDir_);
+  std::error_code folderError;
+  std::filesystem::create_directories(dataDir_, folderError);
+  if (folderError) {
+    // Said once, here: the store and the event log would each say it again.
+    engine::log::Error("cannot create the data folder {} ({}): progress and events are kept in memory only for this run",
+                       dataDir_.string(), folderError.message());
+    prefs_ = std::make_unique<engine::MemoryPrefs>();
+    services_ = std::make_unique<engine::LocalServices>(std::filesystem::path());
+  } else {
+    prefs_ = engine::OpenDevicePrefs(dataDir_);
+    services_ = std::make_unique<engine::LocalServices>(dataDir_);
+  }
   environment.prefs = prefs_.get();
   environment.services = services_.get();
   environment.preferenceKey = settings.preferenceKey;

@@ -24,8 +24,10 @@ int ParseInt(std::string_view text) {
   int value = 0;
   const char* end = text.data() + text.size();
   auto result = std::from_chars(text.data(), end, value);
+  // Digits followed by anything are no int, however many digits there are.
+  if (text.empty() || result.ptr != end) throw FormatError("saved value is not an int");
   if (result.ec == std::errc::result_out_of_range) throw OverflowError("saved int is out of range");
-  if (text.empty() || result.ec != std::errc() || result.ptr != end) throw FormatError("saved value is not an int");
+  if (result.ec != std::errc()) throw FormatError("saved value is not an int");
   return value;
 }
 

@@ -96,16 +96,31 @@ std::string Assets::DisplayName(std::string_view resourcePath) const { return Re
 
 namespace {
 
+// Far deeper than any scene (a level of objects is two of JSON), and shallow enough that nothing
+// that walks the tree later runs out of stack.
+constexpr int kMaxJsonDepth = 200;
+
+Json ParseText(std::string_view text, const std::string& file) {
+  const auto limitDepth = [&file](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxJsonDepth) {
+      throw AssetError(file + ": nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+    }
+    return true;
+  };
+  try {
+    return Json::parse(text, limitDepth, true, /*ignore_comments=*/true);
+  } catch (const Json::exception& e) {
+    // A syntax error, or a number too large for a double (out_of_range).
+    throw AssetError(file + ": not valid JSON: " + e.what());
+  }
+}
+
 Json ParseFile(const std::filesystem::path& file, const std::string& missing) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw AssetError(file.string() + ": " + missing);
   std::ostringstream text;
   text << in.rdbuf();
-  try {
-    return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    throw AssetError(file.string() + ": not valid JSON: " + e.what());
-  }
+  return ParseText(text.str(), file.string());
 }
 
 }  // namespace
@@ -143,6 +158,14 @@ PrefabRef Assets::LoadPrefabFile(const std::filesystem::path& file) {
   if (auto it = prefabs_.find(key); it != prefabs_.end()) return it->second;
   const std::string name = "file:" + (full.parent_path() / full.stem()).string();  // the root is named after the file
   return CompileAndCheck(key, name, full.string(), ParseFile(full, "no such file"));
+}
+
+PrefabRef Assets::LoadPrefabText(std::string_view text, const std::string& name) {
+  const std::string key = "text:" + name;
+  prefabs_.erase(key);
+  PrefabRef prefab = CompileAndCheck(key, key, name, ParseText(text, name));
+  prefabs_.erase(key);
+  return prefab;
 }
 
 PrefabRef Assets::CompileAndCheck(const std::string& key, const std::string& resourcePath, const std::string& file, Json document) {

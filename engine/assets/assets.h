@@ -70,6 +70,9 @@ class Assets {
   // A prefab file given by its path (a stage file named on the command line), anywhere on disk;
   // the assets it names resolve in the asset folder. Checked and cached like LoadPrefab.
   PrefabRef LoadPrefabFile(const std::filesystem::path& file);
+  // A prefab given as text, checked like a file named `name` (for messages), and not cached
+  // (the fuzz tests feed it every text they make up).
+  PrefabRef LoadPrefabText(std::string_view text, const std::string& name);
 
   // Builds every object of a scene file into `scene` (a prefab file works too) and returns the
   // roots. On failure nothing of the file stays in the scene.

@@ -133,8 +133,10 @@ FloatReadResult ReadFloat(std::string_view text, float& value) {
   const char* end = text.data() + text.size();
   float read = 0.0f;
   const auto result = std::from_chars(text.data(), end, read, std::chars_format::general);
+  // A number followed by anything is no float, however large the number.
+  if (text.empty() || result.ptr != end) return FloatReadResult::NotAFloat;
   if (result.ec == std::errc::result_out_of_range) return FloatReadResult::OutOfRange;
-  if (text.empty() || result.ec != std::errc() || result.ptr != end) return FloatReadResult::NotAFloat;
+  if (result.ec != std::errc()) return FloatReadResult::NotAFloat;
   value = read;
   return FloatReadResult::Ok;
 #else

@@ -34,19 +34,35 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 }  // namespace
 
 SqlitePrefs::SqlitePrefs(const std::filesystem::path& dataDirectory) : file_(dataDirectory / kFileName) {
+  // Whatever goes wrong here is said in one error line: what, why, and what the game does now.
+  constexpr const char* kInMemory = "preferences are kept in memory only for this run";
   std::error_code error;
   std::filesystem::create_directories(dataDirectory, error);
-  if (error) log::Error("cannot create the data folder {}: {}", dataDirectory.string(), error.message());
+  if (error) {
+    log::Error("cannot create the data folder {} ({}): {}", dataDirectory.string(), error.message(), kInMemory);
+    return;
+  }
   OpenResult result = Open();
-  if (result == OpenResult::Unreadable) {
-    MoveAside();
-    if (movedAside_) result = Open();
+  if (result == OpenResult::Opened) return;
+  const std::string problem = problem_;
+  if (result == OpenResult::Unavailable) {
+    log::Error("cannot open the preference database {} ({}): {}", file_.string(), problem, kInMemory);
+    return;
   }
-  if (result != OpenResult::Opened) {
+  const std::string moveProblem = MoveAside();
+  if (!movedAside_) {
+    log::Error("preference database {} is unreadable ({}) and cannot be moved aside ({}): {}", file_.string(), problem,
+               moveProblem, kInMemory);
+    return;
+  }
+  if (Open() != OpenResult::Opened) {
     values_.clear();
-    log::Error("cannot use the preference database {}: preferences are kept in memory only for this run",
-               file_.string());
+    log::Error("preference database {} is unreadable ({}); moved it to {}, but a fresh one cannot be made ({}): {}",
+               file_.string(), problem, movedAside_->string(), problem_, kInMemory);
+    return;
   }
+  log::Error("preference database {} is unreadable ({}): moved it to {} and started with fresh preferences", file_.string(),
+             problem, movedAside_->string());
 }
 
 SqlitePrefs::~SqlitePrefs() {
@@ -63,7 +79,7 @@ SqlitePrefs::OpenResult SqlitePrefs::Open() {
     // A file another copy of the game holds locked is fine, and one that is not there was not
     // damaged: only a file that exists and cannot be read as preferences is moved aside.
     const bool unreadable = existed && code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_NOMEM;
-    log::Error("preference database {} is {}: {}", file_.string(), unreadable ? "unreadable" : "unavailable", problem);
+    problem_ = std::move(problem);
     return unreadable ? OpenResult::Unreadable : OpenResult::Unavailable;
   };
   if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -116,23 +132,20 @@ void SqlitePrefs::Close() {
   db_ = nullptr;
 }
 
-void SqlitePrefs::MoveAside() {
+std::string SqlitePrefs::MoveAside() {
   // Keep the old file (and any journal that belongs to it) under a name no later run reuses.
   std::string base = file_.string() + ".unreadable-" + TimeSuffix();
   std::filesystem::path target = base;
   for (int n = 2; std::filesystem::exists(target); ++n) target = base + "-" + std::to_string(n);
   std::error_code error;
   std::filesystem::rename(file_, target, error);
-  if (error) {
-    log::Error("cannot move the unreadable preference database {} aside: {}", file_.string(), error.message());
-    return;
-  }
+  if (error) return error.message();
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     std::filesystem::path side = file_.string() + suffix;
     if (std::filesystem::exists(side, error)) std::filesystem::rename(side, target.string() + suffix, error);
   }
   movedAside_ = target;
-  log::Error("moved the unreadable preference database to {}; starting with fresh preferences", target.string());
+  return {};
 }
 
 bool SqlitePrefs::Execute(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }

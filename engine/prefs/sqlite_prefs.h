@@ -6,8 +6,8 @@
 // until Commit(), which writes all of them in one transaction: they are saved together or not
 // at all. The frame loop commits at the end of every frame (PrefsCommitter).
 //
-// A database that cannot be read (damaged, not a database, wrong table) is reported in the
-// error log and moved aside as prefs.sqlite.unreadable-<time>, and a fresh one is started: the
+// A database that cannot be read (damaged, not a database, wrong table) is reported in one line
+// of the error log and moved aside as prefs.sqlite.unreadable-<time>, and a fresh one is started: the
 // old file is kept for a look, never overwritten. If no database can be opened at all, the store
 // keeps working in memory for this run and says so in the error log. No operation throws.
 
@@ -57,7 +57,8 @@ class SqlitePrefs final : public PlatformPrefs {
   OpenResult Open();
   bool LoadAll();        // the table into values_
   void Close();
-  void MoveAside();
+  // Moves the file away and sets movedAside_; the reason when it cannot.
+  std::string MoveAside();
   bool Execute(const char* sql);
   bool WritePending();
 
@@ -71,6 +72,7 @@ class SqlitePrefs final : public PlatformPrefs {
   bool clearAll_ = false;  // DeleteAll since the last commit: empty the table first
   bool failing_ = false;   // the last commit failed (logged once until one succeeds)
   std::optional<std::filesystem::path> movedAside_;
+  std::string problem_;  // why the last Open failed
 };
 
 }  // namespace engine

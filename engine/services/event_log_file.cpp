@@ -16,6 +16,7 @@
 namespace engine {
 
 EventLogFile::EventLogFile(std::filesystem::path file) : file_(std::move(file)) {
+  if (file_.empty()) return;
   std::error_code error;
   std::filesystem::create_directories(file_.parent_path(), error);
   if (error) log::Error("cannot create the folder of {}: {}", file_.string(), error.message());
@@ -27,6 +28,7 @@ void EventLogFile::Record(const ServiceEvent& event) {
   // The page's file system is gone with the page: the browser console is where the lines last.
   emscripten_console_log(event.ToJsonLine().c_str());
 #endif
+  if (file_.empty()) return;
   int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   bool written = false;
   int error = 0;

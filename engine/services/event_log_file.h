@@ -11,6 +11,7 @@ namespace engine {
 
 class EventLogFile final : public EventSink {
  public:
+  // An empty path keeps no file (there is no folder to keep it in): events are dropped.
   explicit EventLogFile(std::filesystem::path file);
 
   // Never throws: a failed write is logged (once until writing works again).

@@ -2,6 +2,7 @@
 
 namespace engine {
 
-LocalServices::LocalServices(const std::filesystem::path& dataDirectory) : file_(dataDirectory / kFileName) {}
+LocalServices::LocalServices(const std::filesystem::path& dataDirectory)
+    : file_(dataDirectory.empty() ? std::filesystem::path() : dataDirectory / kFileName) {}
 
 }  // namespace engine

@@ -15,7 +15,7 @@ class LocalServices final : public Services {
  public:
   static constexpr const char* kFileName = "events.jsonl";
 
-  // The folder is created when missing.
+  // The folder is created when missing; an empty one keeps no file (events are dropped).
   explicit LocalServices(const std::filesystem::path& dataDirectory);
 
   LocalAnalyticsClient& Analytics() override { return clients_.analytics(); }

@@ -16,7 +16,8 @@ TEST(NumberTextTest, IntsArePlainDecimal) {
   EXPECT_EQ(IntText(-17), "-17");
   EXPECT_EQ(IntText(2147483647), "2147483647");
   EXPECT_EQ(ParseInt("-2147483648"), -2147483647 - 1);
-  for (const char* bad : {"", " 1", "1 ", "1.0", "0x10", "1e3", "--1", "abc"}) {
+  // Too many digits followed by more is no int either, not an overflow.
+  for (const char* bad : {"", " 1", "1 ", "1.0", "0x10", "1e3", "--1", "abc", "99999999999x"}) {
     EXPECT_THROW(ParseInt(bad), FormatError) << bad;
   }
   EXPECT_THROW(ParseInt("2147483648"), OverflowError);

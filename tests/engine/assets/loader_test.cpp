@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,40 @@ TEST_F(Loader, InvalidJsonNamesTheFileAndPlace) {
     EXPECT_EQ(message.rfind((kRoot / "bad/not_json.json: not valid JSON: ").string(), 0), 0u) << message;
     EXPECT_NE(message.find("line 2"), std::string::npos) << message;
   }
+}
+
+// Texts a fuzzer found or that would run the loader out of stack: each is an AssetError naming
+// the file, never a crash.
+TEST_F(Loader, HugeNestingAndHugeNumbersAreRefusedWithTheFilesName) {
+  std::string deepObjects;
+  for (int i = 0; i < 100000; ++i) deepObjects += R"({"name":"N","children":[)";
+  deepObjects += "{}";
+  for (int i = 0; i < 100000; ++i) deepObjects += "]}";
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {deepObjects, "deep.json: nested more than 200 levels deep"},
+      {R"({"components":[{"type":"Probe","i":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+       "deep.json: nested more than 200 levels deep"},
+      {R"({"components":[{"type":"Probe","f":1e4441}]})", "deep.json: not valid JSON: "},
+  };
+  for (const Case& c : cases) {
+    try {
+      assets.LoadPrefabText(c.text, "deep.json");
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const engine::AssetError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+  // Deep enough for any scene, it still loads.
+  std::string nested = R"({"name":"Root","children":[)";
+  for (int i = 0; i < 40; ++i) nested += R"({"name":"N","children":[)";
+  nested += "{}";
+  for (int i = 0; i < 40; ++i) nested += "]}";
+  nested += "]}";
+  EXPECT_EQ(assets.LoadPrefabText(nested, "nested.json")->root().name, "Root");
 }
 
 TEST_F(Loader, AFailedInstantiateLeavesNothingBuiltAndWakesNothing) {

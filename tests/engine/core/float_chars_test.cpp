@@ -56,6 +56,8 @@ TEST(FloatCharsTest, PortableReadingAcceptsAndRejectsWhatTheStandardDoes) {
       {"1.5f", FloatReadResult::NotAFloat}, {"0x1p3", FloatReadResult::NotAFloat}, {"1..5", FloatReadResult::NotAFloat},
       {"--1", FloatReadResult::NotAFloat}, {"infinit", FloatReadResult::NotAFloat}, {"nan(", FloatReadResult::NotAFloat},
       {"nan(a b)", FloatReadResult::NotAFloat}, {"abc", FloatReadResult::NotAFloat},
+      // Too large, and followed by more: no float at all (found by the fuzzer).
+      {"1e4441e445", FloatReadResult::NotAFloat}, {"1e40x", FloatReadResult::NotAFloat},
   };
   for (const Case& c : cases) {
     float standard = 42.0f, portable = 42.0f;

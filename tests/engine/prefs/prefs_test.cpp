@@ -204,6 +204,7 @@ TEST_P(DamagedDatabase, IsMovedAsideWithAnErrorAndTheGameGoesOn) {
     SqlitePrefs prefs(dir.path());
     EXPECT_TRUE(errors.Contains("preference database")) << (errors.lines().empty() ? "" : errors.lines()[0]);
     EXPECT_TRUE(errors.Contains("unreadable"));
+    EXPECT_EQ(errors.lines().size(), 1u);  // what, why and what now, in one line
     EXPECT_TRUE(prefs.persistent());
     EXPECT_FALSE(prefs.HasKey("stageNo"));  // fresh preferences
     ASSERT_TRUE(prefs.movedAside());
@@ -258,6 +259,7 @@ TEST(SqlitePrefs, WithoutAUsableFolderItKeepsPreferencesInMemory) {
   SqlitePrefs prefs(dir / "blocker");
   EXPECT_FALSE(prefs.persistent());
   EXPECT_TRUE(errors.Contains("in memory only"));
+  EXPECT_EQ(errors.lines().size(), 1u);
   prefs.SetString("stageNo", "004");
   prefs.Commit();
   EXPECT_EQ(prefs.GetString("stageNo"), "004");
