@@ -35,7 +35,7 @@ struct GameRun {
       : report(std::cout), session(engine::Assets::Default(), {options.dataDir, options.stageFile, &report, options.startStage}) {
     session.BuildScene(scene);
     if (options.autoplay) {
-      player = std::make_unique<autoplay::Autoplayer>(scene, autoplay::AutoplayOptions{AutoplaySeed(options), !options.autoplayNoCut});
+      player = std::make_unique<autoplay::Autoplayer>(scene, autoplay::AutoplayOptions{AutoplaySeed(options), !options.autoplayNoCut, options.frameRate > 0 ? options.frameRate : 60});
     }
   }
   GameReport report;

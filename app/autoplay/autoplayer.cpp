@@ -20,7 +20,8 @@ namespace autoplay {
 
 namespace {
 
-// Frames, at 60 a second.
+// Frames at 60 a second; Frames() turns them into frames of the run, so that the player waits
+// as long at any frame rate.
 constexpr int kLookFrames = 20;      // a new screen is looked at this long before a tap ...
 constexpr int kLookJitter = 20;      // ... plus up to this much
 constexpr int kHoldFrames = 4;       // a touch stays down this long (the finger marker shows)
@@ -40,6 +41,11 @@ constexpr int64_t kFinger = 0;
 Autoplayer::Autoplayer(engine::Scene& scene, AutoplayOptions options)
     : scene_(&scene), input_(&scene.System<engine::Input>()), options_(options), random_(options.seed), view_(scene) {
   input_->AddSource(*this);
+}
+
+uint64_t Autoplayer::Frames(int frames) const {
+  const int rate = options_.frameRate > 0 ? options_.frameRate : 60;
+  return static_cast<uint64_t>((static_cast<int64_t>(frames) * rate + 30) / 60);
 }
 
 // Made after the scene's Input, so unhooked before it goes.
@@ -83,12 +89,12 @@ void Autoplayer::Feed(engine::Input& input, uint64_t frame) {
 void Autoplayer::StatusChanged(GameStatusEnum status, uint64_t frame) {
   engine::log::Debug("autoplay: status {} at frame {}", static_cast<int>(status), frame);
   status_ = status;
-  waitUntil_ = frame + kLookFrames + static_cast<uint64_t>(random_.Below(kLookJitter));
+  waitUntil_ = frame + Frames(kLookFrames + random_.Below(kLookJitter));
   if (status != GameStatusEnum::InGame) return;
   ropes_.clear();
   for (RopeParentController* rope : scene_->FindObjectsOfType<RopeParentController>()) {
     RopeWatch& watch = ropes_.emplace_back(*rope);
-    watch.settleFrames = kSettleFrames + random_.Below(kSettleJitter);
+    watch.settleFrames = static_cast<int>(Frames(kSettleFrames + random_.Below(kSettleJitter)));
   }
   std::stable_sort(ropes_.begin(), ropes_.end(), [](const RopeWatch& a, const RopeWatch& b) { return a.top() > b.top(); });
   lastMotionFrame_ = frame;
@@ -100,7 +106,7 @@ void Autoplayer::PlayStartScreen(engine::Input& input, uint64_t frame) {
     engine::log::Debug("autoplay: start tap at ({:.0f}, {:.0f})", point->x, point->y);
     Touch(input, *point, frame);
   }
-  waitUntil_ = frame + kRetryFrames;
+  waitUntil_ = frame + Frames(kRetryFrames);
 }
 
 std::optional<engine::Vec2> Autoplayer::StartPoint() {
@@ -113,7 +119,7 @@ void Autoplayer::PressButton(engine::Input& input, const engine::Button* button,
   if (const std::optional<engine::Vec2> centre = view_.ButtonCentre(button)) {
     engine::log::Debug("autoplay: tap {} at ({:.0f}, {:.0f})", button->gameObject().name(), centre->x, centre->y);
     Touch(input, *centre, frame);
-    waitUntil_ = frame + kRetryFrames;
+    waitUntil_ = frame + Frames(kRetryFrames);
   }
 }
 
@@ -149,14 +155,14 @@ void Autoplayer::PlayCourse(engine::Input& input, uint64_t frame) {
 
 RopeWatch* Autoplayer::ChooseRope(uint64_t frame) {
   const auto ready = [&](const RopeWatch& rope) {
-    return rope.intact() && (rope.tappedFrame == 0 || frame - rope.tappedFrame >= kRetouchFrames);
+    return rope.intact() && (rope.tappedFrame == 0 || frame - rope.tappedFrame >= Frames(kRetouchFrames));
   };
   for (RopeWatch& rope : ropes_) {
     if (ready(rope) && rope.pressing() > 0 && frame - rope.pileGrewFrame() >= static_cast<uint64_t>(rope.settleFrames)) return &rope;
   }
   // Nothing settled on any rope: when the course has come to rest, or nothing was cut for a long
   // time, the rope holding the most (the highest of equals) is what keeps the stage from going on.
-  if (frame - lastMotionFrame_ < kStillFrames && frame - lastCutFrame_ < kOverdueFrames) return nullptr;
+  if (frame - lastMotionFrame_ < Frames(kStillFrames) && frame - lastCutFrame_ < Frames(kOverdueFrames)) return nullptr;
   RopeWatch* most = nullptr;
   for (RopeWatch& rope : ropes_) {
     if (ready(rope) && (most == nullptr || rope.pressing() > most->pressing())) most = &rope;
@@ -172,7 +178,7 @@ void Autoplayer::Touch(engine::Input& input, engine::Vec2 point, uint64_t frame)
     input.PushTouchDown(kFinger, point);
   }
   held_ = point;
-  releaseFrame_ = frame + kHoldFrames;
+  releaseFrame_ = frame + Frames(kHoldFrames);
 }
 
 void Autoplayer::Release(engine::Input& input) {

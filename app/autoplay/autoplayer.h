@@ -42,6 +42,7 @@ namespace autoplay {
 struct AutoplayOptions {
   uint64_t seed = 0;
   bool cutRopes = true;  // false (--autoplay-no-cut): starts and taps the screens, never cuts
+  int frameRate = 60;    // frames a second of the run: the player's waits are times, not frame counts
 };
 
 class Autoplayer : public engine::InputSource {
@@ -54,6 +55,8 @@ class Autoplayer : public engine::InputSource {
   void Feed(engine::Input& input, uint64_t frame) override;
 
  private:
+  // `frames` at 60 a second, as frames of this run.
+  uint64_t Frames(int frames) const;
   void StatusChanged(GameStatusEnum status, uint64_t frame);
   void PlayStartScreen(engine::Input& input, uint64_t frame);
   void PlayCourse(engine::Input& input, uint64_t frame);
