@@ -6,28 +6,28 @@
 #include <string>
 
 #include "engine/prefs/platform_prefs.h"
+#include "engine/prefs/prefs_entries.h"
 
 namespace engine {
 
 class MemoryPrefs final : public PlatformPrefs {
  public:
-  void SetString(std::string_view key, std::string_view value) override;
-  std::string GetString(std::string_view key) const override;
-  bool HasKey(std::string_view key) const override;
-  void DeleteKey(std::string_view key) override;
-  void DeleteAll() override;
+  void SetString(std::string_view key, std::string_view value) override { entries_.Set(key, value); }
+  std::string GetString(std::string_view key) const override { return entries_.Get(key); }
+  bool HasKey(std::string_view key) const override { return entries_.Has(key); }
+  void DeleteKey(std::string_view key) override { entries_.Delete(key); }
+  void DeleteAll() override { entries_.Clear(); }
   void Save() override;
 
   // What the store held at the last Commit (or Save), and how many commits wrote something.
-  const std::map<std::string, std::string, std::less<>>& committed() const { return committed_; }
+  const PrefsEntries::Map& committed() const { return committed_; }
   int commitCount() const { return commitCount_; }
-  bool hasPendingChanges() const { return dirty_; }
+  bool hasPendingChanges() const { return entries_.dirty; }
 
  private:
-  std::map<std::string, std::string, std::less<>> values_;
-  std::map<std::string, std::string, std::less<>> committed_;
+  PrefsEntries entries_;
+  PrefsEntries::Map committed_;
   int commitCount_ = 0;
-  bool dirty_ = false;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@ SnapshotPrefs::SnapshotPrefs(std::unique_ptr<TextSlot> slot) : slot_(std::move(s
   const std::optional<std::string> text = slot_->Read();
   if (!text) return;
   if (auto values = Decode(*text)) {
-    values_ = std::move(*values);
+    entries_.values = std::move(*values);
     return;
   }
   const std::string kept = slot_->KeepAside(*text);
@@ -22,40 +22,16 @@ SnapshotPrefs::SnapshotPrefs(std::unique_ptr<TextSlot> slot) : slot_(std::move(s
     log::Error("the preferences in {} are unreadable: kept them as {}; starting with fresh preferences",
                slot_->Describe(), kept);
   }
-  dirty_ = true;  // the first commit replaces the unreadable text
+  entries_.dirty = true;  // the first commit replaces the unreadable text
 }
 
 SnapshotPrefs::~SnapshotPrefs() { Commit(); }
 
-void SnapshotPrefs::SetString(std::string_view key, std::string_view value) {
-  values_.insert_or_assign(std::string(key), std::string(value));
-  dirty_ = true;
-}
-
-std::string SnapshotPrefs::GetString(std::string_view key) const {
-  auto it = values_.find(key);
-  return it != values_.end() ? it->second : std::string();
-}
-
-bool SnapshotPrefs::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
-
-void SnapshotPrefs::DeleteKey(std::string_view key) {
-  if (auto it = values_.find(key); it != values_.end()) {
-    values_.erase(it);
-    dirty_ = true;
-  }
-}
-
-void SnapshotPrefs::DeleteAll() {
-  values_.clear();
-  dirty_ = true;
-}
-
 void SnapshotPrefs::Commit() {
-  if (!dirty_) return;
+  if (!entries_.dirty) return;
   std::string text;
   try {
-    text = Encode(values_);
+    text = Encode(entries_.values);
   } catch (const nlohmann::json::exception& e) {
     // Only text that is not UTF-8 gets here; the entries stay in memory and pending.
     if (!failing_) log::Error("cannot save preferences to {}: {}", slot_->Describe(), e.what());
@@ -69,19 +45,19 @@ void SnapshotPrefs::Commit() {
   }
   if (failing_) log::Warning("preferences saved to {} again", slot_->Describe());
   failing_ = false;
-  dirty_ = false;
+  entries_.dirty = false;
 }
 
-std::string SnapshotPrefs::Encode(const std::map<std::string, std::string, std::less<>>& values) {
+std::string SnapshotPrefs::Encode(const PrefsEntries::Map& values) {
   nlohmann::json object = nlohmann::json::object();
   for (const auto& [key, value] : values) object[key] = value;
   return object.dump();
 }
 
-std::optional<std::map<std::string, std::string, std::less<>>> SnapshotPrefs::Decode(std::string_view text) {
+std::optional<PrefsEntries::Map> SnapshotPrefs::Decode(std::string_view text) {
   const nlohmann::json object = nlohmann::json::parse(text, nullptr, false);
   if (!object.is_object()) return std::nullopt;
-  std::map<std::string, std::string, std::less<>> values;
+  PrefsEntries::Map values;
   for (const auto& [key, value] : object.items()) {
     if (!value.is_string()) return std::nullopt;
     values.emplace(key, value.get<std::string>());

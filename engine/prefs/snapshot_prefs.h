@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "engine/prefs/platform_prefs.h"
+#include "engine/prefs/prefs_entries.h"
 
 namespace engine {
 
@@ -44,26 +45,25 @@ class SnapshotPrefs final : public PlatformPrefs {
   SnapshotPrefs(const SnapshotPrefs&) = delete;
   SnapshotPrefs& operator=(const SnapshotPrefs&) = delete;
 
-  void SetString(std::string_view key, std::string_view value) override;
-  std::string GetString(std::string_view key) const override;
-  bool HasKey(std::string_view key) const override;
-  void DeleteKey(std::string_view key) override;
-  void DeleteAll() override;
+  void SetString(std::string_view key, std::string_view value) override { entries_.Set(key, value); }
+  std::string GetString(std::string_view key) const override { return entries_.Get(key); }
+  bool HasKey(std::string_view key) const override { return entries_.Has(key); }
+  void DeleteKey(std::string_view key) override { entries_.Delete(key); }
+  void DeleteAll() override { entries_.Clear(); }
   void Save() override { Commit(); }
   void Commit() override;
 
-  bool hasPendingChanges() const { return dirty_; }
+  bool hasPendingChanges() const { return entries_.dirty; }
   // Where unreadable text found at start was kept, if any was.
   const std::optional<std::string>& keptAside() const { return keptAside_; }
 
   // The slot's text form of `values`, and back (nullopt when `text` is not that form).
-  static std::string Encode(const std::map<std::string, std::string, std::less<>>& values);
-  static std::optional<std::map<std::string, std::string, std::less<>>> Decode(std::string_view text);
+  static std::string Encode(const PrefsEntries::Map& values);
+  static std::optional<PrefsEntries::Map> Decode(std::string_view text);
 
  private:
   std::unique_ptr<TextSlot> slot_;
-  std::map<std::string, std::string, std::less<>> values_;
-  bool dirty_ = false;
+  PrefsEntries entries_;
   bool failing_ = false;  // the last commit failed (logged once until one succeeds)
   std::optional<std::string> keptAside_;
 };

@@ -96,7 +96,9 @@ TEST_F(FinaleTest, TheFinaleZoomsSquirtsCountsPausesReportsAndShowsTheClearScree
       EXPECT_FALSE(Shown("Canvas/HUD/Num"));
       EXPECT_FALSE(Shown("Canvas/HUD/ResultRubyNum"));
     }
-    if (completeFrame < 0) EXPECT_FALSE(Shown("Canvas/ClearUI"));
+    if (completeFrame < 0) {
+      EXPECT_FALSE(Shown("Canvas/ClearUI"));
+    }
   }
   EXPECT_EQ(manager().status(), GameStatusEnum::ResultUIEnd);
   ASSERT_GE(confettiFrame, 0);

@@ -53,7 +53,9 @@ TEST_F(RateBoxTest, AMinusBoxOfThreeSwallowsPiecesHidesItsPartOnTheThirdAndCount
   for (int frame = 0; frame < 120; ++frame) {
     scene->RunFrame(1.0f / 60.0f);
     if (labels.back() != box.rateNumText->text) labels.push_back(box.rateNumText->text);
-    if (box.rate() > 0) EXPECT_TRUE(box.gameObject().activeSelf()) << "shown until the last piece";
+    if (box.rate() > 0) {
+      EXPECT_TRUE(box.gameObject().activeSelf()) << "shown until the last piece";
+    }
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"- 3", "- 2", "- 1", "- 0"}));
   EXPECT_EQ(box.rate(), 0);
