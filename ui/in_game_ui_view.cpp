@@ -20,6 +20,10 @@ void Show(engine::Component* element, const char* name, bool active) {
 
 void Hide(engine::Component* element, const char* name) { Show(element, name, false); }
 
+void ShowIfSet(engine::Component* element, bool active) {
+  if (element != nullptr) element->gameObject().SetActive(active);
+}
+
 }  // namespace
 
 void InGameUIView::Initialize(int denom, int rubyDenom) {
@@ -37,18 +41,22 @@ void InGameUIView::Initialize(int denom, int rubyDenom) {
   Hide(rubyScoreIcon.Get(), "InGameUIView.rubyScoreIcon");
   Hide(resultRubyNumText.Get(), "InGameUIView.resultRubyNumText");
   Hide(rubyResultScoreIcon.Get(), "InGameUIView.rubyResultScoreIcon");
+  ShowIfSet(tumbixScorePlate.Get(), false);
+  ShowIfSet(rubyScorePlate.Get(), false);
   isSkipRubyCount_ = false;
 }
 
 void InGameUIView::SetActiveTumbixScore(bool active) {
   Show(numText.Get(), "InGameUIView.numText", active);
   Show(tumbixScoreIcon.Get(), "InGameUIView.tumbixScoreIcon", active);
+  ShowIfSet(tumbixScorePlate.Get(), active);
   isActive = active;
 }
 
 void InGameUIView::SetActiveRubyScore(bool active) {
   Show(rubyNumText.Get(), "InGameUIView.rubyNumText", active);
   Show(rubyScoreIcon.Get(), "InGameUIView.rubyScoreIcon", active);
+  ShowIfSet(rubyScorePlate.Get(), active);
   isRubyActive = active;
 }
 
@@ -91,5 +99,7 @@ ENGINE_REGISTER_COMPONENT(InGameUIView) {
       .Field("rubyScoreIcon", &InGameUIView::rubyScoreIcon)
       .Field("tumbixScoreIcon", &InGameUIView::tumbixScoreIcon)
       .Field("rubyResultScoreIcon", &InGameUIView::rubyResultScoreIcon)
-      .Field("skipButton", &InGameUIView::skipButton);
+      .Field("skipButton", &InGameUIView::skipButton)
+      .Field("tumbixScorePlate", &InGameUIView::tumbixScorePlate)
+      .Field("rubyScorePlate", &InGameUIView::rubyScorePlate);
 }

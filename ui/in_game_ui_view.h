@@ -24,6 +24,9 @@ class InGameUIView : public engine::Component {
   engine::Ref<engine::Image> tumbixScoreIcon;
   engine::Ref<engine::Image> rubyResultScoreIcon;
   engine::Ref<engine::Button> skipButton;
+  // Optional plates behind the two counters, shown and hidden with them.
+  engine::Ref<engine::Image> tumbixScorePlate;
+  engine::Ref<engine::Image> rubyScorePlate;
 
   // The player pressed the skip button since the last Initialize.
   bool IsSkipRubyCount() const { return isSkipRubyCount_; }

@@ -3,7 +3,7 @@
 
 Run it (python3 assets/tools/make_ui_assets.py) from anywhere; it rewrites, under the repository root,
   assets/sprites/flags/flag_NN.png   made-up flags: stripes and discs in colours of our own
-  assets/sprites/ui/*.png            HUD icons and key marks
+  assets/sprites/ui/*.png            HUD icons, plates and key marks
   assets/Scriptable/RankingData.json the ranking list's entries: invented player handles
   tests/fixtures/game/...            the small versions the tests load
 Nothing here is random: the same run gives the same files.
@@ -88,6 +88,21 @@ def disc_icon(size, fill, rim):
     return pixel
 
 
+def pill_plate(width, height, fill, alpha):
+    """A rounded plate, its ends half discs, with a one-pixel soft rim; drawn at the aspect of the
+    rectangle it fills, so the ends stay round when the image is stretched."""
+    r = height / 2
+
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        cx = min(max(px, r), width - r)
+        d = ((px - cx) ** 2 + (py - r) ** 2) ** 0.5
+        cover = min(max(r - d, 0.0), 1.0)
+        return rgb(fill, int(alpha * cover + 0.5))
+
+    return pixel
+
+
 def gem_icon(size, fill, shine):
     def pixel(x, y):
         c = size / 2
@@ -141,6 +156,9 @@ def main():
     write_png(os.path.join(ui, "ruby_icon.png"), 64, 64, gem_icon(64, "e0194f", "ff8fab"))
     write_png(os.path.join(ui, "key_on.png"), 64, 64, disc_icon(64, "ffd23f", "b07800"))
     write_png(os.path.join(ui, "key_off.png"), 64, 64, disc_icon(64, "5c6070", "3a3d48"))
+    # Behind the HUD counters, so they read over a pile of pieces: 540 x 116 and 350 x 116 on screen.
+    write_png(os.path.join(ui, "hud_plate_wide.png"), 270, 58, pill_plate(270, 58, "ffffff", 205))
+    write_png(os.path.join(ui, "hud_plate.png"), 175, 58, pill_plate(175, 58, "ffffff", 205))
     write_ranking(os.path.join(assets, "Scriptable/RankingData.json"), invented_handles(320), len(FLAGS))
 
     # The tests' copies: two flags and rows named by their place ("Row1", ...), enough for the

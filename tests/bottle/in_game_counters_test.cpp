@@ -30,9 +30,11 @@ class InGameCountersTest : public game_test::GameTest {
 };
 
 TEST_F(InGameCountersTest, TheHudFollowsTheCountersThroughAStage) {
-  // Stage start: every counter hidden, both at "0".
+  // Stage start: every counter hidden with its plate, both at "0".
   EXPECT_FALSE(Shown("Num"));
+  EXPECT_FALSE(Shown("TumbixPlate"));
   EXPECT_FALSE(Shown("RubyNum"));
+  EXPECT_FALSE(Shown("RubyPlate"));
   EXPECT_FALSE(Shown("ResultRubyNum"));
   EXPECT_EQ(Label("Num"), "0");
 
@@ -40,7 +42,9 @@ TEST_F(InGameCountersTest, TheHudFollowsTheCountersThroughAStage) {
   EXPECT_EQ(manager().status(), GameStatusEnum::InGame);
   EXPECT_TRUE(Shown("Num"));
   EXPECT_TRUE(Shown("TumbixIcon"));
+  EXPECT_TRUE(Shown("TumbixPlate"));
   EXPECT_TRUE(Shown("RubyNum"));
+  EXPECT_TRUE(Shown("RubyPlate"));
   EXPECT_FALSE(Shown("Denom"));
   EXPECT_EQ(Label("Num"), "0") << "no denominator before the first change";
 
