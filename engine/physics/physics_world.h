@@ -25,6 +25,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/layer_matrix.h"
+#include "engine/physics/quiet_clock.h"
 #include "engine/physics/raycast_hit.h"
 
 class b2World;
@@ -50,6 +51,9 @@ class PhysicsWorld final : public SceneSystem {
   // tunnels.
   static constexpr int kVelocityIterations = 6;
   static constexpr int kPositionIterations = 2;
+  int velocityIterations() const { return velocityIterations_; }
+  int positionIterations() const { return positionIterations_; }
+  void SetSolverIterations(int velocity, int position);
 
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld() override;
@@ -71,6 +75,8 @@ class PhysicsWorld final : public SceneSystem {
   // for benchmarks that measure what it buys.
   bool sleepsQuietPiles() const { return sleepsQuietPiles_; }
   void SetSleepsQuietPiles(bool on) { sleepsQuietPiles_ = on; }
+  const QuietLimits& quietLimits() const;
+  void SetQuietLimits(const QuietLimits& limits);
 
   // Layer collision matrix (all layers collide by default). Takes effect at once.
   void SetLayerCollision(int a, int b, bool collide);
@@ -161,6 +167,8 @@ class PhysicsWorld final : public SceneSystem {
   uint32_t reportedLayers_ = 0;  // layers already reported as over the category limit
   std::unique_ptr<physics_detail::QuietSleep> quietSleep_;
   bool sleepsQuietPiles_ = true;
+  int velocityIterations_ = kVelocityIterations;
+  int positionIterations_ = kPositionIterations;
 
   std::vector<Ref<RigidBody>> pendingBodies_;
   std::vector<Ref<Collider>> pendingColliders_;

@@ -4,19 +4,17 @@ namespace engine::physics_detail {
 
 namespace {
 
-bool IsStill(const b2Body& body) {
-  constexpr float kSpeed = QuietSleep::kQuietSpeed;
-  constexpr float kTurn = QuietSleep::kQuietTurn;
-  const float turn = body.GetAngularVelocity();
-  return body.GetLinearVelocity().LengthSquared() < kSpeed * kSpeed && turn * turn < kTurn * kTurn;
-}
-
 // The contacts Box2D's islands are made of.
 bool Binds(b2Contact& contact) {
   return contact.IsEnabled() && contact.IsTouching() && !contact.GetFixtureA()->IsSensor() && !contact.GetFixtureB()->IsSensor();
 }
 
 }  // namespace
+
+bool QuietSleep::IsStill(const b2Body& body) const {
+  const float turn = body.GetAngularVelocity();
+  return body.GetLinearVelocity().LengthSquared() < limits_.speed * limits_.speed && turn * turn < limits_.turn * limits_.turn;
+}
 
 void QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
   bool anyReady = false;
@@ -26,7 +24,7 @@ void QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
     if (clock == nullptr) continue;
     if (IsStill(*body)) {
       clock->time += dt;
-      anyReady = anyReady || clock->time >= kQuietTime;
+      anyReady = anyReady || clock->time >= limits_.time;
     } else {
       clock->time = 0.0f;
     }
@@ -36,7 +34,7 @@ void QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
   for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (body->GetType() != b2_dynamicBody || !body->IsAwake()) continue;
     QuietClock* clock = clockOf(*body);
-    if (clock == nullptr || clock->time < kQuietTime || clock->mark == pass_) continue;
+    if (clock == nullptr || clock->time < limits_.time || clock->mark == pass_) continue;
     clock->mark = pass_;
     clock->failed = false;
     if (!GatherIsland(*body, clockOf)) {
@@ -86,7 +84,7 @@ bool QuietSleep::Reach(b2Body& other, ClockOf clockOf) {
   if (clock->mark == pass_) return !clock->failed;  // in this island already, or in a moving one
   clock->mark = pass_;
   clock->failed = false;
-  if (clock->time < kQuietTime) {
+  if (clock->time < limits_.time) {
     clock->failed = true;
     return false;
   }
