@@ -59,18 +59,22 @@ struct Variant {
   engine::QuietLimits limits;
 };
 
+constexpr int kNoBigPile = 0;  // the strict limits for every island
 const Variant kVariants[] = {
-    {"base", 6, 2, {}},
-    {"speed0.1", 6, 2, {0.1f, 0.4f, 0.5f}},
-    {"speed0.2", 6, 2, {0.2f, 0.8f, 0.5f}},
-    {"speed0.3", 6, 2, {0.3f, 1.2f, 0.5f}},
-    {"time0.25", 6, 2, {0.05f, 0.2f, 0.25f}},
-    {"iter8/3", 8, 3, {}},
-    {"iter10/3", 10, 3, {}},
-    {"iter6/4", 6, 4, {}},
-    {"iter4/2", 4, 2, {}},
+    {"strict", 6, 2, {0.05f, 0.2f, 0.5f, kNoBigPile}},
+    {"bigpile", 6, 2, {}},  // the engine's limits
+    {"bigpile1k", 6, 2, {0.05f, 0.2f, 0.5f, 1000}},
+    {"speed0.1", 6, 2, {0.1f, 0.4f, 0.5f, kNoBigPile}},
+    {"speed0.2", 6, 2, {0.2f, 0.8f, 0.5f, kNoBigPile}},
+    {"speed0.3", 6, 2, {0.3f, 1.2f, 0.5f, kNoBigPile}},
+    {"time0.25", 6, 2, {0.05f, 0.2f, 0.25f, kNoBigPile}},
+    {"iter8/3", 8, 3, {0.05f, 0.2f, 0.5f, kNoBigPile}},
+    {"iter10/3", 10, 3, {0.05f, 0.2f, 0.5f, kNoBigPile}},
+    {"iter6/4", 6, 4, {0.05f, 0.2f, 0.5f, kNoBigPile}},
+    {"iter4/2", 4, 2, {0.05f, 0.2f, 0.5f, kNoBigPile}},
 };
 
+// Faster than the strict limits: what keeps a small island awake.
 bool Moving(const b2Body& body) {
   const float turn = body.GetAngularVelocity();
   return body.GetLinearVelocity().Length() >= engine::QuietLimits{}.speed || std::fabs(turn) >= engine::QuietLimits{}.turn;

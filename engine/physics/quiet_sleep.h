@@ -4,7 +4,8 @@
 // step and keeps the whole island awake (a pile of 1,000 pieces first slept after 74 s), and an
 // awake pile of 10,000 costs six times a sleeping one. After each step this puts to sleep every
 // island whose dynamic bodies have all stayed within its QuietLimits (slower than `speed`,
-// turning slower than `turn`) for `time` seconds, unless it touches a kinematic body in motion.
+// turning slower than `turn`, or the looser big-pile limits in an island of thousands) for
+// `time` seconds, unless it touches a kinematic body in motion.
 //
 // Plain Box2D code: the engine's world uses it, and so does the plain Box2D side of the
 // benchmarks, so that both simulate the same thing. Waking needs nothing of ours: Box2D wakes
@@ -32,12 +33,15 @@ class QuietSleep {
   void AfterStep(b2World& world, float dt, ClockOf clockOf);
 
  private:
-  // Gathers the island of `seed`; false as soon as a body in it is not quiet.
+  // Gathers the island of `seed`; false as soon as a body in it is not quiet, or when it is
+  // quiet only by the big-pile limits and smaller than a big pile.
   bool GatherIsland(b2Body& seed, ClockOf clockOf);
+  bool Gather(b2Body& seed, ClockOf clockOf);
   bool Reach(b2Body& other, ClockOf clockOf);
-  bool IsStill(const b2Body& body) const;
+  float ReadyTime(const QuietClock& clock) const;
 
   QuietLimits limits_;
+  bool strict_ = true;  // every body gathered so far is quiet by the strict limits
   uint32_t pass_ = 0;
   std::vector<b2Body*> stack_;
   std::vector<b2Body*> island_;
