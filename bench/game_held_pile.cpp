@@ -9,6 +9,9 @@
 //   speed       the awake pieces' speeds: median, 90th, 99th percentile and the fastest
 //   islands     groups of awake bodies joined by touching contacts or joints, and the largest
 //   touching    contacts whose shapes touch (what the solver works on)
+//   triggers    contacts with a trigger: all, those whose other body sleeps (Box2D skips them,
+//               as it skips every contact between two bodies at rest), and those whose other
+//               body is not a piece (no trigger of the stage reacts to it), by trigger
 //   rows        where the moving pieces are: a count per band of 5 units of height
 //   fastest     the few fastest bodies: where, how fast, and what they are
 //
@@ -39,6 +42,7 @@
 
 #include "bench/support/pour_stage.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/quiet_sleep.h"
 #include "engine/physics/rigid_body.h"
@@ -80,10 +84,11 @@ bool Moving(const b2Body& body) {
   return body.GetLinearVelocity().Length() >= engine::QuietLimits{}.speed || std::fabs(turn) >= engine::QuietLimits{}.turn;
 }
 
-const char* WhatIs(b2Body& body) {
-  const auto* rb = reinterpret_cast<const engine::RigidBody*>(body.GetUserData().pointer);
-  if (rb == nullptr) return "?";
-  return rb->gameObject().CompareTag("Ball") ? "piece" : rb->gameObject().name().c_str();
+// "piece", or the name of the object whose collider `fixture` is.
+const char* WhatIs(b2Fixture& fixture) {
+  const auto* collider = reinterpret_cast<const engine::Collider*>(fixture.GetUserData().pointer);
+  if (collider == nullptr) return "?";
+  return collider->gameObject().CompareTag("Ball") ? "piece" : collider->gameObject().name().c_str();
 }
 
 // Groups of awake dynamic bodies joined by touching solid contacts or joints.
@@ -135,6 +140,20 @@ void Look(b2World& world, double seconds) {
   std::printf("%5.1f s  awake %5d  moving %5d  speed med %.4f p90 %.4f p99 %.4f max %.3f  islands %zu (largest %d)  touching %d\n", seconds,
               awake, static_cast<int>(moving.size()), at(0.5), at(0.9), at(0.99), speeds.empty() ? 0.0f : speeds.back(), islands.size(),
               islands.empty() ? 0 : islands.front(), touching);
+  int sensors = 0, asleep = 0;
+  std::map<std::string, int> notPieces;
+  for (b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) {
+    b2Fixture* trigger = c->GetFixtureA();
+    b2Fixture* other = c->GetFixtureB();
+    if (other->IsSensor()) std::swap(trigger, other);
+    if (!trigger->IsSensor()) continue;
+    ++sensors;
+    asleep += other->GetBody()->IsAwake() ? 0 : 1;
+    if (std::strcmp(WhatIs(*other), "piece") != 0) ++notPieces[std::string(WhatIs(*trigger)) + "/" + WhatIs(*other)];
+  }
+  std::printf("         triggers: %d contacts, %d with a sleeping body, not a piece:", sensors, asleep);
+  for (const auto& [what, n] : notPieces) std::printf(" %s %d", what.c_str(), n);
+  std::printf("\n");
   std::map<int, int> rows;
   for (b2Body* b : moving) ++rows[static_cast<int>(std::floor(b->GetPosition().y / 5.0f)) * 5];
   std::printf("         rows:");
@@ -143,7 +162,7 @@ void Look(b2World& world, double seconds) {
   std::sort(moving.begin(), moving.end(), [](b2Body* a, b2Body* b) { return a->GetLinearVelocity().LengthSquared() > b->GetLinearVelocity().LengthSquared(); });
   for (size_t i = 0; i < std::min<size_t>(5, moving.size()); ++i) {
     b2Body* b = moving[i];
-    std::printf("         fastest: %-8s at (%6.2f, %6.2f) speed %.3f turn %.3f contacts", WhatIs(*b), b->GetPosition().x, b->GetPosition().y,
+    std::printf("         fastest: %-8s at (%6.2f, %6.2f) speed %.3f turn %.3f contacts", WhatIs(*b->GetFixtureList()), b->GetPosition().x, b->GetPosition().y,
                 b->GetLinearVelocity().Length(), b->GetAngularVelocity());
     int n = 0;
     for (b2ContactEdge* e = b->GetContactList(); e != nullptr; e = e->next) n += e->contact->IsTouching() ? 1 : 0;
@@ -212,9 +231,13 @@ void Run(benchmark::State& state, int pieces) {
   for (auto _ : state) {
     bench::PourStage stage(pieces);
     stage.HandOut(bench::BlockPositions(pieces / 4));
-    for (int i = 0; i < g_pourFrames; ++i) stage.Frame();
     b2World& world = stage.scene().System<engine::PhysicsWorld>().box2dWorld();
-    std::printf("\n%d pieces, held by the rope after %.0f s of pouring:\n", pieces, g_pourFrames * static_cast<double>(bench::PourStage::kDelta));
+    std::printf("\n%d pieces pouring:\n", pieces);
+    for (int i = 1; i <= g_pourFrames; ++i) {
+      stage.Frame();
+      if (i % g_every == 0 && i < g_pourFrames) Look(world, i * static_cast<double>(bench::PourStage::kDelta));
+    }
+    std::printf("held by the rope after %.0f s of pouring:\n", g_pourFrames * static_cast<double>(bench::PourStage::kDelta));
     Look(world, 0.0);
     for (int i = 1; i <= g_heldFrames; ++i) {
       stage.Frame();

@@ -51,6 +51,7 @@ class PhysicsWorld final : public SceneSystem {
   // tunnels.
   static constexpr int kVelocityIterations = 6;
   static constexpr int kPositionIterations = 2;
+  // For benchmarks that weigh other counts; at least 1 each.
   int velocityIterations() const { return velocityIterations_; }
   int positionIterations() const { return positionIterations_; }
   void SetSolverIterations(int velocity, int position);
@@ -70,9 +71,9 @@ class PhysicsWorld final : public SceneSystem {
   void SetMaxStepsPerFrame(int steps);
   uint64_t stepCount() const { return stepCount_; }
 
-  // Piles whose pieces have all been still (under 0.05 units/s) for half a second are put to
-  // sleep after the step (see quiet_sleep.h); on by default. Off leaves sleeping to Box2D alone,
-  // for benchmarks that measure what it buys.
+  // Piles whose pieces have all been still (under 0.05 units/s; 0.2 in a pile of thousands) for
+  // half a second are put to sleep after the step (see quiet_sleep.h and QuietLimits); on by
+  // default. Off leaves sleeping to Box2D alone, for benchmarks that measure what it buys.
   bool sleepsQuietPiles() const { return sleepsQuietPiles_; }
   void SetSleepsQuietPiles(bool on) { sleepsQuietPiles_ = on; }
   const QuietLimits& quietLimits() const;
