@@ -19,8 +19,8 @@
 // variant (solver iterations, the sleeper's limits), one after the other (the game's managers
 // are one per process), each poured alike and switched to its variant when the rope starts to
 // hold; the ratio is against the first variant listed. Per variant: ms per held frame
-// (median / p95), pieces awake at the end of the held phase and when the last fell asleep, then
-// after the cut (--cut-frames) where the pieces are.
+// (median / p95), pieces awake at the end of the held phase, when the last fell asleep and the
+// median frame from then on, then after the cut (--cut-frames) where the pieces are.
 //
 //   bench_game_held_pile [--sizes=10000] [--pour-frames=1200] [--held-frames=1200] [--every=300]
 //                        [--cut-frames=900] [--variants=base,speed0.1,...]
@@ -68,6 +68,7 @@ const Variant kVariants[] = {
     {"strict", 6, 2, {0.05f, 0.2f, 0.5f, kNoBigPile}},
     {"bigpile", 6, 2, {}},  // the engine's limits
     {"bigpile1k", 6, 2, {0.05f, 0.2f, 0.5f, 1000}},
+    {"bigpile0.3", 6, 2, {0.05f, 0.2f, 0.5f, 2000, 0.3f, 1.2f}},
     {"speed0.1", 6, 2, {0.1f, 0.4f, 0.5f, kNoBigPile}},
     {"speed0.2", 6, 2, {0.2f, 0.8f, 0.5f, kNoBigPile}},
     {"speed0.3", 6, 2, {0.3f, 1.2f, 0.5f, kNoBigPile}},
@@ -196,8 +197,8 @@ void RunVariants(benchmark::State& state, int pieces) {
     if (g_variantNames.empty() || std::find(g_variantNames.begin(), g_variantNames.end(), v.name) != g_variantNames.end()) variants.push_back(&v);
   }
   for (auto _ : state) {
-    std::printf("\n%d pieces, held %.0f s, cut %.0f s\n%-10s | %-17s | %-6s | %-13s | %-14s | %s\n", pieces, g_heldFrames * static_cast<double>(bench::PourStage::kDelta),
-                g_cutFrames * static_cast<double>(bench::PourStage::kDelta), "variant", "held ms med / p95", "ratio", "held: awake", "asleep after s",
+    std::printf("\n%d pieces, held %.0f s, cut %.0f s\n%-10s | %-17s | %-6s | %-13s | %-14s | %-7s | %s\n", pieces, g_heldFrames * static_cast<double>(bench::PourStage::kDelta),
+                g_cutFrames * static_cast<double>(bench::PourStage::kDelta), "variant", "held ms med / p95", "ratio", "held: awake", "asleep after s", "ms asleep",
                 "after the cut: bottle / in play, awake");
     double baseMedian = 0.0;
     for (const Variant* variant : variants) {
@@ -207,12 +208,13 @@ void RunVariants(benchmark::State& state, int pieces) {
       engine::PhysicsWorld& world = stage.scene().System<engine::PhysicsWorld>();
       world.SetSolverIterations(variant->velocity, variant->position);
       world.SetQuietLimits(variant->limits);
-      std::vector<double> ms;
+      std::vector<double> ms, asleepMs;
       double asleepAfter = -1.0;
       for (int i = 1; i <= g_heldFrames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         stage.Frame();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (asleepAfter >= 0.0) asleepMs.push_back(ms.back());
         if (asleepAfter < 0.0 && i % 10 == 0 && Count(stage).awake == 0) asleepAfter = i * static_cast<double>(bench::PourStage::kDelta);
       }
       const InPlay held = Count(stage);
@@ -220,8 +222,9 @@ void RunVariants(benchmark::State& state, int pieces) {
       for (int i = 0; i < g_cutFrames; ++i) stage.Frame();
       const InPlay cut = Count(stage);
       if (baseMedian == 0.0) baseMedian = Median(ms, 50);
-      std::printf("%-10s | %7.2f / %7.2f | %6.3f | %5d / %5d | %14.1f | %5d / %5d, %5d\n", variant->name, Median(ms, 50), Median(ms, 95),
-                  Median(ms, 50) / baseMedian, held.awake, held.pieces, asleepAfter, stage.HandedOut() - cut.pieces, cut.pieces, cut.awake);
+      std::printf("%-10s | %7.2f / %7.2f | %6.3f | %5d / %5d | %14.1f | %7.2f | %5d / %5d, %5d\n", variant->name, Median(ms, 50), Median(ms, 95),
+                  Median(ms, 50) / baseMedian, held.awake, held.pieces, asleepAfter, Median(asleepMs, 50), stage.HandedOut() - cut.pieces, cut.pieces,
+                  cut.awake);
       std::fflush(stdout);
     }
   }
