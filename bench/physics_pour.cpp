@@ -13,9 +13,9 @@
 //               around it (EdgeCollider on the engine side) or one closed b2ChainShape (plain
 //               Box2D only: the engine has no chain collider)
 //   Radius/     the pieces' radius 0.2 or 0.3 instead of 0.25, the same count
-// and Settled/ starts with the pieces lying in rows on the container's floor, where they fall
-// asleep at once, with and without one trigger volume over the whole pile: what triggers cost
-// for sleeping pieces.
+// and Settled/ starts with the pieces lying in rows on the container's floor, with and without
+// one trigger volume over the whole pile: what triggers cost for sleeping pieces (3,000 fall
+// asleep at once; 10,000, 107 rows deep, creep for seconds before they do).
 // The table at the end gives for each side:
 //   ms med / p95        time of one step (the engine's: a whole scene frame), median and 95th
 //                       percentile; ratio = engine median / Box2D median (the budget is 1.15)
@@ -23,8 +23,8 @@
 //   new/step            operator new calls per step (this program replaces operator new)
 //   malloc/step         every heap allocation per step, Box2D's own included
 //   entries             trigger entries seen (the same on both sides)
-//   contacts            Box2D's contacts at the end (pairs of overlapping boxes), and how many
-//                       of them touch
+//   contacts            Box2D's contacts at the end (pairs of overlapping boxes), how many of
+//                       them touch, and how many are with a trigger
 //   awake / lost        pieces awake at the end, and pieces that left the course (none should)
 // Reuse/ counts what the engine allocates when pieces are switched off and on again, as the
 // pool reuses them.
@@ -126,17 +126,19 @@ Course MakeCourse(int pieces, bool withTriggers, Outline outline = Outline::Boxe
   return c;
 }
 
-// The pieces already down: a pile in rows on the container's floor, which settles and falls
-// asleep within a second; with `overPile`, one trigger volume covers the whole pile.
+// The pieces already down: a pile in rows on the container's floor; with `overPile`, one
+// trigger volume covers the whole pile.
 Course MakeSettledCourse(int pieces, bool overPile) {
   Course c = MakeCourse(0, false);
   constexpr float kGap = 0.51f;  // a diameter and a little
+  constexpr float kRowPitch = 0.45f;
   constexpr int kColumns = 93;
   for (int i = 0; i < pieces; ++i) {
     const int row = i / kColumns;
-    c.spawns.push_back({-23.5f + kGap * (static_cast<float>(i % kColumns) + 0.5f * static_cast<float>(row % 2)), 0.26f + 0.45f * static_cast<float>(row)});
+    c.spawns.push_back({-23.5f + kGap * (static_cast<float>(i % kColumns) + 0.5f * static_cast<float>(row % 2)), 0.26f + kRowPitch * static_cast<float>(row)});
   }
-  if (overPile) c.triggers = {{{0, 0.45f * static_cast<float>(pieces / kColumns) / 2 + 1}, {23.5f, 0.45f * static_cast<float>(pieces / kColumns) / 2 + 1}, 0}};
+  const float halfHeight = kRowPitch * static_cast<float>(pieces / kColumns) / 2 + 1;
+  if (overPile) c.triggers = {{{0, halfHeight}, {23.5f, halfHeight}, 0}};
   return c;
 }
 
