@@ -2,10 +2,11 @@
 // the real game (as bench_game_frame plays it: N/4 pieces handed out in a block, the two Up boxes
 // make N, 20 s of pouring, then the rope holds the pile).
 //
-// Every few seconds of the held phase it looks into the game's Box2D world and prints:
+// Every few seconds (of the pour and the held phase) it looks into the game's Box2D world and
+// prints:
 //   awake       dynamic bodies awake (pieces and rope links)
-//   moving      of those, how many move faster than the quiet-pile sleeper's limits
-//               (engine/physics/quiet_sleep.h), which is what keeps their island awake
+//   moving      of those, how many move faster than the quiet-pile sleeper's strict limits
+//               (engine/physics/quiet_clock.h), which is what keeps a small island awake
 //   speed       the awake pieces' speeds: median, 90th, 99th percentile and the fastest
 //   islands     groups of awake bodies joined by touching contacts or joints, and the largest
 //   touching    contacts whose shapes touch (what the solver works on)
@@ -18,12 +19,13 @@
 // Then it measures what would let the held pile sleep or cost less: the stage played once per
 // variant (solver iterations, the sleeper's limits), one after the other (the game's managers
 // are one per process), each poured alike and switched to its variant when the rope starts to
-// hold; the ratio is against the first variant listed. Per variant: ms per held frame
+// hold; the ratio is against the first variant (in the order of kVariants). Per variant: ms per held frame
 // (median / p95), pieces awake at the end of the held phase, when the last fell asleep and the
 // median frame from then on, then after the cut (--cut-frames) where the pieces are.
 //
 //   bench_game_held_pile [--sizes=10000] [--pour-frames=1200] [--held-frames=1200] [--every=300]
-//                        [--cut-frames=900] [--variants=base,speed0.1,...]
+//                        [--cut-frames=900] [--variants=strict,bigpile,...]
+//   bench_game_held_pile --benchmark_filter=Variants --variants=strict,bigpile
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -44,12 +46,9 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/quiet_sleep.h"
 #include "engine/physics/rigid_body.h"
 
 namespace {
-
-using engine::physics_detail::QuietSleep;
 
 int g_pourFrames = 1200;
 int g_heldFrames = 1200;
