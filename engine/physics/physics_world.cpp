@@ -102,6 +102,14 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
 
 void PhysicsWorld::SetMaxStepsPerFrame(int steps) { maxStepsPerFrame_ = std::max(1, steps); }
 
+void PhysicsWorld::SetSolverIterations(int velocity, int position) {
+  velocityIterations_ = std::max(1, velocity);
+  positionIterations_ = std::max(1, position);
+}
+
+const QuietLimits& PhysicsWorld::quietLimits() const { return quietSleep_->limits(); }
+void PhysicsWorld::SetQuietLimits(const QuietLimits& limits) { quietSleep_->SetLimits(limits); }
+
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
   layers_.Set(a, b, collide);
   RefilterAll();
@@ -138,7 +146,7 @@ void PhysicsWorld::StepOnce() {
   // bodies that are where their objects are.
   PushMovedObjects(true);
   BuildPending();
-  world_->Step(kFixedDeltaTime, kVelocityIterations, kPositionIterations);
+  world_->Step(kFixedDeltaTime, velocityIterations_, positionIterations_);
   ++stepCount_;
   StopDriven();
   PullAwakeBodies();

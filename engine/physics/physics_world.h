@@ -25,6 +25,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/layer_matrix.h"
+#include "engine/physics/quiet_clock.h"
 #include "engine/physics/raycast_hit.h"
 
 class b2World;
@@ -50,6 +51,10 @@ class PhysicsWorld final : public SceneSystem {
   // tunnels.
   static constexpr int kVelocityIterations = 6;
   static constexpr int kPositionIterations = 2;
+  // For benchmarks that weigh other counts; at least 1 each.
+  int velocityIterations() const { return velocityIterations_; }
+  int positionIterations() const { return positionIterations_; }
+  void SetSolverIterations(int velocity, int position);
 
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld() override;
@@ -66,11 +71,13 @@ class PhysicsWorld final : public SceneSystem {
   void SetMaxStepsPerFrame(int steps);
   uint64_t stepCount() const { return stepCount_; }
 
-  // Piles whose pieces have all been still (under 0.05 units/s) for half a second are put to
-  // sleep after the step (see quiet_sleep.h); on by default. Off leaves sleeping to Box2D alone,
-  // for benchmarks that measure what it buys.
+  // Piles whose pieces have all been still (under 0.05 units/s; 0.2 in a pile of thousands) for
+  // half a second are put to sleep after the step (see quiet_sleep.h and QuietLimits); on by
+  // default. Off leaves sleeping to Box2D alone, for benchmarks that measure what it buys.
   bool sleepsQuietPiles() const { return sleepsQuietPiles_; }
   void SetSleepsQuietPiles(bool on) { sleepsQuietPiles_ = on; }
+  const QuietLimits& quietLimits() const;
+  void SetQuietLimits(const QuietLimits& limits);
 
   // Layer collision matrix (all layers collide by default). Takes effect at once.
   void SetLayerCollision(int a, int b, bool collide);
@@ -161,6 +168,8 @@ class PhysicsWorld final : public SceneSystem {
   uint32_t reportedLayers_ = 0;  // layers already reported as over the category limit
   std::unique_ptr<physics_detail::QuietSleep> quietSleep_;
   bool sleepsQuietPiles_ = true;
+  int velocityIterations_ = kVelocityIterations;
+  int positionIterations_ = kPositionIterations;
 
   std::vector<Ref<RigidBody>> pendingBodies_;
   std::vector<Ref<Collider>> pendingColliders_;

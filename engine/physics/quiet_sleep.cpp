@@ -1,15 +1,10 @@
 #include "engine/physics/quiet_sleep.h"
 
+#include <algorithm>
+
 namespace engine::physics_detail {
 
 namespace {
-
-bool IsStill(const b2Body& body) {
-  constexpr float kSpeed = QuietSleep::kQuietSpeed;
-  constexpr float kTurn = QuietSleep::kQuietTurn;
-  const float turn = body.GetAngularVelocity();
-  return body.GetLinearVelocity().LengthSquared() < kSpeed * kSpeed && turn * turn < kTurn * kTurn;
-}
 
 // The contacts Box2D's islands are made of.
 bool Binds(b2Contact& contact) {
@@ -19,24 +14,25 @@ bool Binds(b2Contact& contact) {
 }  // namespace
 
 void QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
+  const float speed2 = limits_.speed * limits_.speed, turn2 = limits_.turn * limits_.turn;
+  const float bigSpeed2 = limits_.bigPileSpeed * limits_.bigPileSpeed, bigTurn2 = limits_.bigPileTurn * limits_.bigPileTurn;
   bool anyReady = false;
   for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (body->GetType() != b2_dynamicBody || !body->IsAwake()) continue;
     QuietClock* clock = clockOf(*body);
     if (clock == nullptr) continue;
-    if (IsStill(*body)) {
-      clock->time += dt;
-      anyReady = anyReady || clock->time >= kQuietTime;
-    } else {
-      clock->time = 0.0f;
-    }
+    const float v2 = body->GetLinearVelocity().LengthSquared();
+    const float w2 = body->GetAngularVelocity() * body->GetAngularVelocity();
+    clock->time = v2 < speed2 && w2 < turn2 ? clock->time + dt : 0.0f;
+    clock->bigPileTime = v2 < bigSpeed2 && w2 < bigTurn2 ? clock->bigPileTime + dt : 0.0f;
+    anyReady = anyReady || ReadyTime(*clock) >= limits_.time;
   }
   if (!anyReady) return;
   ++pass_;
   for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (body->GetType() != b2_dynamicBody || !body->IsAwake()) continue;
     QuietClock* clock = clockOf(*body);
-    if (clock == nullptr || clock->time < kQuietTime || clock->mark == pass_) continue;
+    if (clock == nullptr || ReadyTime(*clock) < limits_.time || clock->mark == pass_) continue;
     clock->mark = pass_;
     clock->failed = false;
     if (!GatherIsland(*body, clockOf)) {
@@ -48,11 +44,25 @@ void QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
     for (b2Body* b : island_) {
       b->SetAwake(false);
       clockOf(*b)->time = 0.0f;
+      clockOf(*b)->bigPileTime = 0.0f;
     }
   }
 }
 
+// The longer of the body's quiet times that could put its island to sleep.
+float QuietSleep::ReadyTime(const QuietClock& clock) const {
+  return limits_.bigPile > 0 ? std::max(clock.time, clock.bigPileTime) : clock.time;
+}
+
+// The island of `seed`, when all of it is quiet: by the strict limits, or by the big-pile limits
+// when it has at least bigPile bodies.
 bool QuietSleep::GatherIsland(b2Body& seed, ClockOf clockOf) {
+  strict_ = clockOf(seed)->time >= limits_.time;
+  if (!Gather(seed, clockOf)) return false;
+  return strict_ || (limits_.bigPile > 0 && island_.size() >= static_cast<size_t>(limits_.bigPile));
+}
+
+bool QuietSleep::Gather(b2Body& seed, ClockOf clockOf) {
   stack_.clear();
   island_.clear();
   stack_.push_back(&seed);
@@ -86,10 +96,11 @@ bool QuietSleep::Reach(b2Body& other, ClockOf clockOf) {
   if (clock->mark == pass_) return !clock->failed;  // in this island already, or in a moving one
   clock->mark = pass_;
   clock->failed = false;
-  if (clock->time < kQuietTime) {
+  if (ReadyTime(*clock) < limits_.time) {
     clock->failed = true;
     return false;
   }
+  strict_ = strict_ && clock->time >= limits_.time;
   stack_.push_back(&other);
   return true;
 }

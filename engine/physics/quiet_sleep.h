@@ -3,8 +3,9 @@
 // than 0.01 units/s for half a second; in a big held pile some contact starts or stops every
 // step and keeps the whole island awake (a pile of 1,000 pieces first slept after 74 s), and an
 // awake pile of 10,000 costs six times a sleeping one. After each step this puts to sleep every
-// island whose dynamic bodies have all moved slower than kQuietSpeed (and turned slower than
-// kQuietTurn) for kQuietTime, unless it touches a kinematic body in motion.
+// island whose dynamic bodies have all stayed within its QuietLimits (slower than `speed`,
+// turning slower than `turn`, or the looser big-pile limits in an island of thousands) for
+// `time` seconds, unless it touches a kinematic body in motion.
 //
 // Plain Box2D code: the engine's world uses it, and so does the plain Box2D side of the
 // benchmarks, so that both simulate the same thing. Waking needs nothing of ours: Box2D wakes
@@ -22,9 +23,8 @@ namespace engine::physics_detail {
 
 class QuietSleep {
  public:
-  static constexpr float kQuietSpeed = 0.05f;  // units per second
-  static constexpr float kQuietTurn = 0.2f;    // radians per second: 0.05 units/s at a piece's rim
-  static constexpr float kQuietTime = 0.5f;    // seconds
+  const QuietLimits& limits() const { return limits_; }
+  void SetLimits(const QuietLimits& limits) { limits_ = limits; }
 
   // The clock of a dynamic body, or null for a body the sleeper leaves alone.
   using ClockOf = QuietClock* (*)(b2Body& body);
@@ -33,10 +33,15 @@ class QuietSleep {
   void AfterStep(b2World& world, float dt, ClockOf clockOf);
 
  private:
-  // Gathers the island of `seed`; false as soon as a body in it is not quiet.
+  // Gathers the island of `seed`; false as soon as a body in it is not quiet, or when it is
+  // quiet only by the big-pile limits and smaller than a big pile.
   bool GatherIsland(b2Body& seed, ClockOf clockOf);
+  bool Gather(b2Body& seed, ClockOf clockOf);
   bool Reach(b2Body& other, ClockOf clockOf);
+  float ReadyTime(const QuietClock& clock) const;
 
+  QuietLimits limits_;
+  bool strict_ = true;  // every body gathered so far is quiet by the strict limits
   uint32_t pass_ = 0;
   std::vector<b2Body*> stack_;
   std::vector<b2Body*> island_;

@@ -59,5 +59,32 @@ TEST_F(SleepTest, APileOnAPlatformThatMovesStaysAwake) {
   EXPECT_NE(FramesUntil([&] { return Awake() == 0; }, 240), -1);
 }
 
+// A piece rolling at 0.1 units/s is slow by the big-pile limits but not by the strict ones: it
+// sleeps only where its island (itself) counts as a big pile.
+TEST_F(SleepTest, OnlyABigPileSleepsWhileItsPiecesStillCreep) {
+  struct Case {
+    int bigPile;
+    bool sleeps;
+  };
+  for (const Case c : {Case{2000, false}, Case{2, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.bigPile);
+    engine::QuietLimits limits;
+    limits.bigPile = c.bigPile;
+    world.SetQuietLimits(limits);
+    GameObject& floor = Box("floor", {0, -0.5f, 0}, {200, 1, 1});
+    GameObject& piece = Sphere("piece", {0, 0.25f, 0});
+    Frames(30);
+    Body(piece).SetVelocity({0.1f, 0, 0});
+    Frames(90);
+    EXPECT_EQ(Body(piece).IsSleeping(), c.sleeps);
+    if (!c.sleeps) {
+      EXPECT_GT(Position(piece).x, 0.05f) << "still rolling";
+    }
+    scene.Destroy(piece);
+    scene.Destroy(floor);
+    Frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace physics_test
