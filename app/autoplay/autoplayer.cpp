@@ -127,7 +127,8 @@ void Autoplayer::PlayCourse(engine::Input& input, uint64_t frame) {
   if (!options_.cutRopes) return;
   pieces_.clear();
   bool moving = false;
-  for (const engine::GameObject* piece : scene_->FindGameObjectsWithTag("Ball")) {
+  scene_->FindGameObjectsWithTag("Ball", pieceObjects_);
+  for (const engine::GameObject* piece : pieceObjects_) {
     pieces_.push_back(piece->transform().position());
     const engine::RigidBody* body = piece->GetComponent<engine::RigidBody>();
     if (body != nullptr && !body->IsSleeping() && glm::length(body->velocity()) > kStillSpeed) moving = true;

@@ -81,6 +81,7 @@ class Autoplayer : public engine::InputSource {
   std::optional<engine::Vec2> held_;
   uint64_t releaseFrame_ = 0;
   std::vector<RopeWatch> ropes_;  // the stage's ropes, the highest first
+  std::vector<engine::GameObject*> pieceObjects_;  // reused: the pieces looked at every frame
   std::vector<engine::Vec3> pieces_;
   uint64_t lastMotionFrame_ = 0;
   uint64_t lastCutFrame_ = 0;
