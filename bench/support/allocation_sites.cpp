@@ -136,6 +136,9 @@ bool IsOwnFrame(const std::string& name) {
          name.find("?? ??") == std::string::npos;
 }
 
+// The standard library's templates: of a run of them only the call our code made is shown.
+bool IsLibraryTemplate(const std::string& name) { return name.find(" at /usr/include/") != std::string::npos; }
+
 std::string Shortened(std::string name) {
 #ifdef TUMBIX_SOURCE_DIR
   const std::string root = std::string(TUMBIX_SOURCE_DIR) + "/";
@@ -257,12 +260,15 @@ void AllocationSites::Print(std::FILE* out) {
         lines.push_back(Shortened(name));
       }
     }
+    // The heading: our frame nearest the allocation, after a library's own (Box2D's allocators).
     const auto own = std::find_if(lines.begin(), lines.end(), IsOwnFrame);
-    std::fprintf(out, "%8llu  %s\n", static_cast<unsigned long long>(s->count), own != lines.end() ? own->c_str() : "(no frame of ours)");
+    std::string heading = own != lines.end() ? *own : "(no frame of ours)";
+    if (!lines.empty() && own != lines.begin() && !IsLibraryTemplate(lines.front())) heading = lines.front() + "  <-  " + heading;
+    std::fprintf(out, "%8llu  %s\n", static_cast<unsigned long long>(s->count), heading.c_str());
     // Of a run of standard-library frames only the call our code made; nothing past the
     // benchmark's own frame.
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (!IsOwnFrame(lines[i]) && i + 1 < lines.size() && !IsOwnFrame(lines[i + 1])) continue;
+      if (IsLibraryTemplate(lines[i]) && i + 1 < lines.size() && IsLibraryTemplate(lines[i + 1])) continue;
       std::fprintf(out, "            %s\n", lines[i].c_str());
       if (lines[i].find(" at bench/") != std::string::npos) break;
     }
