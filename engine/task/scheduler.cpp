@@ -68,11 +68,10 @@ void TaskScheduler::Forget(detail::PromiseBase& promise) noexcept {
 }
 
 template <class Ready>
-void TaskScheduler::Serve(std::vector<Waiter>& list, std::vector<Waiter>& spare, Ready ready) {
+void TaskScheduler::Serve(std::vector<Waiter>& list, std::vector<Waiter>& serving, Ready ready) {
   const uint64_t frame = scene_->time().frameCount;
-  spare.clear();
-  spare.swap(list);
-  std::vector<Waiter>& serving = spare;
+  serving.clear();
+  serving.swap(list);
   serving_ = &serving;
   // By index, re-reading each entry: a resumed coroutine may cancel others still in serving.
   for (size_t i = 0; i < serving.size(); ++i) {

@@ -47,9 +47,10 @@ class TaskScheduler : public SceneSystem, public detail::WaitList {
 
   void Add(std::vector<Waiter>& list, Waiter waiter);
   // Serves `list`: `ready` picks the waiters to resume, the rest (with live owners) wait on.
-  // `spare` is the list's second buffer: the two take turns, so each keeps its room.
+  // `serving` is the list's second buffer, which takes its waiters for the pass: the two take
+  // turns, so each keeps its room.
   template <class Ready>
-  void Serve(std::vector<Waiter>& list, std::vector<Waiter>& spare, Ready ready);
+  void Serve(std::vector<Waiter>& list, std::vector<Waiter>& serving, Ready ready);
 
   Scene* scene_;
   std::vector<Waiter> nextFrame_, nextFrameSpare_;
