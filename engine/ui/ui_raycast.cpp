@@ -12,8 +12,14 @@ namespace engine {
 
 std::vector<UIRaycastResult> UIRaycast(Scene& scene, Vec2 screenPoint) {
   std::vector<UIRaycastResult> hits;
+  UIRaycast(scene, screenPoint, hits);
+  return hits;
+}
+
+void UIRaycast(Scene& scene, Vec2 screenPoint, std::vector<UIRaycastResult>& hits) {
+  hits.clear();
   const UIQuadSources* sources = scene.FindSystem<UIQuadSources>();
-  if (sources == nullptr) return hits;
+  if (sources == nullptr) return;
   const Screen& screen = scene.System<Screen>();
   // Back to front first, as drawn; reversed at the end.
   for (UIQuadSource* source : sources->sorted()) {
@@ -30,7 +36,6 @@ std::vector<UIRaycastResult> UIRaycast(Scene& scene, Vec2 screenPoint) {
     });
   }
   std::reverse(hits.begin(), hits.end());
-  return hits;
 }
 
 }  // namespace engine
