@@ -21,8 +21,11 @@ void UIRaycast(Scene& scene, Vec2 screenPoint, std::vector<UIRaycastResult>& hit
   const UIQuadSources* sources = scene.FindSystem<UIQuadSources>();
   if (sources == nullptr) return;
   const Screen& screen = scene.System<Screen>();
+  // The sources in drawing order, in a list kept between casts (a cast never runs inside one).
+  thread_local std::vector<UIQuadSource*> sorted;
+  sources->SortedInto(sorted);
   // Back to front first, as drawn; reversed at the end.
-  for (UIQuadSource* source : sources->sorted()) {
+  for (UIQuadSource* source : sorted) {
     auto* canvas = dynamic_cast<Canvas*>(source);
     if (canvas == nullptr) continue;
     canvas->Walk(screen.width(), screen.height(), [&](const UINode& node) {
