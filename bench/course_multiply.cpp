@@ -12,6 +12,7 @@
 // Reuse: a released piece handed out again, 1,000 times per iteration, after a warm-up:
 //   new/reuse    operator new calls per hand-out (the budget is 0).
 // CountOnHud: what one count of a new piece costs on the HUD (the in-game manager's counter).
+// With TUMBIX_ALLOCATION_SITES=1 it prints the call stacks of Multiply's counted allocations.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "bench/support/allocation_count.h"
+#include "bench/support/allocation_sites.h"
 #include "bottle/in_game_manager.h"
 #include "course/ball.h"
 #include "course/ball_pool.h"
@@ -108,6 +110,8 @@ struct CourseScene {
 void Multiply(benchmark::State& state) {
   const int pooled = static_cast<int>(state.range(0));
   std::vector<double> frameMs;
+  frameMs.reserve(1024);  // so that the timings allocate nothing in the counted frames
+  const std::string label = "Multiply/" + std::to_string(pooled);
   uint64_t news = 0;
   int frames = 0;
   int copies = 0;
@@ -120,11 +124,13 @@ void Multiply(benchmark::State& state) {
     state.ResumeTiming();
     // From the frame of the trigger to the frame of the last copy.
     while (course->pool->instanceCount() - before < kParents * kRate && frames < 100000) {
+      bench::AllocationSites::Begin(label.c_str());
       const uint64_t newsBefore = bench::NewCount();
       const auto start = std::chrono::steady_clock::now();
       course->scene.RunFrame(kDelta);
       const auto end = std::chrono::steady_clock::now();
       news += bench::NewCount() - newsBefore;
+      bench::AllocationSites::End();
       frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
       ++frames;
     }
@@ -181,4 +187,11 @@ void CountOnHud(benchmark::State& state) {
 BENCHMARK(Multiply)->Arg(11000)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Reuse)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(CountOnHud)->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  bench::AllocationSites::Print(stderr);  // with TUMBIX_ALLOCATION_SITES set
+  return 0;
+}

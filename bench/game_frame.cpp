@@ -26,6 +26,9 @@
 // pooled piece's clone, plus the game side's growth beyond the plain side's).
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
+//
+// With TUMBIX_ALLOCATION_SITES=1 in the environment it also prints, at the end, the call stacks
+// of the allocations made in the timed frames, per size, phase and side.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -39,6 +42,7 @@
 #include <vector>
 
 #include "bench/support/allocation_count.h"
+#include "bench/support/allocation_sites.h"
 #include "bench/support/malloc_count.h"
 #include "bench/support/pour_stage.h"
 #include "course/ball.h"
@@ -86,9 +90,11 @@ struct PhaseFigures {
   double PerFrame(uint64_t count) const { return ms.empty() ? 0.0 : static_cast<double>(count) / static_cast<double>(ms.size()); }
 };
 
-// Runs `count` frames of `side`, timing each and counting allocations and heap growth.
+// Runs `count` frames of `side`, timing each and counting allocations and heap growth (and, with
+// TUMBIX_ALLOCATION_SITES set, recording where they come from under `label`).
 template <class Side>
-void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGrowth) {
+void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGrowth, const char* label) {
+  bench::AllocationSites::Begin(label);
   const uint64_t news = bench::NewCount();
   const uint64_t mallocs = bench::MallocCount();
   const size_t heap = bench::HeapInUse();
@@ -100,6 +106,7 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGr
   figures.news += bench::NewCount() - news;
   figures.mallocs += bench::MallocCount() - mallocs;
   heapGrowth += static_cast<long long>(bench::HeapInUse()) - static_cast<long long>(heap);
+  bench::AllocationSites::End();
 }
 
 // Notes when the pieces of `side` have all fallen asleep, `frames` into the phase.
@@ -335,9 +342,14 @@ void RunSize(benchmark::State& state, int pieces) {
         game.CutRope();
         plain.CutRope();
       }
+      // The timings' room taken ahead, so that the harness allocates nothing in the timed frames.
+      f.game[phase].ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+      f.plain[phase].ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+      const std::string gameLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " game";
+      const std::string plainLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " plain Box2D";
       for (int frame = 0; frame < g_phaseFrames[phase]; frame += kBlock) {
-        TimedFrames(game, kBlock, f.game[phase], gameHeap);
-        TimedFrames(plain, kBlock, f.plain[phase], plainHeap);
+        TimedFrames(game, kBlock, f.game[phase], gameHeap, gameLabel.c_str());
+        TimedFrames(plain, kBlock, f.plain[phase], plainHeap, plainLabel.c_str());
         NoteAsleep(game, f.game[phase], frame + kBlock);
         NoteAsleep(plain, f.plain[phase], frame + kBlock);
       }
@@ -430,5 +442,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintAndSave(csvPath);
+  bench::AllocationSites::Print(stderr);
   return 0;
 }

@@ -8,6 +8,9 @@
 #include "engine/assets/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/task/scheduler.h"
 
 void BallPool::Initialize() {
   if (InitialCount > 0 && !ballTemplate) throw MissingReferenceError("BallPool.ballTemplate is not set");
@@ -24,6 +27,21 @@ void BallPool::Initialize() {
     if (ball == nullptr) return;
     ball->gameObject().SetActive(false);
   }
+  ReserveForPlay(balls_.size());
+}
+
+void BallPool::ReserveForPlay(size_t pieces) {
+  if (pieces == 0) return;
+  scene().System<engine::PhysicsWorld>().ReserveBodies(pieces);
+  scene().System<engine::RenderSystem>().ReserveRenderers(pieces);
+  // A piece in an Up box copies itself from a routine that waits a frame between copies; room
+  // for a tenth of the pieces doing so at once: the scheduler's list, and the routines' frames,
+  // made and ended here so that they wait in the free list for the real ones.
+  const size_t copying = std::max<size_t>(pieces / 10, 1);
+  scene().System<engine::TaskScheduler>().ReserveNextFrame(copying);
+  std::vector<engine::Task<void>> routines;
+  routines.reserve(copying);
+  for (size_t i = 0; i < copying; ++i) routines.push_back(balls_.front()->IncreaseBalls(0));
 }
 
 Ball* BallPool::Clone(const engine::Vec3& position) {

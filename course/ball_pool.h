@@ -45,6 +45,9 @@ class BallPool : public SceneSingleton<BallPool> {
   friend class Ball;
 
   Ball* Clone(const engine::Vec3& position);
+  // Takes ahead the engine's room for `pieces` in play at once, so that handing them out
+  // allocates nothing.
+  void ReserveForPlay(size_t pieces);
   // A piece of the list went inactive: the search for a free one must look there again.
   void NoteReleased(size_t index);
 

@@ -16,7 +16,8 @@
 TapableUIEnum SystemInputController::IsTapableUIHit(const engine::Vec3& mousePos) const {
   bool button = false;
   bool other = false;
-  for (const engine::UIRaycastResult& result : engine::UIRaycast(scene(), {mousePos.x, mousePos.y})) {
+  engine::UIRaycast(scene(), {mousePos.x, mousePos.y}, hits_);
+  for (const engine::UIRaycastResult& result : hits_) {
     if (result.gameObject != nullptr && result.gameObject->CompareTag("UITapable")) {
       button = true;
     } else {

@@ -6,6 +6,7 @@
 // left mouse button stands in for the finger; on a touch screen the first touch counts.
 
 #include <cstdint>
+#include <vector>
 
 #include "course/pointer_ball_controller.h"
 #include "course/tapable_ui_enum.h"
@@ -13,6 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/input/touch.h"
+#include "engine/ui/ui_raycast.h"
 
 class SystemInputController : public engine::Component {
  public:
@@ -40,4 +42,5 @@ class SystemInputController : public engine::Component {
 
   engine::Vec2 touchPosition_{0.0f};
   engine::TouchPhase touchPhase_ = engine::TouchPhase::Began;
+  mutable std::vector<engine::UIRaycastResult> hits_;  // reused: cast every frame the finger is down
 };

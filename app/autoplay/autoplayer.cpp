@@ -127,7 +127,8 @@ void Autoplayer::PlayCourse(engine::Input& input, uint64_t frame) {
   if (!options_.cutRopes) return;
   pieces_.clear();
   bool moving = false;
-  for (const engine::GameObject* piece : scene_->FindGameObjectsWithTag("Ball")) {
+  scene_->FindGameObjectsWithTag("Ball", pieceObjects_);
+  for (const engine::GameObject* piece : pieceObjects_) {
     pieces_.push_back(piece->transform().position());
     const engine::RigidBody* body = piece->GetComponent<engine::RigidBody>();
     if (body != nullptr && !body->IsSleeping() && glm::length(body->velocity()) > kStillSpeed) moving = true;
@@ -140,12 +141,13 @@ void Autoplayer::PlayCourse(engine::Input& input, uint64_t frame) {
 
   RopeWatch* rope = ChooseRope(frame);
   if (rope == nullptr) return;
-  std::vector<std::pair<JointView*, engine::Vec2>> reachable;
-  for (JointView* joint : rope->joints()) {
-    if (const std::optional<engine::Vec2> point = view_.JointPoint(*joint)) reachable.emplace_back(joint, *point);
+  rope->LiveJoints(joints_);
+  reachable_.clear();
+  for (JointView* joint : joints_) {
+    if (const std::optional<engine::Vec2> point = view_.JointPoint(*joint)) reachable_.emplace_back(joint, *point);
   }
-  if (reachable.empty()) return;  // off screen for now: the camera has not come down to it
-  const auto& [joint, point] = reachable[static_cast<size_t>(random_.Below(static_cast<int>(reachable.size())))];
+  if (reachable_.empty()) return;  // off screen for now: the camera has not come down to it
+  const auto& [joint, point] = reachable_[static_cast<size_t>(random_.Below(static_cast<int>(reachable_.size())))];
   engine::log::Debug("autoplay: cut {} at {} on frame {} ({} pieces on it)", joint->controller->gameObject().name(),
                      joint->gameObject().name(), frame, rope->pressing());
   Touch(input, point, frame);

@@ -81,6 +81,10 @@ class Autoplayer : public engine::InputSource {
   std::optional<engine::Vec2> held_;
   uint64_t releaseFrame_ = 0;
   std::vector<RopeWatch> ropes_;  // the stage's ropes, the highest first
+  // Reused every frame: the pieces looked at, and the chosen rope's joints and those on screen.
+  std::vector<engine::GameObject*> pieceObjects_;
+  std::vector<JointView*> joints_;
+  std::vector<std::pair<JointView*, engine::Vec2>> reachable_;
   std::vector<engine::Vec3> pieces_;
   uint64_t lastMotionFrame_ = 0;
   uint64_t lastCutFrame_ = 0;

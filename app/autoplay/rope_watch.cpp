@@ -39,15 +39,25 @@ bool RopeWatch::intact() const {
   const RopeParentController* rope = rope_.Get();
   if (rope == nullptr) return false;
   const engine::GameObject* whole = rope->parentAllObj.Get();
-  return whole != nullptr && whole->activeInHierarchy() && !joints().empty();
+  if (whole == nullptr || !whole->activeInHierarchy()) return false;
+  // Asked every frame: looks for a live joint without gathering them.
+  return std::any_of(joints_.begin(), joints_.end(), [](const engine::Ref<JointView>& joint) {
+    const JointView* j = joint.Get();
+    return j != nullptr && j->gameObject().activeInHierarchy();
+  });
 }
 
 std::vector<JointView*> RopeWatch::joints() const {
   std::vector<JointView*> live;
+  LiveJoints(live);
+  return live;
+}
+
+void RopeWatch::LiveJoints(std::vector<JointView*>& live) const {
+  live.clear();
   for (const engine::Ref<JointView>& joint : joints_) {
     if (JointView* j = joint.Get(); j != nullptr && j->gameObject().activeInHierarchy()) live.push_back(j);
   }
-  return live;
 }
 
 float RopeWatch::HeightAt(float x) const {

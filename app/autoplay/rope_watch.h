@@ -35,6 +35,8 @@ class RopeWatch {
 
   // The joints still in play, with their world positions.
   std::vector<JointView*> joints() const;
+  // The same into `live` (cleared first), for a caller that asks every frame.
+  void LiveJoints(std::vector<JointView*>& live) const;
 
   uint64_t tappedFrame = 0;  // the last touch aimed at this rope (0: none)
   int settleFrames = 0;      // how long its pile must stay the same before the cut

@@ -34,7 +34,8 @@ std::optional<engine::Vec2> ScreenView::ToScreen(const engine::Vec3& world) cons
 
 UIUnder ScreenView::UIAt(engine::Vec2 point) const {
   UIUnder under = UIUnder::Nothing;
-  for (const engine::UIRaycastResult& result : engine::UIRaycast(*scene_, point)) {
+  engine::UIRaycast(*scene_, point, hits_);
+  for (const engine::UIRaycastResult& result : hits_) {
     if (result.gameObject != nullptr && result.gameObject->CompareTag("UITapable")) return UIUnder::Button;
     under = UIUnder::PanelOnly;
   }

@@ -8,6 +8,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_raycast.h"
 
 namespace engine {
 class Button;
@@ -42,6 +43,7 @@ class ScreenView {
 
  private:
   engine::Scene* scene_;
+  mutable std::vector<engine::UIRaycastResult> hits_;  // reused: asked every frame a rope is chosen
 };
 
 }  // namespace autoplay

@@ -1,5 +1,7 @@
 #include "bench/support/allocation_count.h"
 
+#include "bench/support/allocation_sites.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -18,6 +20,7 @@ uint64_t NewCount() { return g_news.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) {
   g_news.fetch_add(1, std::memory_order_relaxed);
+  bench::AllocationSites::Note(bench::AllocationSites::Kind::New);
   if (void* p = std::malloc(size != 0 ? size : 1)) return p;
   throw std::bad_alloc();
 }

@@ -1,5 +1,7 @@
 #include "bench/support/malloc_count.h"
 
+#include "bench/support/allocation_sites.h"
+
 #include <malloc.h>
 
 #include <atomic>
@@ -16,14 +18,17 @@ void __libc_free(void* p);
 
 void* malloc(size_t size) {
   g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  bench::AllocationSites::Note(bench::AllocationSites::Kind::Malloc);
   return __libc_malloc(size);
 }
 void* calloc(size_t count, size_t size) {
   g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  bench::AllocationSites::Note(bench::AllocationSites::Kind::Malloc);
   return __libc_calloc(count, size);
 }
 void* realloc(void* p, size_t size) {
   g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  bench::AllocationSites::Note(bench::AllocationSites::Kind::Malloc);
   return __libc_realloc(p, size);
 }
 void free(void* p) { __libc_free(p); }

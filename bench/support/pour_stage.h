@@ -52,8 +52,12 @@ class PourStage {
     scene_->System<engine::PhysicsWorld>().SetSleepsQuietPiles(quietSleep);
     game_ = scene_->FindObjectOfType<TumbixGameManager>();
     if (!scene_->RunUntil([&] { return game_->status() == GameStatusEnum::StartUI; }, 600)) throw std::runtime_error("no start screen");
-    // The pool cloned ahead, as a stage of this size would have it.
+    // The pool cloned ahead, as a stage of this size would have it, measured once the stage's
+    // own pool has gone.
     pool_ = BallPool::Instance();
+    pool_->InitialCount = 0;
+    pool_->Initialize();
+    scene_->RunFrame(kDelta);
     const size_t heap = HeapInUse();
     pool_->InitialCount = pieces + pieces / 10;
     pool_->Initialize();

@@ -40,6 +40,19 @@ void Write(Level level, std::string_view message) {
   }
 }
 
+bool Wanted(Level level) {
+  for (const LogCapture* capture : Captures()) {
+    if (level >= capture->lowest_) return true;
+  }
+  switch (level) {
+    case Level::Debug: return Logger().should_log(spdlog::level::debug);
+    case Level::Info: return Logger().should_log(spdlog::level::info);
+    case Level::Warning: return Logger().should_log(spdlog::level::warn);
+    case Level::Error: return Logger().should_log(spdlog::level::err);
+  }
+  return true;
+}
+
 void SetMinimumLevel(Level level) {
   switch (level) {
     case Level::Debug: Logger().set_level(spdlog::level::debug); break;

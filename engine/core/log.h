@@ -14,10 +14,14 @@ namespace engine::log {
 enum class Level { Debug, Info, Warning, Error };
 
 void Write(Level level, std::string_view message);
+// Whether a line of `level` goes anywhere (standard error or a capture).
+bool Wanted(Level level);
 
+// Formatted only when wanted: debug lines are off by default, and a frame that logs one then
+// builds no string.
 template <class... Args>
 void Debug(fmt::format_string<Args...> format, Args&&... args) {
-  Write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
+  if (Wanted(Level::Debug)) Write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));
 }
 template <class... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {
@@ -50,6 +54,7 @@ class LogCapture {
 
  private:
   friend void Write(Level level, std::string_view message);
+  friend bool Wanted(Level level);
   Level lowest_;
   std::vector<std::string> lines_;
 };

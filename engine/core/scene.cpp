@@ -108,10 +108,15 @@ void Scene::DestroyComponent(Component& c) {
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> found;
+  FindGameObjectsWithTag(tag, found);
+  return found;
+}
+
+void Scene::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& found) const {
+  found.clear();
   for (const auto& o : objects_) {
     if (o != nullptr && o->activeInHierarchy() && o->CompareTag(tag)) found.push_back(o.get());
   }
-  return found;
 }
 
 GameObject* Scene::Find(std::string_view path) const {

@@ -93,6 +93,8 @@ class Scene {
   }
   // Active objects with the tag, in creation order.
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // The same into `found` (cleared first), whose room a caller that asks every frame keeps.
+  void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& found) const;
   // An object by path from a root, "Canvas/StartUI" (active or not).
   GameObject* Find(std::string_view path) const;
   std::vector<GameObject*> rootObjects() const;

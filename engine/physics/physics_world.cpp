@@ -100,6 +100,11 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
   for (RigidBody* body : nestedBodies_) body->body_->SetAwake(true);
 }
 
+void PhysicsWorld::ReserveBodies(size_t bodies) {
+  bodies_.reserve(bodies_.size() + bodies);
+  quietSleep_->Reserve(static_cast<size_t>(world_->GetBodyCount()) + bodies);
+}
+
 void PhysicsWorld::SetMaxStepsPerFrame(int steps) { maxStepsPerFrame_ = std::max(1, steps); }
 
 void PhysicsWorld::SetSolverIterations(int velocity, int position) {

@@ -79,6 +79,10 @@ class PhysicsWorld final : public SceneSystem {
   const QuietLimits& quietLimits() const;
   void SetQuietLimits(const QuietLimits& limits);
 
+  // Room for `bodies` more bodies in the simulation at once, taken ahead (a pool of pieces that
+  // will all be in play), so that their arrival does not grow the world's lists.
+  void ReserveBodies(size_t bodies);
+
   // Layer collision matrix (all layers collide by default). Takes effect at once.
   void SetLayerCollision(int a, int b, bool collide);
   bool GetLayerCollision(int a, int b) const { return layers_.Get(a, b); }

@@ -31,6 +31,11 @@ class QuietSleep {
 
   // After each step of `dt` seconds.
   void AfterStep(b2World& world, float dt, ClockOf clockOf);
+  // Room for islands of up to `bodies` bodies, taken ahead.
+  void Reserve(size_t bodies) {
+    stack_.reserve(bodies);
+    island_.reserve(bodies);
+  }
 
  private:
   // Gathers the island of `seed`; false as soon as a body in it is not quiet, or when it is

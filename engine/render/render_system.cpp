@@ -37,6 +37,11 @@ Camera* RenderSystem::mainCamera() const {
   return cameras_.empty() ? nullptr : cameras_.front();
 }
 
+void RenderSystem::ReserveRenderers(size_t count) {
+  meshRenderers_.Reserve(meshRenderers_.size() + count);
+  trailRenderers_.Reserve(trailRenderers_.size() + count);
+}
+
 void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r, r.renderSlot_); }
 void RenderSystem::Remove(MeshRenderer& r) { meshRenderers_.Remove(r.renderSlot_); }
 void RenderSystem::Add(LineRenderer& r) { lineRenderers_.Add(r, r.renderSlot_); }

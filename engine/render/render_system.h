@@ -48,6 +48,10 @@ class RenderSystem final : public SceneSystem {
 
   void OnRender() override;
 
+  // Room for `count` more mesh and trail renderers enabled at once, taken ahead (a pool of
+  // pieces that will all be in play).
+  void ReserveRenderers(size_t count);
+
   // Registration, called by the components from OnEnable and OnDisable.
   void Add(MeshRenderer& r);
   void Remove(MeshRenderer& r);

@@ -49,8 +49,14 @@ void TaskScheduler::WaitUntil(std::coroutine_handle<> handle, detail::PromiseBas
   Add(conditions_, {handle, &promise, scene_->time().frameCount, 0.0, std::move(condition)});
 }
 
+void TaskScheduler::ReserveNextFrame(size_t waiters) {
+  nextFrame_.reserve(waiters);
+  nextFrameSpare_.reserve(waiters);
+}
+
 void TaskScheduler::Forget(detail::PromiseBase& promise) noexcept {
-  for (auto* list : {&nextFrame_, &delays_, &conditions_, &serving_}) {
+  for (auto* list : {&nextFrame_, &delays_, &conditions_, serving_}) {
+    if (list == nullptr) continue;
     for (Waiter& w : *list) {
       if (w.promise == &promise) {
         w.promise = nullptr;
@@ -62,38 +68,40 @@ void TaskScheduler::Forget(detail::PromiseBase& promise) noexcept {
 }
 
 template <class Ready>
-void TaskScheduler::Serve(std::vector<Waiter>& list, Ready ready) {
+void TaskScheduler::Serve(std::vector<Waiter>& list, std::vector<Waiter>& serving, Ready ready) {
   const uint64_t frame = scene_->time().frameCount;
-  serving_.clear();
-  serving_.swap(list);
-  // By index, re-reading each entry: a resumed coroutine may cancel others still in serving_.
-  for (size_t i = 0; i < serving_.size(); ++i) {
-    if (serving_[i].promise == nullptr) continue;
-    detail::PromiseBase& promise = *serving_[i].promise;
+  serving.clear();
+  serving.swap(list);
+  serving_ = &serving;
+  // By index, re-reading each entry: a resumed coroutine may cancel others still in serving.
+  for (size_t i = 0; i < serving.size(); ++i) {
+    if (serving[i].promise == nullptr) continue;
+    detail::PromiseBase& promise = *serving[i].promise;
     if (!promise.OwnerAlive() || promise.canceled) {
-      serving_[i].promise = nullptr;
-      detail::ResumeOrCancel(serving_[i].handle, promise);  // cancels it
-    } else if (serving_[i].frame < frame && ready(serving_[i])) {
-      if (serving_[i].promise == nullptr) continue;  // the condition cancelled its own routine
-      serving_[i].promise = nullptr;
+      serving[i].promise = nullptr;
+      detail::ResumeOrCancel(serving[i].handle, promise);  // cancels it
+    } else if (serving[i].frame < frame && ready(serving[i])) {
+      if (serving[i].promise == nullptr) continue;  // the condition cancelled its own routine
+      serving[i].promise = nullptr;
       promise.waitList = nullptr;
-      serving_[i].handle.resume();
+      serving[i].handle.resume();
     } else {
-      list.push_back(std::move(serving_[i]));  // resumed coroutines push only to other vectors
-      serving_[i].promise = nullptr;
+      list.push_back(std::move(serving[i]));  // resumed coroutines push only to other vectors
+      serving[i].promise = nullptr;
     }
   }
-  serving_.clear();
+  serving.clear();
+  serving_ = nullptr;
 }
 
 void TaskScheduler::OnTasks() {
   // Next-frame waiters that began waiting on an earlier frame.
-  Serve(nextFrame_, [](const Waiter&) { return true; });
+  Serve(nextFrame_, nextFrameSpare_, [](const Waiter&) { return true; });
   // Elapsed delays, in the order they were started.
   const double now = scene_->time().time;
-  Serve(delays_, [now](const Waiter& w) { return now + kTimeEpsilon >= w.due; });
+  Serve(delays_, delaysSpare_, [now](const Waiter& w) { return now + kTimeEpsilon >= w.due; });
   // Conditions, tested once per frame.
-  Serve(conditions_, [](Waiter& w) { return w.condition(); });
+  Serve(conditions_, conditionsSpare_, [](Waiter& w) { return w.condition(); });
 }
 
 void TaskScheduler::OnBeforeFree() {

@@ -33,6 +33,8 @@ class TaskScheduler : public SceneSystem, public detail::WaitList {
   void OnBeforeFree() override;
   void Forget(detail::PromiseBase& promise) noexcept override;
   size_t waitingCount() const { return nextFrame_.size() + delays_.size() + conditions_.size(); }
+  // Room for `waiters` coroutines waiting for the next frame at once, taken ahead.
+  void ReserveNextFrame(size_t waiters);
 
  private:
   struct Waiter {
@@ -45,14 +47,16 @@ class TaskScheduler : public SceneSystem, public detail::WaitList {
 
   void Add(std::vector<Waiter>& list, Waiter waiter);
   // Serves `list`: `ready` picks the waiters to resume, the rest (with live owners) wait on.
+  // `serving` is the list's second buffer, which takes its waiters for the pass: the two take
+  // turns, so each keeps its room.
   template <class Ready>
-  void Serve(std::vector<Waiter>& list, Ready ready);
+  void Serve(std::vector<Waiter>& list, std::vector<Waiter>& serving, Ready ready);
 
   Scene* scene_;
-  std::vector<Waiter> nextFrame_;
-  std::vector<Waiter> delays_;
-  std::vector<Waiter> conditions_;
-  std::vector<Waiter> serving_;  // reused buffer: no allocation per frame
+  std::vector<Waiter> nextFrame_, nextFrameSpare_;
+  std::vector<Waiter> delays_, delaysSpare_;
+  std::vector<Waiter> conditions_, conditionsSpare_;
+  std::vector<Waiter>* serving_ = nullptr;  // the spare being served, while Serve runs
 };
 
 struct NextFrameAwaiter {

@@ -10,6 +10,22 @@ namespace {
 
 constexpr double kTimeEpsilon = 1e-6;
 
+// Exact at both ends, so a tween lands on its target value (and a yoyo back on its start).
+template <class T>
+T Lerp(const T& from, const T& to, float k) {
+  if (k == 0.0f) return from;
+  if (k == 1.0f) return to;
+  return from + (to - from) * k;
+}
+
+void Apply(detail::TweenState& tween, float k) {
+  if (tween.setVector != nullptr) {
+    (tween.transform->*tween.setVector)(Lerp(tween.from, tween.to, k));
+  } else {
+    tween.apply(k);
+  }
+}
+
 // Resumes the awaiters in the order they came, by index: one that resumes may cancel another,
 // which then reads as forgotten (a null entry). A finished tween takes no new awaiters.
 void Finish(detail::TweenState& tween) {
@@ -89,15 +105,39 @@ void TweenManager::OnBeforeFree() {
   }
 }
 
+const std::shared_ptr<detail::TweenState>& TweenManager::NewState(const Object& target, float duration) {
+  if (spare_.empty()) {
+    tweens_.push_back(std::make_shared<detail::TweenState>());
+  } else {
+    // A fresh state over the old one, which keeps its awaiters' room.
+    std::vector<detail::TweenState::Waiter> waiters = std::move(spare_.back()->waiters);
+    *spare_.back() = detail::TweenState{};
+    waiters.clear();
+    spare_.back()->waiters = std::move(waiters);
+    tweens_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+  }
+  detail::TweenState& state = *tweens_.back();
+  state.targetSlot = target.slot();
+  state.targetGeneration = target.generation();
+  state.duration = duration;
+  state.createdOnFrame = scene_->time().frameCount;
+  return tweens_.back();
+}
+
 TweenHandle TweenManager::Add(const Object& target, float duration, std::function<void(float)> apply) {
-  auto state = std::make_shared<detail::TweenState>();
-  state->targetSlot = target.slot();
-  state->targetGeneration = target.generation();
-  state->duration = duration;
+  const std::shared_ptr<detail::TweenState>& state = NewState(target, duration);
   state->apply = std::move(apply);
-  state->createdOnFrame = scene_->time().frameCount;
-  tweens_.push_back(state);
-  return TweenHandle(std::move(state));
+  return TweenHandle(state);
+}
+
+TweenHandle TweenManager::Add(Transform& transform, float duration, void (Transform::*set)(const Vec3&), const Vec3& from, const Vec3& to) {
+  const std::shared_ptr<detail::TweenState>& state = NewState(transform.gameObject(), duration);
+  state->transform = &transform;
+  state->setVector = set;
+  state->from = from;
+  state->to = to;
+  return TweenHandle(state);
 }
 
 void TweenManager::OnTweens() {
@@ -113,21 +153,24 @@ void TweenManager::OnTweens() {
     }
     tween->elapsed += delta;
     bool complete = false;
-    tween->apply(Progress(*tween, complete));
+    Apply(*tween, Progress(*tween, complete));
     if (complete) Finish(*tween);
   }
-  std::erase_if(tweens_, [](const auto& t) { return t->finished; });
+  // The finished go; those no handle holds any more are kept for new tweens.
+  size_t kept = 0;
+  for (std::shared_ptr<detail::TweenState>& tween : tweens_) {
+    if (!tween->finished) {
+      if (&tweens_[kept] != &tween) tweens_[kept] = std::move(tween);
+      ++kept;
+    } else if (tween.use_count() == 1) {
+      tween->apply = nullptr;  // what it captured goes now
+      spare_.push_back(std::move(tween));
+    }
+  }
+  tweens_.resize(kept);
 }
 
 namespace {
-
-// Exact at both ends, so a tween lands on its target value (and a yoyo back on its start).
-template <class T>
-T Lerp(const T& from, const T& to, float k) {
-  if (k == 0.0f) return from;
-  if (k == 1.0f) return to;
-  return from + (to - from) * k;
-}
 
 TweenManager& ManagerOf(const GameObject& object) { return object.scene().System<TweenManager>(); }
 
@@ -140,24 +183,15 @@ TweenManager& ManagerOf(const Object& object) {
 }  // namespace
 
 TweenHandle Tween::Position(Transform& transform, const Vec3& to, float seconds) {
-  Vec3 from = transform.position();
-  return ManagerOf(transform.gameObject()).Add(transform.gameObject(), seconds, [&transform, from, to](float k) {
-    transform.SetPosition(Lerp(from, to, k));
-  });
+  return ManagerOf(transform.gameObject()).Add(transform, seconds, &Transform::SetPosition, transform.position(), to);
 }
 
 TweenHandle Tween::LocalPosition(Transform& transform, const Vec3& to, float seconds) {
-  Vec3 from = transform.localPosition();
-  return ManagerOf(transform.gameObject()).Add(transform.gameObject(), seconds, [&transform, from, to](float k) {
-    transform.SetLocalPosition(Lerp(from, to, k));
-  });
+  return ManagerOf(transform.gameObject()).Add(transform, seconds, &Transform::SetLocalPosition, transform.localPosition(), to);
 }
 
 TweenHandle Tween::LocalScale(Transform& transform, const Vec3& to, float seconds) {
-  Vec3 from = transform.localScale();
-  return ManagerOf(transform.gameObject()).Add(transform.gameObject(), seconds, [&transform, from, to](float k) {
-    transform.SetLocalScale(Lerp(from, to, k));
-  });
+  return ManagerOf(transform.gameObject()).Add(transform, seconds, &Transform::SetLocalScale, transform.localScale(), to);
 }
 
 TweenHandle Tween::Float(Object& target, float from, float to, float seconds, std::function<void(float)> onUpdate) {

@@ -27,6 +27,11 @@ struct TweenState : WaitList {
   uint32_t targetSlot = 0;
   uint32_t targetGeneration = 0;
   std::function<void(float)> apply;  // eased progress 0..1 (may overshoot for some eases)
+  // Or a transform's vector eased from `from` to `to`, which needs no function object (and so
+  // no allocation) when set.
+  Transform* transform = nullptr;
+  void (Transform::*setVector)(const Vec3&) = nullptr;
+  Vec3 from{0.0f}, to{0.0f};
   float duration = 0.0f;
   double elapsed = 0.0;
   int loops = 1;  // -1: forever
@@ -84,14 +89,20 @@ class TweenManager : public SceneSystem {
   ~TweenManager() override;  // cancels whoever still awaits a tween
 
   TweenHandle Add(const Object& target, float duration, std::function<void(float)> apply);
+  // Eases `transform`'s vector behind `set` from `from` to `to`.
+  TweenHandle Add(Transform& transform, float duration, void (Transform::*set)(const Vec3&), const Vec3& from, const Vec3& to);
   void OnTweens() override;
   // Cancels the awaiters whose owners died, before their memory goes.
   void OnBeforeFree() override;
   size_t activeCount() const { return tweens_.size(); }
 
  private:
+  // A state for a new tween: a finished one nobody holds any more, or a new one.
+  const std::shared_ptr<detail::TweenState>& NewState(const Object& target, float duration);
+
   Scene* scene_;
   std::vector<std::shared_ptr<detail::TweenState>> tweens_;
+  std::vector<std::shared_ptr<detail::TweenState>> spare_;  // finished and unheld: reused by NewState
 };
 
 // The tweens the game uses. Each returns a handle for ease, loops, kill and awaiting.

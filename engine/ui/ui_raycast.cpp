@@ -12,11 +12,20 @@ namespace engine {
 
 std::vector<UIRaycastResult> UIRaycast(Scene& scene, Vec2 screenPoint) {
   std::vector<UIRaycastResult> hits;
+  UIRaycast(scene, screenPoint, hits);
+  return hits;
+}
+
+void UIRaycast(Scene& scene, Vec2 screenPoint, std::vector<UIRaycastResult>& hits) {
+  hits.clear();
   const UIQuadSources* sources = scene.FindSystem<UIQuadSources>();
-  if (sources == nullptr) return hits;
+  if (sources == nullptr) return;
   const Screen& screen = scene.System<Screen>();
+  // The sources in drawing order, in a list kept between casts (a cast never runs inside one).
+  thread_local std::vector<UIQuadSource*> sorted;
+  sources->SortedInto(sorted);
   // Back to front first, as drawn; reversed at the end.
-  for (UIQuadSource* source : sources->sorted()) {
+  for (UIQuadSource* source : sorted) {
     auto* canvas = dynamic_cast<Canvas*>(source);
     if (canvas == nullptr) continue;
     canvas->Walk(screen.width(), screen.height(), [&](const UINode& node) {
@@ -30,7 +39,6 @@ std::vector<UIRaycastResult> UIRaycast(Scene& scene, Vec2 screenPoint) {
     });
   }
   std::reverse(hits.begin(), hits.end());
-  return hits;
 }
 
 }  // namespace engine

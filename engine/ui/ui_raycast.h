@@ -25,5 +25,7 @@ struct UIRaycastResult {
 
 // `screenPoint` in screen pixels (origin top-left), for the scene's Screen.
 std::vector<UIRaycastResult> UIRaycast(Scene& scene, Vec2 screenPoint);
+// The same into `hits` (cleared first), whose room a caller that casts every frame keeps.
+void UIRaycast(Scene& scene, Vec2 screenPoint, std::vector<UIRaycastResult>& hits);
 
 }  // namespace engine

@@ -36,6 +36,11 @@ class Worker : public Component {
     co_await NextFrame();
     throw std::runtime_error("boom");
   }
+  Task<void> CancelNextFrame(Task<void>& victim) {
+    co_await NextFrame();
+    victim.Cancel();
+    co_await NextFrame();
+  }
   Task<void> Handle() {
     steps.push_back(1);
     co_await Delay(2000);
@@ -212,4 +217,28 @@ TEST(TaskFrameTest, AWaitBegunDuringAFrameIsServedOnALaterOne) {
   UpdateWaiter& w = scene.CreateGameObject("w").AddComponent<UpdateWaiter>();
   scene.RunFrames(4);
   EXPECT_EQ(w.resumedOn, (std::vector<uint64_t>{2, 3}));
+}
+
+// The next-frame list is served from its second buffer while resumed routines wait again in the
+// first: one resumed earlier in the pass may cancel one later in it, which then never resumes,
+// and the rest go on frame after frame, with room taken ahead or not.
+TEST_F(TaskTest, ARoutineResumedFromTheNextFrameListMayCancelOneLaterInIt) {
+  for (size_t reserved : {0u, 8u}) {
+    Scene own;
+    own.System<TaskScheduler>().ReserveNextFrame(reserved);
+    Worker& w = own.CreateGameObject("w").AddComponent<Worker>();
+    Worker& o = own.CreateGameObject("o").AddComponent<Worker>();
+    Task<void> later;
+    Task<void> first = w.CancelNextFrame(later);
+    later = w.CountFrames(3);
+    Task<void> other = o.CountFrames(2);
+    own.RunFrame(1.0f / 60);
+    EXPECT_TRUE(later.IsCanceled());
+    EXPECT_EQ(w.steps, (std::vector<int>{0}));
+    own.RunFrames(2);
+    EXPECT_TRUE(first.IsDone());
+    EXPECT_EQ(o.steps, (std::vector<int>{0, 1, 100}));
+    EXPECT_EQ(w.steps, (std::vector<int>{0}));
+    EXPECT_EQ(own.System<TaskScheduler>().waitingCount(), 0u);
+  }
 }

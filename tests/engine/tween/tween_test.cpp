@@ -61,6 +61,29 @@ TEST(TweenOrderTest, YoyoComesBackAndTimeScaleSpeedsItUp) {
   EXPECT_EQ(o.transform().localScale(), Vec3(1, 1, 1));
 }
 
+// A finished tween nobody holds gives its state to the next one: the new tween starts with the
+// defaults, not the old one's ease, loops or target, and a handle still held keeps its own state.
+TEST(TweenOrderTest, ANewTweenOverAFinishedOnesStateStartsAfresh) {
+  Scene scene;
+  GameObject& a = scene.CreateGameObject("a");
+  GameObject& b = scene.CreateGameObject("b");
+  Tween::LocalScale(a.transform(), {2, 2, 2}, 0.5f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
+  TweenHandle held = Tween::Position(a.transform(), {5, 0, 0}, 0.25f);
+  scene.RunFrames(61);  // both done
+  EXPECT_EQ(a.transform().localScale(), Vec3(1, 1, 1));
+  EXPECT_FALSE(held.isPlaying());
+  TweenHandle h = Tween::Position(b.transform(), {1, 0, 0}, 1.0f);
+  scene.RunFrames(30);
+  EXPECT_NEAR(b.transform().position().x, Evaluate(Ease::OutQuad, 0.5f), 1e-4f);
+  EXPECT_EQ(a.transform().localScale(), Vec3(1, 1, 1));
+  EXPECT_EQ(a.transform().position(), Vec3(5, 0, 0));
+  EXPECT_FALSE(held.isPlaying());
+  scene.RunFrames(30);
+  EXPECT_FALSE(h.isPlaying());
+  EXPECT_EQ(b.transform().position(), Vec3(1, 0, 0));
+  EXPECT_EQ(scene.System<TweenManager>().activeCount(), 0u);
+}
+
 TEST(TweenOrderTest, FloatTweenReportsEveryFrameTheLastIncluded) {
   Scene scene;
   GameObject& o = scene.CreateGameObject("o");
