@@ -38,7 +38,14 @@ Camera* RenderSystem::mainCamera() const {
 }
 
 void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r, r.renderSlot_); }
-void RenderSystem::Remove(MeshRenderer& r) { meshRenderers_.Remove(r.renderSlot_); }
+void RenderSystem::Remove(MeshRenderer& r) {
+  meshRenderers_.Remove(r.renderSlot_);
+  if (r.bucket_ < 0) return;
+  // The instance stays in the last list built until the next build fills the hole.
+  buckets_[static_cast<size_t>(r.bucket_)].members[r.instance_] = nullptr;
+  holes_.push_back({static_cast<uint32_t>(r.bucket_), r.instance_});
+  r.bucket_ = -1;
+}
 void RenderSystem::Add(LineRenderer& r) { lineRenderers_.Add(r, r.renderSlot_); }
 void RenderSystem::Remove(LineRenderer& r) { lineRenderers_.Remove(r.renderSlot_); }
 void RenderSystem::Add(TrailRenderer& r) { trailRenderers_.Add(r, r.renderSlot_); }
@@ -71,14 +78,16 @@ const DrawList& RenderSystem::BuildDrawList() {
   billboardRotation_ = camera != nullptr ? camera->transform().rotation() : IdentityRotation();
 
   const double now = scene_.time().time;
-  for (size_t i = 0; i < trailRenderers_.size(); ++i) trailRenderers_[i].Sample(now);
+  drawnTrails_.clear();
+  for (size_t i = 0; i < trailRenderers_.size(); ++i) {
+    if (trailRenderers_[i].Sample(now)) drawnTrails_.push_back(&trailRenderers_[i]);
+  }
 
-  for (Bucket& b : buckets_) b.instances.clear();
   AddMeshInstances();
   AddParticleInstances();
   FillBatches();
   AddLineGeometry(viewDirection);
-  AddTrailGeometry(viewDirection);
+  AddTrailGeometry(viewDirection, now);
   CollectUIQuads();
   if (buckets_.size() >= kBucketsBeforeCompaction) CompactBuckets();
   return list_;
@@ -93,6 +102,7 @@ uint32_t RenderSystem::FindBucket(const Mesh* mesh, const Material* material, bo
   added.mesh = mesh;
   added.material = material;
   added.blended = blended;
+  added.memberColor = material->color;
   added.lastUsed = compactions_;
   return static_cast<uint32_t>(buckets_.size() - 1);
 }
@@ -105,24 +115,82 @@ void RenderSystem::CompactBuckets() {
   for (Bucket& b : buckets_) {
     if (!b.instances.empty()) b.lastUsed = compactions_;
   }
-  if (std::erase_if(buckets_, [&](const Bucket& b) { return compactions_ - b.lastUsed > kIdleCompactions; }) > 0) ++bucketEpoch_;
+  // An idle bucket has no members, so only the members of the buckets that stay move up.
+  if (std::erase_if(buckets_, [&](const Bucket& b) { return compactions_ - b.lastUsed > kIdleCompactions; }) == 0) return;
+  for (size_t i = 0; i < buckets_.size(); ++i) {
+    for (MeshRenderer* r : buckets_[i].members) r->bucket_ = static_cast<int32_t>(i);
+  }
+}
+
+void RenderSystem::FillHoles() {
+  // Each hole takes the bucket's last member, after the holes at its end are dropped.
+  for (const Hole& hole : holes_) {
+    Bucket& b = buckets_[hole.bucket];
+    while (!b.members.empty() && b.members.back() == nullptr) b.members.pop_back();
+    if (hole.instance >= b.members.size() || b.members[hole.instance] != nullptr) continue;
+    MeshRenderer* last = b.members.back();
+    b.members[hole.instance] = last;
+    b.instances[hole.instance] = b.instances[b.members.size() - 1];
+    last->instance_ = hole.instance;
+    b.members.pop_back();
+  }
+  holes_.clear();
+}
+
+void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
+  Bucket& b = buckets_[bucket];
+  r.bucket_ = static_cast<int32_t>(bucket);
+  r.instance_ = static_cast<uint32_t>(b.members.size());
+  r.drawnVersion_ = r.transform().version();
+  b.members.push_back(&r);
+  b.instances.push_back({WorldMatrix(r.transform()), b.memberColor});
+}
+
+void RenderSystem::Leave(MeshRenderer& r) {
+  Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
+  MeshRenderer* last = b.members.back();
+  b.members[r.instance_] = last;
+  b.instances[r.instance_] = b.instances[b.members.size() - 1];
+  last->instance_ = r.instance_;
+  b.members.pop_back();
+  b.instances.pop_back();
+  r.bucket_ = -1;
 }
 
 void RenderSystem::AddMeshInstances() {
+  // Runs first on the lists: last frame's particle instances go, the holes are filled.
+  for (Bucket& b : buckets_) b.instances.resize(b.members.size());
+  FillHoles();
+  for (Bucket& b : buckets_) b.instances.resize(b.members.size());
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
     MeshRenderer& r = meshRenderers_[i];
-    if (!r.visible || r.mesh == nullptr || r.material == nullptr) continue;
+    if (!r.visible || r.mesh == nullptr || r.material == nullptr) {
+      if (r.bucket_ >= 0) Leave(r);
+      continue;
+    }
     const Mesh* mesh = r.mesh.get();
     const Material* material = r.material.get();
     const bool blended = material->transparent();
-    if (mesh != r.cachedMesh_ || material != r.cachedMaterial_ || r.bucketEpoch_ != bucketEpoch_ ||
-        buckets_[r.bucket_].blended != blended) {
-      r.bucket_ = FindBucket(mesh, material, blended);
-      r.cachedMesh_ = mesh;
-      r.cachedMaterial_ = material;
-      r.bucketEpoch_ = bucketEpoch_;
+    if (r.bucket_ >= 0) {
+      const Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
+      if (b.mesh == mesh && b.material == material && b.blended == blended) {
+        const Transform& t = r.transform();
+        if (t.version() != r.drawnVersion_) {
+          buckets_[static_cast<size_t>(r.bucket_)].instances[r.instance_].model = WorldMatrix(t);
+          r.drawnVersion_ = t.version();
+        }
+        continue;
+      }
+      Leave(r);
     }
-    buckets_[r.bucket_].instances.push_back({WorldMatrix(r.transform()), material->color});
+    Join(r, FindBucket(mesh, material, blended));
+  }
+  // A material's colour may change at any time; the buckets whose material changed it rewrite
+  // their members' colours.
+  for (Bucket& b : buckets_) {
+    if (b.members.empty() || b.material->color == b.memberColor) continue;
+    b.memberColor = b.material->color;
+    for (InstanceData& instance : b.instances) instance.color = b.memberColor;
   }
 }
 
@@ -200,10 +268,15 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
   }
 }
 
-void RenderSystem::AddTrailGeometry(const Vec3& viewDirection) {
-  for (size_t i = 0; i < trailRenderers_.size(); ++i) {
-    const TrailRenderer& trail = trailRenderers_[i];
-    if (!trail.emitting || trail.pointCount() == 0 || trail.time <= 0.0f) continue;
+void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
+  // Only the trails that said, as they were sampled, that they have a ribbon: a still trail
+  // (one point where its object is) costs nothing here.
+  for (const TrailRenderer* drawn : drawnTrails_) {
+    const TrailRenderer& trail = *drawn;
+    const size_t count = trail.pointCount();
+    // The object's place ends the ribbon unless the newest point is already there.
+    const Vec3 head = trail.transform().position();
+    const bool headApart = glm::distance(head, trail.point(count - 1)) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();
     strip_.clear();
     auto add = [&](const Vec3& position, double age) {
@@ -211,14 +284,13 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection) {
       strip_.push_back({position, trail.width * 0.5f * remaining, Color{color.r, color.g, color.b, color.a * remaining}});
     };
     // The ring walked in place, oldest first, without a division per point.
-    const size_t ringSize = trail.points_.size();
-    for (size_t p = 0, at = trail.head_; p < trail.pointCount(); ++p) {
+    const double sinceEpoch = now - trail.epoch_;
+    for (size_t p = 0, at = trail.head_; p < count; ++p) {
       const TrailRenderer::TrailPoint& point = trail.points_[at];
-      add(point.position, trail.now_ - point.time);
-      if (++at == ringSize) at = 0;
+      add(point.position, sinceEpoch - point.since);
+      if (++at == trail.capacity_) at = 0;
     }
-    const Vec3 head = trail.transform().position();
-    if (glm::distance(head, trail.point(trail.pointCount() - 1)) > 0.0f) add(head, 0.0);
+    if (headApart) add(head, 0.0);
     EmitStrip(viewDirection);
   }
 }

@@ -5,8 +5,8 @@
 // emitting hides the trail and forgets its points, so a pooled object that is moved and shown
 // again does not draw a streak from its old place.
 
+#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/material.h"
@@ -25,10 +25,11 @@ class TrailRenderer : public Component {
   void Clear();
   // Recorded points, oldest first, without the object's current position.
   size_t pointCount() const { return count_; }
-  Vec3 point(size_t i) const { return points_[(head_ + i) % points_.size()].position; }
+  Vec3 point(size_t i) const { return points_[Wrap(head_ + i)].position; }
 
   // Records the object's position at scene time `now`; the render system calls it every frame.
-  void Sample(double now);
+  // True when the trail has a ribbon to draw: two points or more with the object's place.
+  bool Sample(double now);
 
  protected:
   void OnEnable() override;
@@ -36,18 +37,23 @@ class TrailRenderer : public Component {
 
  private:
   friend class RenderSystem;
+  // Thousands of trails hold a full ring each, so a point is kept small: its time is seconds
+  // after the trail's epoch_, which moves up whenever the ring runs empty (or, for a trail that
+  // never stops, now and then), so the offsets stay small and exact enough.
   struct TrailPoint {
     Vec3 position;
-    double time;
+    float since;  // seconds after epoch_
   };
-  double pointTime(size_t i) const { return points_[(head_ + i) % points_.size()].time; }
+  size_t Wrap(size_t i) const { return i < capacity_ ? i : i - capacity_; }
   void Reserve();  // the ring sized to maxPoints
+  void Rebase();
 
   int renderSlot_ = -1;
-  std::vector<TrailPoint> points_;  // a ring of maxPoints entries, head_ the oldest
-  size_t head_ = 0;
-  size_t count_ = 0;
-  double now_ = 0.0;
+  uint16_t capacity_ = 0;
+  uint16_t head_ = 0;  // the oldest point
+  uint16_t count_ = 0;
+  double epoch_ = 0.0;
+  std::unique_ptr<TrailPoint[]> points_;  // a ring of capacity_ entries
 };
 
 }  // namespace engine
