@@ -224,22 +224,28 @@ void RenderSystem::FillBatches() {
   }
 }
 
-void RenderSystem::EmitStrip(const Vec3& viewDirection) {
-  const size_t n = strip_.size();
+template <class PointAt>
+void RenderSystem::EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at) {
   if (n < 2) return;
-  // Each point gets a left and a right vertex, across its direction of travel and the view.
-  // Written in place: thousands of trails a frame.
+  // Each point gets a left and a right vertex, across its direction of travel (from the point
+  // before it to the one after) and the view. Written in place, each point asked for once:
+  // thousands of trails a frame.
   const size_t first = list_.geometry.size();
   list_.geometry.resize(first + 2 * n);
   ColorVertex* vertex = list_.geometry.data() + first;
+  StripPoint before = at(0), current = before, after = at(1);
   for (size_t i = 0; i < n; ++i) {
-    const Vec3 tangent = strip_[i + 1 < n ? i + 1 : i].position - strip_[i > 0 ? i - 1 : i].position;
+    const Vec3 tangent = after.position - before.position;
     Vec3 side = glm::cross(tangent, viewDirection);
     if (glm::dot(side, side) < 1e-12f) side = Vec3(-tangent.y, tangent.x, 0.0f);
     const float length = glm::length(side);
-    side = length > 1e-6f ? side * (strip_[i].halfWidth / length) : Vec3(0.0f);
-    *vertex++ = {strip_[i].position - side, strip_[i].color};
-    *vertex++ = {strip_[i].position + side, strip_[i].color};
+    side = length > 1e-6f ? side * (current.halfWidth / length) : Vec3(0.0f);
+    *vertex++ = {current.position - side, current.color};
+    *vertex++ = {current.position + side, current.color};
+    if (i + 1 == n) break;
+    before = current;
+    current = after;
+    if (i + 2 < n) after = at(i + 2);
   }
   const size_t firstIndex = list_.geometryIndices.size();
   list_.geometryIndices.resize(firstIndex + 6 * (n - 1));
@@ -264,7 +270,7 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
     strip_.clear();
     for (const Vec3& p : line.points) strip_.push_back({Vec3(toWorld * Vec4(p, 1.0f)), line.width * 0.5f, color});
     if (line.loop) strip_.push_back(strip_.front());
-    EmitStrip(viewDirection);
+    EmitStrip(strip_.size(), viewDirection, [&](size_t p) { return strip_[p]; });
   }
 }
 
@@ -278,20 +284,19 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     const Vec3 head = trail.transform().position();
     const bool headApart = glm::distance(head, trail.point(count - 1)) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();
-    strip_.clear();
-    auto add = [&](const Vec3& position, double age) {
+    const float halfWidth = trail.width * 0.5f;
+    const auto style = [&](const Vec3& position, double age) {
       const float remaining = std::clamp(1.0f - static_cast<float>(age) / trail.time, 0.0f, 1.0f);
-      strip_.push_back({position, trail.width * 0.5f * remaining, Color{color.r, color.g, color.b, color.a * remaining}});
+      return StripPoint{position, halfWidth * remaining, Color{color.r, color.g, color.b, color.a * remaining}};
     };
-    // The ring walked in place, oldest first, without a division per point.
-    const double sinceEpoch = now - trail.epoch_;
-    for (size_t p = 0, at = trail.head_; p < count; ++p) {
+    // The ring read in place, oldest first, then the object's place.
+    EmitStrip(count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
+      if (p == count) return style(head, 0.0);
+      size_t at = trail.head_ + p;
+      if (at >= trail.capacity_) at -= trail.capacity_;
       const TrailRenderer::TrailPoint& point = trail.points_[at];
-      add(point.position, sinceEpoch - point.since);
-      if (++at == trail.capacity_) at = 0;
-    }
-    if (headApart) add(head, 0.0);
-    EmitStrip(viewDirection);
+      return style(point.position, now - point.time());
+    });
   }
 }
 

@@ -90,8 +90,10 @@ class RenderSystem final : public SceneSystem {
     float halfWidth;
     Color color;
   };
-  // Appends strip_ as a ribbon of quads facing the view to the list's geometry.
-  void EmitStrip(const Vec3& viewDirection);
+  // Appends the n points at(0) ... at(n - 1) as a ribbon of quads facing the view to the list's
+  // geometry.
+  template <class PointAt>
+  void EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at);
   void AddLineGeometry(const Vec3& viewDirection);
   void AddTrailGeometry(const Vec3& viewDirection, double now);
   void FillBatches();
@@ -110,7 +112,7 @@ class RenderSystem final : public SceneSystem {
   std::vector<Hole> holes_;  // left by renderers removed since the last build
   std::shared_ptr<Material> defaultParticleMaterial_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
-  std::vector<StripPoint> strip_;
+  std::vector<StripPoint> strip_;  // a line's points in world space
   std::vector<const TrailRenderer*> drawnTrails_;  // sampled this frame with a ribbon to draw
   std::vector<UIQuadSource*> uiSources_;
   DrawList list_;

@@ -11,8 +11,6 @@ namespace {
 
 // The ring holds at most this many points, whatever maxPoints asks.
 constexpr int kMostPoints = 4096;
-// A trail that keeps moving moves its epoch up after this many seconds.
-constexpr double kRebaseAfter = 64.0;
 
 }  // namespace
 
@@ -27,8 +25,7 @@ bool TrailRenderer::Sample(double now) {
     return false;
   }
   Reserve();
-  const double sinceEpoch = now - epoch_;
-  while (count_ > 0 && sinceEpoch - points_[head_].since > time) {
+  while (count_ > 0 && now - points_[head_].time() > time) {
     head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
   }
@@ -37,25 +34,15 @@ bool TrailRenderer::Sample(double now) {
     const float moved = glm::distance(points_[Wrap(head_ + count_ - 1u)].position, position);
     if (moved < minVertexDistance) return time > 0.0f && count_ + (moved > 0.0f ? 1 : 0) >= 2;
   }
-  if (count_ == 0) {
-    epoch_ = now;
-  } else if (sinceEpoch > kRebaseAfter) {
-    Rebase();
-  }
   if (count_ == capacity_) {
     head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
   }
-  points_[Wrap(head_ + count_)] = {position, static_cast<float>(now - epoch_)};
+  TrailPoint& added = points_[Wrap(head_ + count_)];
+  added.position = position;
+  added.SetTime(now);
   ++count_;
   return time > 0.0f && count_ >= 2;
-}
-
-void TrailRenderer::Rebase() {
-  // The oldest point's time becomes the epoch; the others keep their distance from it.
-  const float shift = points_[head_].since;
-  for (size_t i = 0; i < count_; ++i) points_[Wrap(head_ + i)].since -= shift;
-  epoch_ += shift;
 }
 
 void TrailRenderer::Reserve() {

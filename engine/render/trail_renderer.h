@@ -6,6 +6,7 @@
 // again does not draw a streak from its old place.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -37,22 +38,26 @@ class TrailRenderer : public Component {
 
  private:
   friend class RenderSystem;
-  // Thousands of trails hold a full ring each, so a point is kept small: its time is seconds
-  // after the trail's epoch_, which moves up whenever the ring runs empty (or, for a trail that
-  // never stops, now and then), so the offsets stay small and exact enough.
+  // Thousands of trails hold a full ring each, so a point is packed into 20 bytes: its scene
+  // time, a double, is kept in two 32-bit words.
   struct TrailPoint {
     Vec3 position;
-    float since;  // seconds after epoch_
+    uint32_t timeWords[2];
+    double time() const {
+      double t;
+      std::memcpy(&t, timeWords, sizeof t);
+      return t;
+    }
+    void SetTime(double t) { std::memcpy(timeWords, &t, sizeof t); }
   };
+  static_assert(sizeof(TrailPoint) == 20);
   size_t Wrap(size_t i) const { return i < capacity_ ? i : i - capacity_; }
   void Reserve();  // the ring sized to maxPoints
-  void Rebase();
 
   int renderSlot_ = -1;
   uint16_t capacity_ = 0;
   uint16_t head_ = 0;  // the oldest point
   uint16_t count_ = 0;
-  double epoch_ = 0.0;
   std::unique_ptr<TrailPoint[]> points_;  // a ring of capacity_ entries
 };
 

@@ -197,7 +197,7 @@ TEST_F(RenderFixture, TrailFollowsItsObjectFadesAndHidesWhenNotEmitting) {
   EXPECT_EQ(trail.point(0), Vec3(5, 5, 0));
 }
 
-TEST_F(RenderFixture, ATrailThatNeverStopsKeepsItsLastTimeSpanOnlyAfterMinutes) {
+TEST_F(RenderFixture, ATrailThatNeverStopsKeepsJustItsLastTimeSpan) {
   engine::GameObject& ball = scene.CreateGameObject("Ball");
   auto& trail = ball.AddComponent<engine::TrailRenderer>();
   trail.time = 0.5f;
