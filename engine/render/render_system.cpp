@@ -89,7 +89,8 @@ const DrawList& RenderSystem::BuildDrawList() {
   AddLineGeometry(viewDirection);
   AddTrailGeometry(viewDirection, now);
   CollectUIQuads();
-  if (buckets_.size() >= kBucketsBeforeCompaction) CompactBuckets();
+  // Holes name buckets by index: a renderer removed while the list was built waits for the next.
+  if (buckets_.size() >= kBucketsBeforeCompaction && holes_.empty()) CompactBuckets();
   return list_;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -131,6 +132,31 @@ TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) {
     }
     scene.RunFrame(1.0f / 60.0f);
     ASSERT_EQ(drawn(), expected()) << "frame " << frame;
+  }
+}
+
+TEST_F(RenderFixture, IdleBatchesAreDroppedAndThePiecesLeftKeepTheirPlaces) {
+  // Many materials used once, then put away: their buckets go after a while, and the pieces of
+  // the buckets that stay must still find theirs.
+  std::vector<engine::MeshRenderer*> pieces;
+  for (int i = 0; i < 80; ++i) {
+    pieces.push_back(&Piece(Vec3(i, 0, 0), engine::Material::Create("Lit/Color", {0.01f * i, 0, 0, 1})));
+  }
+  scene.RunFrame(1.0f / 60.0f);
+  ASSERT_EQ(renderer.drawList().batches.size(), 80u);
+  for (int i = 0; i < 80; ++i) {
+    if (i % 10 != 9) pieces[i]->gameObject().SetActive(false);
+  }
+  scene.RunFrames(200, 1.0f / 60.0f);
+  for (int i = 9; i < 80; i += 10) pieces[i]->transform().SetPosition(Vec3(i, 5, 0));
+  scene.RunFrame(1.0f / 60.0f);
+  const auto& batches = renderer.drawList().batches;
+  ASSERT_EQ(batches.size(), 8u);
+  for (const engine::InstanceBatch& b : batches) {
+    ASSERT_EQ(b.count, 1u);
+    const int i = static_cast<int>(std::lround(b.instances[0].color.r * 100.0f));
+    EXPECT_EQ(i % 10, 9);
+    EXPECT_EQ(Vec3(b.instances[0].model[3]), Vec3(i, 5, 0));
   }
 }
 
