@@ -123,17 +123,24 @@ void RenderSystem::CompactBuckets() {
   }
 }
 
+void RenderSystem::MoveLastInto(Bucket& b, uint32_t instance) {
+  MeshRenderer* last = b.members.back();
+  b.members[instance] = last;
+  b.instances[instance] = b.instances[b.members.size() - 1];
+  last->instance_ = instance;
+  b.members.pop_back();
+  b.instances.pop_back();
+}
+
 void RenderSystem::FillHoles() {
-  // Each hole takes the bucket's last member, after the holes at its end are dropped.
+  // Each hole takes the bucket's last member, once the holes at its end are dropped.
   for (const Hole& hole : holes_) {
     Bucket& b = buckets_[hole.bucket];
-    while (!b.members.empty() && b.members.back() == nullptr) b.members.pop_back();
-    if (hole.instance >= b.members.size() || b.members[hole.instance] != nullptr) continue;
-    MeshRenderer* last = b.members.back();
-    b.members[hole.instance] = last;
-    b.instances[hole.instance] = b.instances[b.members.size() - 1];
-    last->instance_ = hole.instance;
-    b.members.pop_back();
+    while (!b.members.empty() && b.members.back() == nullptr) {
+      b.members.pop_back();
+      b.instances.pop_back();
+    }
+    if (hole.instance < b.members.size() && b.members[hole.instance] == nullptr) MoveLastInto(b, hole.instance);
   }
   holes_.clear();
 }
@@ -148,13 +155,7 @@ void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
 }
 
 void RenderSystem::Leave(MeshRenderer& r) {
-  Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
-  MeshRenderer* last = b.members.back();
-  b.members[r.instance_] = last;
-  b.instances[r.instance_] = b.instances[b.members.size() - 1];
-  last->instance_ = r.instance_;
-  b.members.pop_back();
-  b.instances.pop_back();
+  MoveLastInto(buckets_[static_cast<size_t>(r.bucket_)], r.instance_);
   r.bucket_ = -1;
 }
 
@@ -162,7 +163,6 @@ void RenderSystem::AddMeshInstances() {
   // Runs first on the lists: last frame's particle instances go, the holes are filled.
   for (Bucket& b : buckets_) b.instances.resize(b.members.size());
   FillHoles();
-  for (Bucket& b : buckets_) b.instances.resize(b.members.size());
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
     MeshRenderer& r = meshRenderers_[i];
     if (!r.visible || r.mesh == nullptr || r.material == nullptr) {
@@ -283,7 +283,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     const size_t count = trail.pointCount();
     // The object's place ends the ribbon unless the newest point is already there.
     const Vec3 head = trail.transform().position();
-    const bool headApart = glm::distance(head, trail.point(count - 1)) > 0.0f;
+    const bool headApart = glm::distance(head, trail.points_[trail.Wrap(trail.head_ + count - 1)].position) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();
     const float halfWidth = trail.width * 0.5f;
     const auto style = [&](const Vec3& position, double age) {
@@ -293,9 +293,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     // The ring read in place, oldest first, then the object's place.
     EmitStrip(count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
       if (p == count) return style(head, 0.0);
-      size_t at = trail.head_ + p;
-      if (at >= trail.capacity_) at -= trail.capacity_;
-      const TrailRenderer::TrailPoint& point = trail.points_[at];
+      const TrailRenderer::TrailPoint& point = trail.points_[trail.Wrap(trail.head_ + p)];
       return style(point.position, now - point.time());
     });
   }

@@ -80,6 +80,8 @@ class RenderSystem final : public SceneSystem {
 
   uint32_t FindBucket(const Mesh* mesh, const Material* material, bool blended);
   void CompactBuckets();
+  // Moves the bucket's last member (and its instance) into `instance`.
+  void MoveLastInto(Bucket& b, uint32_t instance);
   void FillHoles();
   void Join(MeshRenderer& r, uint32_t bucket);
   void Leave(MeshRenderer& r);

@@ -1,6 +1,7 @@
 #include "engine/render/trail_renderer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/assets/registry.h"
 #include "engine/core/transform.h"
@@ -9,8 +10,8 @@
 namespace engine {
 namespace {
 
-// The ring holds at most this many points, whatever maxPoints asks.
-constexpr int kMostPoints = 4096;
+// The ring holds at most this many points, whatever maxPoints asks: its indices are 16 bits.
+constexpr int kMostPoints = std::numeric_limits<uint16_t>::max();
 
 }  // namespace
 

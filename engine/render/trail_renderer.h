@@ -26,7 +26,7 @@ class TrailRenderer : public Component {
   void Clear();
   // Recorded points, oldest first, without the object's current position.
   size_t pointCount() const { return count_; }
-  Vec3 point(size_t i) const { return points_[Wrap(head_ + i)].position; }
+  Vec3 point(size_t i) const { return points_[(head_ + i) % capacity_].position; }
 
   // Records the object's position at scene time `now`; the render system calls it every frame.
   // True when the trail has a ribbon to draw: two points or more with the object's place.
