@@ -9,6 +9,9 @@
 #include "engine/core/transform.h"
 #include "engine/task/scheduler.h"
 
+const std::array<engine::Vec3, 5> Ball::dropVectors = {engine::Vec3(0, 1, 0), engine::Vec3(1, 1, 0), engine::Vec3(-1, 1, 0),
+                                                      engine::Vec3(1, 0, 0), engine::Vec3(-1, 1, 0)};
+
 void Ball::SetRuby(bool isRuby) {
   if (engine::MeshRenderer* renderer = meshRenderer.Get()) {
     renderer->material = isRuby ? rubyMaterial : ballMaterial;

@@ -6,6 +6,7 @@
 // Pieces are only ever created and taken back by the pool.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "base/check_point_enum.h"
@@ -36,8 +37,8 @@ class Ball : public engine::Component {
   std::shared_ptr<engine::Material> ballMaterial;
   std::shared_ptr<engine::Material> rubyMaterial;
   // Subtracted from the piece's position to place a copy; the first puts it one unit below.
-  const std::array<engine::Vec3, 5> dropVectors = {engine::Vec3(0, 1, 0), engine::Vec3(1, 1, 0), engine::Vec3(-1, 1, 0),
-                                                   engine::Vec3(1, 0, 0), engine::Vec3(-1, 1, 0)};
+  // The same for every piece, so it is kept once rather than in each of thousands.
+  static const std::array<engine::Vec3, 5> dropVectors;
 
   // Run-time state.
   CheckPointEnum checkPointFlag = CheckPointEnum::None;
@@ -71,6 +72,6 @@ class Ball : public engine::Component {
 
   bool isRuby_ = false;
   // The pool that cloned the piece and its place in the pool's list; told when it goes inactive.
+  uint32_t poolIndex_ = 0;
   engine::Ref<BallPool> pool_;
-  size_t poolIndex_ = 0;
 };

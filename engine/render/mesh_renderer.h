@@ -1,6 +1,7 @@
 #pragma once
 // Draws a mesh with a material at its object's transform. Renderers that share a mesh and a
-// material are drawn together, instanced, in one draw call.
+// material are drawn together, instanced, in one draw call; a renderer whose transform has not
+// changed keeps its instance from the frame before.
 
 #include <cstdint>
 #include <memory>
@@ -24,11 +25,12 @@ class MeshRenderer : public Component {
  private:
   friend class RenderSystem;
   int renderSlot_ = -1;
-  // The draw bucket found for (mesh, material) the last time, while bucketEpoch_ holds.
-  const Mesh* cachedMesh_ = nullptr;
-  const Material* cachedMaterial_ = nullptr;
-  uint32_t bucket_ = 0;
-  uint32_t bucketEpoch_ = 0;
+  // Its place in the render system's instance lists, kept from frame to frame: the bucket of
+  // its mesh and material (-1: none), its instance there, and the transform version its matrix
+  // was built from.
+  int32_t bucket_ = -1;
+  uint32_t instance_ = 0;
+  uint32_t drawnVersion_ = 0;
 };
 
 }  // namespace engine

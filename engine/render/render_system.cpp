@@ -43,7 +43,14 @@ void RenderSystem::ReserveRenderers(size_t count) {
 }
 
 void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r, r.renderSlot_); }
-void RenderSystem::Remove(MeshRenderer& r) { meshRenderers_.Remove(r.renderSlot_); }
+void RenderSystem::Remove(MeshRenderer& r) {
+  meshRenderers_.Remove(r.renderSlot_);
+  if (r.bucket_ < 0) return;
+  // The instance stays in the last list built until the next build fills the hole.
+  buckets_[static_cast<size_t>(r.bucket_)].members[r.instance_] = nullptr;
+  holes_.push_back({static_cast<uint32_t>(r.bucket_), r.instance_});
+  r.bucket_ = -1;
+}
 void RenderSystem::Add(LineRenderer& r) { lineRenderers_.Add(r, r.renderSlot_); }
 void RenderSystem::Remove(LineRenderer& r) { lineRenderers_.Remove(r.renderSlot_); }
 void RenderSystem::Add(TrailRenderer& r) { trailRenderers_.Add(r, r.renderSlot_); }
@@ -76,16 +83,19 @@ const DrawList& RenderSystem::BuildDrawList() {
   billboardRotation_ = camera != nullptr ? camera->transform().rotation() : IdentityRotation();
 
   const double now = scene_.time().time;
-  for (size_t i = 0; i < trailRenderers_.size(); ++i) trailRenderers_[i].Sample(now);
+  drawnTrails_.clear();
+  for (size_t i = 0; i < trailRenderers_.size(); ++i) {
+    if (trailRenderers_[i].Sample(now)) drawnTrails_.push_back(&trailRenderers_[i]);
+  }
 
-  for (Bucket& b : buckets_) b.instances.clear();
   AddMeshInstances();
   AddParticleInstances();
   FillBatches();
   AddLineGeometry(viewDirection);
-  AddTrailGeometry(viewDirection);
+  AddTrailGeometry(viewDirection, now);
   CollectUIQuads();
-  if (buckets_.size() >= kBucketsBeforeCompaction) CompactBuckets();
+  // Holes name buckets by index: a renderer removed while the list was built waits for the next.
+  if (buckets_.size() >= kBucketsBeforeCompaction && holes_.empty()) CompactBuckets();
   return list_;
 }
 
@@ -98,6 +108,7 @@ uint32_t RenderSystem::FindBucket(const Mesh* mesh, const Material* material, bo
   added.mesh = mesh;
   added.material = material;
   added.blended = blended;
+  added.memberColor = material->color;
   added.lastUsed = compactions_;
   return static_cast<uint32_t>(buckets_.size() - 1);
 }
@@ -110,24 +121,82 @@ void RenderSystem::CompactBuckets() {
   for (Bucket& b : buckets_) {
     if (!b.instances.empty()) b.lastUsed = compactions_;
   }
-  if (std::erase_if(buckets_, [&](const Bucket& b) { return compactions_ - b.lastUsed > kIdleCompactions; }) > 0) ++bucketEpoch_;
+  // An idle bucket has no members, so only the members of the buckets that stay move up.
+  if (std::erase_if(buckets_, [&](const Bucket& b) { return compactions_ - b.lastUsed > kIdleCompactions; }) == 0) return;
+  for (size_t i = 0; i < buckets_.size(); ++i) {
+    for (MeshRenderer* r : buckets_[i].members) r->bucket_ = static_cast<int32_t>(i);
+  }
+}
+
+void RenderSystem::MoveLastInto(Bucket& b, uint32_t instance) {
+  MeshRenderer* last = b.members.back();
+  b.members[instance] = last;
+  b.instances[instance] = b.instances[b.members.size() - 1];
+  last->instance_ = instance;
+  b.members.pop_back();
+  b.instances.pop_back();
+}
+
+void RenderSystem::FillHoles() {
+  // Each hole takes the bucket's last member, once the holes at its end are dropped.
+  for (const Hole& hole : holes_) {
+    Bucket& b = buckets_[hole.bucket];
+    while (!b.members.empty() && b.members.back() == nullptr) {
+      b.members.pop_back();
+      b.instances.pop_back();
+    }
+    if (hole.instance < b.members.size() && b.members[hole.instance] == nullptr) MoveLastInto(b, hole.instance);
+  }
+  holes_.clear();
+}
+
+void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
+  Bucket& b = buckets_[bucket];
+  r.bucket_ = static_cast<int32_t>(bucket);
+  r.instance_ = static_cast<uint32_t>(b.members.size());
+  r.drawnVersion_ = r.transform().version();
+  b.members.push_back(&r);
+  b.instances.push_back({WorldMatrix(r.transform()), b.memberColor});
+}
+
+void RenderSystem::Leave(MeshRenderer& r) {
+  MoveLastInto(buckets_[static_cast<size_t>(r.bucket_)], r.instance_);
+  r.bucket_ = -1;
 }
 
 void RenderSystem::AddMeshInstances() {
+  // Runs first on the lists: last frame's particle instances go, the holes are filled.
+  for (Bucket& b : buckets_) b.instances.resize(b.members.size());
+  FillHoles();
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
     MeshRenderer& r = meshRenderers_[i];
-    if (!r.visible || r.mesh == nullptr || r.material == nullptr) continue;
+    if (!r.visible || r.mesh == nullptr || r.material == nullptr) {
+      if (r.bucket_ >= 0) Leave(r);
+      continue;
+    }
     const Mesh* mesh = r.mesh.get();
     const Material* material = r.material.get();
     const bool blended = material->transparent();
-    if (mesh != r.cachedMesh_ || material != r.cachedMaterial_ || r.bucketEpoch_ != bucketEpoch_ ||
-        buckets_[r.bucket_].blended != blended) {
-      r.bucket_ = FindBucket(mesh, material, blended);
-      r.cachedMesh_ = mesh;
-      r.cachedMaterial_ = material;
-      r.bucketEpoch_ = bucketEpoch_;
+    if (r.bucket_ >= 0) {
+      const Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
+      if (b.mesh == mesh && b.material == material && b.blended == blended) {
+        const Transform& t = r.transform();
+        if (t.version() != r.drawnVersion_) {
+          buckets_[static_cast<size_t>(r.bucket_)].instances[r.instance_].model = WorldMatrix(t);
+          r.drawnVersion_ = t.version();
+        }
+        continue;
+      }
+      Leave(r);
     }
-    buckets_[r.bucket_].instances.push_back({WorldMatrix(r.transform()), material->color});
+    Join(r, FindBucket(mesh, material, blended));
+  }
+  // A material's colour may change at any time; the buckets whose material changed it rewrite
+  // their members' colours.
+  for (Bucket& b : buckets_) {
+    if (b.members.empty() || b.material->color == b.memberColor) continue;
+    b.memberColor = b.material->color;
+    for (InstanceData& instance : b.instances) instance.color = b.memberColor;
   }
 }
 
@@ -161,22 +230,28 @@ void RenderSystem::FillBatches() {
   }
 }
 
-void RenderSystem::EmitStrip(const Vec3& viewDirection) {
-  const size_t n = strip_.size();
+template <class PointAt>
+void RenderSystem::EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at) {
   if (n < 2) return;
-  // Each point gets a left and a right vertex, across its direction of travel and the view.
-  // Written in place: thousands of trails a frame.
+  // Each point gets a left and a right vertex, across its direction of travel (from the point
+  // before it to the one after) and the view. Written in place, each point asked for once:
+  // thousands of trails a frame.
   const size_t first = list_.geometry.size();
   list_.geometry.resize(first + 2 * n);
   ColorVertex* vertex = list_.geometry.data() + first;
+  StripPoint before = at(0), current = before, after = at(1);
   for (size_t i = 0; i < n; ++i) {
-    const Vec3 tangent = strip_[i + 1 < n ? i + 1 : i].position - strip_[i > 0 ? i - 1 : i].position;
+    const Vec3 tangent = after.position - before.position;
     Vec3 side = glm::cross(tangent, viewDirection);
     if (glm::dot(side, side) < 1e-12f) side = Vec3(-tangent.y, tangent.x, 0.0f);
     const float length = glm::length(side);
-    side = length > 1e-6f ? side * (strip_[i].halfWidth / length) : Vec3(0.0f);
-    *vertex++ = {strip_[i].position - side, strip_[i].color};
-    *vertex++ = {strip_[i].position + side, strip_[i].color};
+    side = length > 1e-6f ? side * (current.halfWidth / length) : Vec3(0.0f);
+    *vertex++ = {current.position - side, current.color};
+    *vertex++ = {current.position + side, current.color};
+    if (i + 1 == n) break;
+    before = current;
+    current = after;
+    if (i + 2 < n) after = at(i + 2);
   }
   const size_t firstIndex = list_.geometryIndices.size();
   list_.geometryIndices.resize(firstIndex + 6 * (n - 1));
@@ -201,30 +276,31 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
     strip_.clear();
     for (const Vec3& p : line.points) strip_.push_back({Vec3(toWorld * Vec4(p, 1.0f)), line.width * 0.5f, color});
     if (line.loop) strip_.push_back(strip_.front());
-    EmitStrip(viewDirection);
+    EmitStrip(strip_.size(), viewDirection, [&](size_t p) { return strip_[p]; });
   }
 }
 
-void RenderSystem::AddTrailGeometry(const Vec3& viewDirection) {
-  for (size_t i = 0; i < trailRenderers_.size(); ++i) {
-    const TrailRenderer& trail = trailRenderers_[i];
-    if (!trail.emitting || trail.pointCount() == 0 || trail.time <= 0.0f) continue;
-    const Color color = trail.material != nullptr ? trail.material->color : Color::White();
-    strip_.clear();
-    auto add = [&](const Vec3& position, double age) {
-      const float remaining = std::clamp(1.0f - static_cast<float>(age) / trail.time, 0.0f, 1.0f);
-      strip_.push_back({position, trail.width * 0.5f * remaining, Color{color.r, color.g, color.b, color.a * remaining}});
-    };
-    // The ring walked in place, oldest first, without a division per point.
-    const size_t ringSize = trail.points_.size();
-    for (size_t p = 0, at = trail.head_; p < trail.pointCount(); ++p) {
-      const TrailRenderer::TrailPoint& point = trail.points_[at];
-      add(point.position, trail.now_ - point.time);
-      if (++at == ringSize) at = 0;
-    }
+void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
+  // Only the trails that said, as they were sampled, that they have a ribbon: a still trail
+  // (one point where its object is) costs nothing here.
+  for (const TrailRenderer* drawn : drawnTrails_) {
+    const TrailRenderer& trail = *drawn;
+    const size_t count = trail.pointCount();
+    // The object's place ends the ribbon unless the newest point is already there.
     const Vec3 head = trail.transform().position();
-    if (glm::distance(head, trail.point(trail.pointCount() - 1)) > 0.0f) add(head, 0.0);
-    EmitStrip(viewDirection);
+    const bool headApart = glm::distance(head, trail.points_[trail.Wrap(trail.head_ + count - 1)].position) > 0.0f;
+    const Color color = trail.material != nullptr ? trail.material->color : Color::White();
+    const float halfWidth = trail.width * 0.5f;
+    const auto style = [&](const Vec3& position, double age) {
+      const float remaining = std::clamp(1.0f - static_cast<float>(age) / trail.time, 0.0f, 1.0f);
+      return StripPoint{position, halfWidth * remaining, Color{color.r, color.g, color.b, color.a * remaining}};
+    };
+    // The ring read in place, oldest first, then the object's place.
+    EmitStrip(count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
+      if (p == count) return style(head, 0.0);
+      const TrailRenderer::TrailPoint& point = trail.points_[trail.Wrap(trail.head_ + p)];
+      return style(point.position, now - point.time());
+    });
   }
 }
 

@@ -65,17 +65,30 @@ class RenderSystem final : public SceneSystem {
   void Remove(Camera& c);
 
  private:
-  // The instances of one mesh with one material, gathered this frame.
+  // The instances of one mesh with one material. The first members.size() are the mesh
+  // renderers', kept from frame to frame (a removed renderer leaves a hole, filled at the next
+  // build); the particles' follow, gathered afresh every frame.
   struct Bucket {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     bool blended = false;
+    Color memberColor;  // the colour the members' instances hold
     std::vector<InstanceData> instances;
+    std::vector<MeshRenderer*> members;
     uint64_t lastUsed = 0;  // the compaction that last saw it hold instances
+  };
+  struct Hole {
+    uint32_t bucket;
+    uint32_t instance;
   };
 
   uint32_t FindBucket(const Mesh* mesh, const Material* material, bool blended);
   void CompactBuckets();
+  // Moves the bucket's last member (and its instance) into `instance`.
+  void MoveLastInto(Bucket& b, uint32_t instance);
+  void FillHoles();
+  void Join(MeshRenderer& r, uint32_t bucket);
+  void Leave(MeshRenderer& r);
   void AddMeshInstances();
   void AddParticleInstances();
   struct StripPoint {
@@ -83,10 +96,12 @@ class RenderSystem final : public SceneSystem {
     float halfWidth;
     Color color;
   };
-  // Appends strip_ as a ribbon of quads facing the view to the list's geometry.
-  void EmitStrip(const Vec3& viewDirection);
+  // Appends the n points at(0) ... at(n - 1) as a ribbon of quads facing the view to the list's
+  // geometry.
+  template <class PointAt>
+  void EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at);
   void AddLineGeometry(const Vec3& viewDirection);
-  void AddTrailGeometry(const Vec3& viewDirection);
+  void AddTrailGeometry(const Vec3& viewDirection, double now);
   void FillBatches();
   void CollectUIQuads();
 
@@ -100,10 +115,11 @@ class RenderSystem final : public SceneSystem {
   std::vector<Camera*> cameras_;  // few; kept in activation order
   std::vector<Bucket> buckets_;
   uint64_t compactions_ = 0;
-  uint32_t bucketEpoch_ = 1;  // grows when buckets are compacted, so cached indices go stale
+  std::vector<Hole> holes_;  // left by renderers removed since the last build
   std::shared_ptr<Material> defaultParticleMaterial_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
-  std::vector<StripPoint> strip_;
+  std::vector<StripPoint> strip_;  // a line's points in world space
+  std::vector<const TrailRenderer*> drawnTrails_;  // sampled this frame with a ribbon to draw
   std::vector<UIQuadSource*> uiSources_;
   DrawList list_;
 };

@@ -1,43 +1,56 @@
 #include "engine/render/trail_renderer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/assets/registry.h"
 #include "engine/core/transform.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
+namespace {
+
+// The ring holds at most this many points, whatever maxPoints asks: its indices are 16 bits.
+constexpr int kMostPoints = std::numeric_limits<uint16_t>::max();
+
+}  // namespace
 
 void TrailRenderer::Clear() {
   head_ = 0;
   count_ = 0;
 }
 
-void TrailRenderer::Sample(double now) {
-  now_ = now;
+bool TrailRenderer::Sample(double now) {
   if (!emitting) {
     Clear();
-    return;
+    return false;
   }
   Reserve();
-  while (count_ > 0 && now - pointTime(0) > time) {
-    head_ = (head_ + 1) % points_.size();
+  while (count_ > 0 && now - points_[head_].time() > time) {
+    head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
   }
   const Vec3 position = transform().position();
-  if (count_ > 0 && glm::distance(point(count_ - 1), position) < minVertexDistance) return;
-  if (count_ == points_.size()) {
-    head_ = (head_ + 1) % points_.size();
+  if (count_ > 0) {
+    const float moved = glm::distance(points_[Wrap(head_ + count_ - 1u)].position, position);
+    if (moved < minVertexDistance) return time > 0.0f && count_ + (moved > 0.0f ? 1 : 0) >= 2;
+  }
+  if (count_ == capacity_) {
+    head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
   }
-  points_[(head_ + count_) % points_.size()] = {position, now};
+  TrailPoint& added = points_[Wrap(head_ + count_)];
+  added.position = position;
+  added.SetTime(now);
   ++count_;
+  return time > 0.0f && count_ >= 2;
 }
 
 void TrailRenderer::Reserve() {
-  const size_t capacity = static_cast<size_t>(std::max(maxPoints, 2));
-  if (points_.size() == capacity) return;
-  points_.assign(capacity, TrailPoint{Vec3(0.0f), 0.0});
+  const size_t capacity = static_cast<size_t>(std::clamp(maxPoints, 2, kMostPoints));
+  if (capacity_ == capacity) return;
+  points_ = std::make_unique<TrailPoint[]>(capacity);
+  capacity_ = static_cast<uint16_t>(capacity);
   Clear();
 }
 

@@ -5,8 +5,9 @@
 // emitting hides the trail and forgets its points, so a pooled object that is moved and shown
 // again does not draw a streak from its old place.
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/material.h"
@@ -25,10 +26,11 @@ class TrailRenderer : public Component {
   void Clear();
   // Recorded points, oldest first, without the object's current position.
   size_t pointCount() const { return count_; }
-  Vec3 point(size_t i) const { return points_[(head_ + i) % points_.size()].position; }
+  Vec3 point(size_t i) const { return points_[(head_ + i) % capacity_].position; }
 
   // Records the object's position at scene time `now`; the render system calls it every frame.
-  void Sample(double now);
+  // True when the trail has a ribbon to draw: two points or more with the object's place.
+  bool Sample(double now);
 
  protected:
   void OnEnable() override;
@@ -36,18 +38,27 @@ class TrailRenderer : public Component {
 
  private:
   friend class RenderSystem;
+  // Thousands of trails hold a full ring each, so a point is packed into 20 bytes: its scene
+  // time, a double, is kept in two 32-bit words.
   struct TrailPoint {
     Vec3 position;
-    double time;
+    uint32_t timeWords[2];
+    double time() const {
+      double t;
+      std::memcpy(&t, timeWords, sizeof t);
+      return t;
+    }
+    void SetTime(double t) { std::memcpy(timeWords, &t, sizeof t); }
   };
-  double pointTime(size_t i) const { return points_[(head_ + i) % points_.size()].time; }
+  static_assert(sizeof(TrailPoint) == 20);
+  size_t Wrap(size_t i) const { return i < capacity_ ? i : i - capacity_; }
   void Reserve();  // the ring sized to maxPoints
 
   int renderSlot_ = -1;
-  std::vector<TrailPoint> points_;  // a ring of maxPoints entries, head_ the oldest
-  size_t head_ = 0;
-  size_t count_ = 0;
-  double now_ = 0.0;
+  uint16_t capacity_ = 0;
+  uint16_t head_ = 0;  // the oldest point
+  uint16_t count_ = 0;
+  std::unique_ptr<TrailPoint[]> points_;  // a ring of capacity_ entries
 };
 
 }  // namespace engine

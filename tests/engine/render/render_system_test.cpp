@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
@@ -74,6 +79,87 @@ TEST_F(RenderFixture, PiecesSharingMeshAndMaterialAreOneInstancedBatch) {
   EXPECT_EQ(backend.lastInstanceCount(), 96u);
 }
 
+// Instances are kept from frame to frame and only rebuilt for what changed: whatever the pieces
+// do, every frame's batches must hold exactly the visible pieces, each once, at its place, in its
+// material's colour of that frame.
+TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) {
+  std::vector<engine::MeshRenderer*> pieces;
+  for (int i = 0; i < 40; ++i) pieces.push_back(&Piece(Vec3(i, 0, 0), i % 3 == 0 ? blue : red));
+  engine::GameObject& holder = scene.CreateGameObject("Holder");  // a parent that moves its children
+  for (int i = 0; i < 5; ++i) pieces[i]->transform().SetParent(&holder.transform());
+  using Drawn = std::tuple<float, float, float, float, float, float, float, const engine::Mesh*>;
+  const auto drawn = [&] {
+    std::vector<Drawn> all;
+    for (const engine::InstanceBatch& b : renderer.drawList().batches) {
+      for (uint32_t i = 0; i < b.count; ++i) {
+        const engine::InstanceData& d = b.instances[i];
+        all.emplace_back(d.model[3].x, d.model[3].y, d.model[3].z, d.color.r, d.color.g, d.color.b, d.color.a, b.mesh);
+      }
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  const auto expected = [&] {
+    std::vector<Drawn> all;
+    for (engine::MeshRenderer* r : pieces) {
+      if (r == nullptr || !r->isActiveAndEnabled() || !r->visible || r->material == nullptr) continue;
+      const Vec3 p = r->transform().position();
+      const engine::Color c = r->material->color;
+      all.emplace_back(p.x, p.y, p.z, c.r, c.g, c.b, c.a, r->mesh.get());
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  const auto cube = engine::meshes::Box();
+  for (int frame = 0; frame < 13; ++frame) {
+    switch (frame) {
+      case 1: pieces[7]->transform().SetPosition(Vec3(7, 3, 0)); break;          // moved
+      case 2: holder.transform().SetPosition(Vec3(0, -2, 0)); break;             // moved by its parent
+      case 3: for (int i : {10, 11, 39}) pieces[i]->gameObject().SetActive(false); break;  // holes, one at an end
+      case 4: pieces[10]->gameObject().SetActive(true); pieces[12]->visible = false; break;
+      case 5: red->color = {0, 1, 0, 1}; break;                                  // every red piece turns green
+      case 6: pieces[13]->material = blue; pieces[14]->mesh = cube; break;       // to other batches
+      case 7: pieces[12]->visible = true; pieces[15]->SetEnabled(false); pieces[16]->SetEnabled(false); break;
+      case 8: scene.Destroy(pieces[17]->gameObject()); pieces[17] = nullptr; break;
+      case 9: blue->color.a = 0.5f; pieces[18]->transform().SetPosition(Vec3(0, 9, 0)); break;  // blended now
+      case 10: pieces[15]->SetEnabled(true); pieces[0]->material = nullptr; break;
+      case 11:  // every piece moves, wherever its instance has moved to
+        for (engine::MeshRenderer* r : pieces) {
+          if (r != nullptr) r->transform().SetLocalPosition(r->transform().localPosition() + Vec3(0, 0.5f, 0));
+        }
+        break;
+      default: break;
+    }
+    scene.RunFrame(1.0f / 60.0f);
+    ASSERT_EQ(drawn(), expected()) << "frame " << frame;
+  }
+}
+
+TEST_F(RenderFixture, IdleBatchesAreDroppedAndThePiecesLeftKeepTheirPlaces) {
+  // Many materials used once, then put away: their buckets go after a while, and the pieces of
+  // the buckets that stay must still find theirs.
+  std::vector<engine::MeshRenderer*> pieces;
+  for (int i = 0; i < 80; ++i) {
+    pieces.push_back(&Piece(Vec3(i, 0, 0), engine::Material::Create("Lit/Color", {0.01f * i, 0, 0, 1})));
+  }
+  scene.RunFrame(1.0f / 60.0f);
+  ASSERT_EQ(renderer.drawList().batches.size(), 80u);
+  for (int i = 0; i < 80; ++i) {
+    if (i % 10 != 9) pieces[i]->gameObject().SetActive(false);
+  }
+  scene.RunFrames(200, 1.0f / 60.0f);
+  for (int i = 9; i < 80; i += 10) pieces[i]->transform().SetPosition(Vec3(i, 5, 0));
+  scene.RunFrame(1.0f / 60.0f);
+  const auto& batches = renderer.drawList().batches;
+  ASSERT_EQ(batches.size(), 8u);
+  for (const engine::InstanceBatch& b : batches) {
+    ASSERT_EQ(b.count, 1u);
+    const int i = static_cast<int>(std::lround(b.instances[0].color.r * 100.0f));
+    EXPECT_EQ(i % 10, 9);
+    EXPECT_EQ(Vec3(b.instances[0].model[3]), Vec3(i, 5, 0));
+  }
+}
+
 TEST_F(RenderFixture, TransparentMaterialsDrawAfterOpaqueOnes) {
   auto glass = engine::Material::Create("Unlit/Color", {1, 1, 1, 0.5f});
   Piece(Vec3(0), glass);
@@ -135,6 +221,44 @@ TEST_F(RenderFixture, TrailFollowsItsObjectFadesAndHidesWhenNotEmitting) {
   scene.RunFrame(1.0f / 60.0f);
   ASSERT_EQ(trail.pointCount(), 1u);
   EXPECT_EQ(trail.point(0), Vec3(5, 5, 0));
+}
+
+TEST_F(RenderFixture, ATrailThatNeverStopsKeepsJustItsLastTimeSpan) {
+  engine::GameObject& ball = scene.CreateGameObject("Ball");
+  auto& trail = ball.AddComponent<engine::TrailRenderer>();
+  trail.time = 0.5f;
+  trail.minVertexDistance = 0.01f;
+  const int frames = 150 * 60;  // two and a half minutes, one point a frame
+  for (int i = 0; i < frames; ++i) {
+    ball.transform().SetPosition(Vec3(0.02f * static_cast<float>(i % 1000), 0, 0));
+    scene.RunFrame(1.0f / 60.0f);
+  }
+  // Half a second of points: 30 frames' worth, the oldest 29 frames back.
+  ASSERT_GE(trail.pointCount(), 30u);
+  ASSERT_LE(trail.pointCount(), 31u);
+  const int newest = (frames - 1) % 1000;
+  EXPECT_NEAR(trail.point(trail.pointCount() - 1).x, 0.02f * newest, 1e-4f);
+  EXPECT_NEAR(trail.point(0).x, 0.02f * static_cast<float>(newest - static_cast<int>(trail.pointCount()) + 1), 1e-4f);
+  // The ribbon fades from nothing at its oldest end to full at the object.
+  const auto& geometry = renderer.drawList().geometry;
+  ASSERT_EQ(geometry.size(), 2 * trail.pointCount());
+  EXPECT_LT(geometry.front().color.a, 0.05f);
+  EXPECT_EQ(geometry.back().color.a, 1.0f);
+}
+
+TEST_F(RenderFixture, AStillTrailDrawsNothingAndStartsFromItsLastPlace) {
+  engine::GameObject& ball = scene.CreateGameObject("Ball");
+  auto& trail = ball.AddComponent<engine::TrailRenderer>();
+  trail.time = 5.0f;  // its one point stays while it stands
+  ball.transform().SetPosition(Vec3(1, 2, 0));
+  scene.RunFrames(60, 1.0f / 60.0f);
+  EXPECT_EQ(trail.pointCount(), 1u);
+  EXPECT_TRUE(renderer.drawList().geometry.empty());
+  ball.transform().SetPosition(Vec3(1, 1, 0));  // moves off: a ribbon from where it stood
+  scene.RunFrame(1.0f / 60.0f);
+  ASSERT_EQ(trail.pointCount(), 2u);
+  EXPECT_EQ(trail.point(0), Vec3(1, 2, 0));
+  EXPECT_EQ(renderer.drawList().geometry.size(), 4u);
 }
 
 TEST_F(RenderFixture, ParticleBurstFallsFadesAndEnds) {
