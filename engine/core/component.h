@@ -59,13 +59,15 @@ class Component : public Object {
   friend class Scene;
   friend class ComponentHooks;
 
+  // Packed: thousands of pieces carry several components each. Derived classes' fields start in
+  // the bytes after the flags.
+  uint32_t sceneIndex_ = 0;
   GameObject* gameObject_ = nullptr;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool live_ = false;  // OnEnable ran and OnDisable has not
-  bool destroyed_ = false;
-  size_t sceneIndex_ = 0;
+  bool enabled_ : 1 = true;
+  bool awoken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool live_ : 1 = false;  // OnEnable ran and OnDisable has not
+  bool destroyed_ : 1 = false;
 };
 
 // Lets engine systems (physics trigger dispatch, platform pause) call the protected hooks.

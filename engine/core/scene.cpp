@@ -45,7 +45,7 @@ Scene* Scene::Current() {
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& ref = *object;
-  ref.sceneIndex_ = objects_.size();
+  ref.sceneIndex_ = static_cast<uint32_t>(objects_.size());
   objects_.push_back(std::move(object));
   if (parent != nullptr && !parent->gameObject().IsAlive()) {
     // A child of a destroyed parent would outlive it: it goes with it.
@@ -144,7 +144,7 @@ size_t Scene::objectCount() const {
 }
 
 void Scene::Register(Component& component) {
-  component.sceneIndex_ = components_.size();
+  component.sceneIndex_ = static_cast<uint32_t>(components_.size());
   components_.push_back(&component);
 }
 
@@ -257,7 +257,7 @@ void Scene::FreeDestroyed() {
   size_t kept = 0;
   for (size_t i = 0; i < components_.size(); ++i) {
     if (components_[i] != nullptr) {
-      components_[i]->sceneIndex_ = kept;
+      components_[i]->sceneIndex_ = static_cast<uint32_t>(kept);
       components_[kept++] = components_[i];
     }
   }
@@ -265,7 +265,7 @@ void Scene::FreeDestroyed() {
   kept = 0;
   for (size_t i = 0; i < objects_.size(); ++i) {
     if (objects_[i] != nullptr) {
-      objects_[i]->sceneIndex_ = kept;
+      objects_[i]->sceneIndex_ = static_cast<uint32_t>(kept);
       objects_[kept++] = std::move(objects_[i]);
     }
   }

@@ -351,7 +351,10 @@ void PhysicsWorld::AttachCollider(Collider& c) {
     c.rigidBody_ = nullptr;
     c.ownsBody_ = true;
   }
+  // Listed before the build, which keeps the frame it built in for it.
+  if (c.ownsBody_ || &c.gameObject() != &rb->gameObject()) AddMovable(c);
   if (!BuildFixtures(c)) {
+    RemoveMovable(c);
     if (c.ownsBody_) DestroyOwnBody(c);
     c.body_ = nullptr;
     c.rigidBody_ = nullptr;
@@ -360,7 +363,6 @@ void PhysicsWorld::AttachCollider(Collider& c) {
   }
   ++c.simulationGeneration_;
   c.builtVersion_ = c.transform().version();
-  if (c.ownsBody_ || &c.gameObject() != &rb->gameObject()) AddMovable(c);
   if (rb != nullptr) ApplyMass(*rb);
 }
 
@@ -401,7 +403,7 @@ bool PhysicsWorld::BuildFixtures(Collider& c) {
   // objects are carried along before anything is built).
   const Transform& owner = c.rigidBody_ != nullptr ? c.rigidBody_->transform() : c.transform();
   ShapeFrame frame = ShapeFrame::Of(c.transform(), PlanePosition(owner), ZAngle(owner.rotation()));
-  c.layer_ = c.gameObject().layer();
+  c.layer_ = static_cast<uint8_t>(c.gameObject().layer());
   b2FixtureDef def;
   def.friction = c.friction_;
   def.restitution = c.bounciness_;
@@ -420,7 +422,7 @@ bool PhysicsWorld::BuildFixtures(Collider& c) {
   }
   b2Fixture* newest = c.body_->GetFixtureList();  // Box2D puts new fixtures first
   c.fixture_ = newest != nullptr && UserData<Collider>(*newest) == &c ? newest : nullptr;
-  c.frame_ = frame;
+  if (c.movableIndex_ >= 0) movables_[static_cast<size_t>(c.movableIndex_)].frame = frame;
   return c.fixture_ != nullptr;
 }
 
@@ -491,7 +493,7 @@ void PhysicsWorld::PushMovedObjects(bool drive) {
   }
   if (!drive) return;
   for (size_t i = 0; i < movables_.size(); ++i) {
-    Collider* c = movables_[i];
+    Collider* c = movables_[i].collider;
     if (c->transform().version() != c->builtVersion_) FollowObject(*c);
   }
 }
@@ -577,18 +579,19 @@ void PhysicsWorld::RefreshScale(RigidBody& rb) {
 void PhysicsWorld::FollowObject(Collider& c) {
   const Transform& t = c.transform();
   c.builtVersion_ = t.version();
+  const ShapeFrame built = movables_[static_cast<size_t>(c.movableIndex_)].frame;  // a copy: rebuilding may move the list
   if (c.ownsBody_) {
     Vec2 p = PlanePosition(t);
     float angle = ZAngle(t.rotation());
     ShapeFrame frame = ShapeFrame::Of(t, p, angle);
     b2Body& body = *c.body_;
-    if (frame.NearlyEquals(c.frame_)) {
+    if (frame.NearlyEquals(built)) {
       // A static collider that starts to move becomes kinematic: only then can it be driven.
       if (body.GetType() == b2_staticBody) MakeMovable(c);
       if (Drive(body, {p.x, p.y}, angle, {0.0f, 0.0f}, 0.0f)) return;
     }
     body.SetTransform({p.x, p.y}, angle);  // a jump, or a new shape: placed at once
-    if (!frame.NearlyEquals(c.frame_)) ReplaceFixtures(c);
+    if (!frame.NearlyEquals(built)) ReplaceFixtures(c);
     WakeAround(body);
     return;
   }
@@ -597,7 +600,7 @@ void PhysicsWorld::FollowObject(Collider& c) {
   RigidBody& rb = *c.rigidBody_;
   const Transform& owner = rb.transform();
   ShapeFrame frame = ShapeFrame::Of(t, PlanePosition(owner), ZAngle(owner.rotation()));
-  if (!frame.NearlyEquals(c.frame_)) {
+  if (!frame.NearlyEquals(built)) {
     ReplaceFixtures(c);
     ApplyMass(rb);
     rb.body_->SetAwake(true);
@@ -704,14 +707,14 @@ void PhysicsWorld::RefilterAll() {
 void PhysicsWorld::AddMovable(Collider& c) {
   if (c.movableIndex_ >= 0) return;
   c.movableIndex_ = static_cast<int>(movables_.size());
-  movables_.push_back(&c);
+  movables_.push_back({&c, ShapeFrame{}});
 }
 
 void PhysicsWorld::RemoveMovable(Collider& c) {
   if (c.movableIndex_ < 0) return;
-  Collider* last = movables_.back();
+  Movable& last = movables_.back();
+  last.collider->movableIndex_ = c.movableIndex_;
   movables_[static_cast<size_t>(c.movableIndex_)] = last;
-  last->movableIndex_ = c.movableIndex_;
   movables_.pop_back();
   c.movableIndex_ = -1;
 }
