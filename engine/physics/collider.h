@@ -80,7 +80,6 @@ class Collider : public Component {
   uint32_t builtVersion_ = 0;          // transform version the shape was placed at
   uint32_t simulationGeneration_ = 0;  // grows each time it enters the simulation
   int movableIndex_ = -1;
-  PhysicsWorld* world_ = nullptr;
   b2Body* body_ = nullptr;        // the body its fixtures are on
   b2Fixture* fixture_ = nullptr;  // its first fixture; null outside the simulation
   RigidBody* rigidBody_ = nullptr;

@@ -66,20 +66,11 @@ PhysicsWorld::~PhysicsWorld() {
       if (Collider* c = UserData<Collider>(*f)) {
         c->body_ = nullptr;
         c->fixture_ = nullptr;
-        c->world_ = nullptr;
       }
     }
   }
   for (b2Joint* joint = world_->GetJointList(); joint != nullptr; joint = joint->GetNext()) {
     if (auto* owner = reinterpret_cast<PointJoint*>(joint->GetUserData().pointer)) owner->joint_ = nullptr;
-  }
-  for (RigidBody* rb : bodies_) rb->world_ = nullptr;
-  for (RigidBody* rb : nestedBodies_) rb->world_ = nullptr;
-  for (const Ref<RigidBody>& rb : pendingBodies_) {
-    if (rb != nullptr) rb->world_ = nullptr;
-  }
-  for (const Ref<Collider>& c : pendingColliders_) {
-    if (c != nullptr) c->world_ = nullptr;
   }
   for (const Ref<PointJoint>& j : pendingJoints_) {
     if (j != nullptr) j->world_ = nullptr;

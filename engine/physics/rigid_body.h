@@ -65,6 +65,7 @@ class RigidBody final : public Component {
   friend class PointJoint;
 
   void SaveMotion();
+  PhysicsWorld& world() const;
 
   // Ordered to pack: the flags fill the bytes after Component's.
   bool isKinematic_ = false;
@@ -82,7 +83,6 @@ class RigidBody final : public Component {
   float angularVelocity_ = 0.0f;
 
   // Simulation state, kept by PhysicsWorld.
-  PhysicsWorld* world_ = nullptr;
   b2Body* body_ = nullptr;
   Quat tilt_{1.0f, 0.0f, 0.0f, 0.0f};  // the object's rotation with its z part taken out
   Vec3 scale_{1.0f};                   // lossy scale its colliders were built for
