@@ -104,6 +104,7 @@ void Scene::DestroyComponent(Component& c) {
   }
   if (c.awoken_) c.OnDestroy();
   hasDestroyed_ = true;
+  TrimPendingStarts();
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
@@ -170,6 +171,18 @@ void Scene::Deactivate(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
   c.OnDisable();
+  TrimPendingStarts();
+}
+
+// Entries RunStarts would skip leave the end of the queue at once: a pool that clones thousands
+// of pieces and switches each off straight away leaves no queue of that size behind. (Switched
+// on again, a component queues itself anew.)
+void Scene::TrimPendingStarts() {
+  while (!pendingStart_.empty()) {
+    const Component* c = pendingStart_.back().Get();
+    if (c != nullptr && !c->started_ && c->live_) return;
+    pendingStart_.pop_back();
+  }
 }
 
 void Scene::EndBuild() {

@@ -145,6 +145,7 @@ class Scene {
   void Deactivate(Component& component);  // stopped being active and enabled
   void DestroyComponent(Component& component);
   void RunStarts();
+  void TrimPendingStarts();
   void RunUpdates();
   void FreeDestroyed();
 

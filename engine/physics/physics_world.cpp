@@ -144,6 +144,13 @@ void PhysicsWorld::StepOnce() {
 
 // ---- entering and leaving ----------------------------------------------------------------------
 
+// Stale entries at the end of the queues go at once, so that a pool that clones thousands of
+// pieces and switches them off straight away leaves no queue of that size behind.
+template <class T>
+bool PhysicsWorld::IsQueued(const T* component) {
+  return component != nullptr && component->pending_;
+}
+
 void PhysicsWorld::AddBody(RigidBody& body) {
   if (body.pending_ || body.body_ != nullptr) return;
   body.pending_ = true;
@@ -151,7 +158,8 @@ void PhysicsWorld::AddBody(RigidBody& body) {
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& body) {
-  body.pending_ = false;  // its queue entry is skipped
+  body.pending_ = false;  // its queue entry is skipped, or dropped here when it is the last
+  while (!pendingBodies_.empty() && !IsQueued(pendingBodies_.back().Get())) pendingBodies_.pop_back();
   if (body.body_ != nullptr) DestroyBody(body);
 }
 
@@ -163,6 +171,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 void PhysicsWorld::RemoveCollider(Collider& collider) {
   collider.wanted_ = false;
   collider.pending_ = false;
+  while (!pendingColliders_.empty() && !IsQueued(pendingColliders_.back().Get())) pendingColliders_.pop_back();
   DetachCollider(collider);
 }
 

@@ -116,6 +116,8 @@ class PhysicsWorld final : public SceneSystem {
   void RemoveJoint(PointJoint& joint);
   void QueueCollider(Collider& collider);
   void QueueJoint(PointJoint& joint);
+  template <class T>
+  static bool IsQueued(const T* component);
 
   // Before each step and each query: build what is pending, carry moved objects along.
   void BuildPending();
