@@ -144,8 +144,9 @@ void PhysicsWorld::StepOnce() {
 
 // ---- entering and leaving ----------------------------------------------------------------------
 
-// Stale entries at the end of the queues go at once, so that a pool that clones thousands of
-// pieces and switches them off straight away leaves no queue of that size behind.
+// Whether a queue entry is still to be built. RemoveBody and RemoveCollider drop the stale entries
+// at the end of their queues at once, so that a pool that clones thousands of pieces and
+// switches them off straight away leaves no queue of that size behind.
 template <class T>
 bool PhysicsWorld::IsQueued(const T* component) {
   return component != nullptr && component->pending_;
@@ -579,7 +580,7 @@ void PhysicsWorld::RefreshScale(RigidBody& rb) {
 void PhysicsWorld::FollowObject(Collider& c) {
   const Transform& t = c.transform();
   c.builtVersion_ = t.version();
-  const ShapeFrame built = movables_[static_cast<size_t>(c.movableIndex_)].frame;  // a copy: rebuilding may move the list
+  const ShapeFrame built = movables_[static_cast<size_t>(c.movableIndex_)].frame;  // a copy: the list may change
   if (c.ownsBody_) {
     Vec2 p = PlanePosition(t);
     float angle = ZAngle(t.rotation());
