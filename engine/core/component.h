@@ -48,7 +48,8 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // The base does nothing: the scene notes that it ran and calls it no more.
+  virtual void Update() { emptyUpdate_ = true; }
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnDisable() {}
@@ -68,6 +69,7 @@ class Component : public Object {
   bool started_ : 1 = false;
   bool live_ : 1 = false;  // OnEnable ran and OnDisable has not
   bool destroyed_ : 1 = false;
+  bool emptyUpdate_ : 1 = false;  // its Update is the base's
 };
 
 // Lets engine systems (physics trigger dispatch, platform pause) call the protected hooks.

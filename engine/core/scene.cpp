@@ -147,6 +147,7 @@ size_t Scene::objectCount() const {
 void Scene::Register(Component& component) {
   component.sceneIndex_ = static_cast<uint32_t>(components_.size());
   components_.push_back(&component);
+  updates_.push_back(1);
 }
 
 void Scene::Activate(Component& c) {
@@ -253,8 +254,11 @@ void Scene::RunStarts() {
 void Scene::RunUpdates() {
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (updates_[i] == 0) continue;
     Component* c = components_[i];
-    if (c != nullptr && c->started_ && c->live_) c->Update();
+    if (c == nullptr || !c->started_ || !c->live_) continue;
+    c->Update();
+    if (c->emptyUpdate_) updates_[i] = 0;  // (its memory stays until the frame's end, even if destroyed)
   }
 }
 
@@ -271,10 +275,12 @@ void Scene::FreeDestroyed() {
   for (size_t i = 0; i < components_.size(); ++i) {
     if (components_[i] != nullptr) {
       components_[i]->sceneIndex_ = static_cast<uint32_t>(kept);
+      updates_[kept] = updates_[i];
       components_[kept++] = components_[i];
     }
   }
   components_.resize(kept);
+  updates_.resize(kept);
   kept = 0;
   for (size_t i = 0; i < objects_.size(); ++i) {
     if (objects_[i] != nullptr) {

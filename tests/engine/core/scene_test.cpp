@@ -110,6 +110,25 @@ TEST_F(SceneTest, ObjectsSwitchedOffBeforeTheirFirstFrameStartOnceWhenTheyAreBac
   EXPECT_EQ(g_calls, (Calls{"b.Start", "a.Update", "b.Update", "c.Update"}));
 }
 
+TEST_F(SceneTest, UpdatesKeepTheirOrderBesideComponentsWithoutOneAsObjectsComeAndGo) {
+  GameObject& a = scene.CreateGameObject("a");
+  a.AddComponent<Recorder>("a");
+  GameObject& b = scene.CreateGameObject("b");
+  b.AddComponent<Other>();
+  b.AddComponent<Recorder>("b");
+  scene.CreateGameObject("c").AddComponent<Other>();
+  scene.CreateGameObject("d").AddComponent<Recorder>("d");
+  scene.RunFrames(2);
+  scene.Destroy(a);  // the frame's end closes the gap: every entry moves
+  b.SetActive(false);
+  scene.RunFrame(1.0f / 60);
+  g_calls.clear();
+  scene.RunFrame(1.0f / 60);
+  b.SetActive(true);
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(g_calls, (Calls{"d.Update", "b.OnEnable", "b.Update", "d.Update"}));
+}
+
 TEST_F(SceneTest, RefsTakenAfterDestroyStayNullAndAReusedSlotIsNotTheOldObject) {
   GameObject& first = scene.CreateGameObject("first");
   Ref<GameObject> before = &first;
