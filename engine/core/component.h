@@ -48,7 +48,8 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  // The base does nothing: the scene notes that it ran and calls it no more.
+  // The base does nothing: the scene notes that it ran and calls it no more (so an override
+  // never calls it).
   virtual void Update() { emptyUpdate_ = true; }
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnApplicationPause(bool paused) {}
