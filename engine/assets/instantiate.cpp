@@ -97,6 +97,7 @@ class Builder {
   }
 
   void AddComponents(GameObject& object, const ObjectTemplate& t, const Prefab& file, Scope scope) {
+    object.ReserveComponents(t.components.size());
     for (const ComponentTemplate& c : t.components) {
       if (c.type == nullptr) continue;  // a component whose type could not be read (its error is kept)
       void* typed = nullptr;

@@ -48,7 +48,9 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // The base does nothing: the scene notes that it ran and calls it no more (so an override
+  // never calls it).
+  virtual void Update() { emptyUpdate_ = true; }
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnDisable() {}
@@ -59,13 +61,16 @@ class Component : public Object {
   friend class Scene;
   friend class ComponentHooks;
 
+  // Packed: thousands of pieces carry several components each. Derived classes' fields start in
+  // the bytes after the flags.
+  uint32_t sceneIndex_ = 0;
   GameObject* gameObject_ = nullptr;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool live_ = false;  // OnEnable ran and OnDisable has not
-  bool destroyed_ = false;
-  size_t sceneIndex_ = 0;
+  bool enabled_ : 1 = true;
+  bool awoken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool live_ : 1 = false;  // OnEnable ran and OnDisable has not
+  bool destroyed_ : 1 = false;
+  bool emptyUpdate_ : 1 = false;  // its Update is the base's
 };
 
 // Lets engine systems (physics trigger dispatch, platform pause) call the protected hooks.

@@ -5,11 +5,18 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+namespace {
+const SharedText& Untagged() {
+  static const SharedText untagged("Untagged");
+  return untagged;
+}
+}  // namespace
+
+GameObject::GameObject(Scene& scene, std::string_view name) : scene_(&scene), name_(name), tag_(Untagged()), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void GameObject::SetLayer(int layer) { layer_ = static_cast<uint8_t>(layer < 0 ? 0 : (layer > 31 ? 31 : layer)); }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
@@ -39,7 +46,7 @@ void GameObject::RefreshActive(bool parentActive) {
 }
 
 std::string GameObject::path() const {
-  std::string result = name_;
+  std::string result = name_.str();
   for (const Transform* t = transform_.parent(); t != nullptr; t = t->parent()) {
     result = t->gameObject().name() + "/" + result;
   }

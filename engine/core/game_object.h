@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/shared_text.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -17,13 +18,13 @@ class Scene;
 
 class GameObject final : public Object {
  public:
-  GameObject(Scene& scene, std::string name);
+  GameObject(Scene& scene, std::string_view name);
   ~GameObject() override;
 
-  const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
-  const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  const std::string& name() const { return name_.str(); }
+  void SetName(std::string_view name) { name_ = SharedText(name); }
+  const std::string& tag() const { return tag_.str(); }
+  void SetTag(std::string_view tag) { tag_ = SharedText(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer);
@@ -75,6 +76,9 @@ class GameObject final : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Room for `count` more components, for a builder that knows how many are coming: one block
+  // of the right size instead of a growing one.
+  void ReserveComponents(size_t count) { components_.reserve(components_.size() + count); }
 
   // Destroys the component alone (OnDisable, OnDestroy now; memory at the end of the frame).
   void RemoveComponent(Component& component);
@@ -85,14 +89,15 @@ class GameObject final : public Object {
   void Attach(std::unique_ptr<Component> component);
   void RefreshActive(bool parentActive);
 
+  // Packed like Component's: every piece is one of these.
+  uint32_t sceneIndex_ = 0;
   Scene* scene_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
+  SharedText name_;
+  SharedText tag_;
+  uint8_t layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
-  size_t sceneIndex_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

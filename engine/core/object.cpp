@@ -28,7 +28,7 @@ Object::Object() {
     slot_ = static_cast<uint32_t>(table.generations.size());
     table.generations.push_back(0);
   }
-  generation_ = ++table.generations[slot_];  // now odd: alive
+  ++table.generations[slot_];  // now odd: alive
 }
 
 Object::~Object() {
@@ -36,13 +36,15 @@ Object::~Object() {
   Table().freeSlots.push_back(slot_);
 }
 
-bool Object::IsAlive() const { return SlotAlive(slot_, generation_); }
+bool Object::IsAlive() const { return (Table().generations[slot_] & 1u) != 0; }
+
+// The slot is this object's until its destructor, so its generation is the slot's while alive,
+// and one less once destruction made the slot's even.
+uint32_t Object::generation() const { return (Table().generations[slot_] - 1u) | 1u; }
 
 void Object::MarkDestroyed() {
-  SlotTable& table = Table();
-  if (table.generations[slot_] == generation_) {
-    ++table.generations[slot_];  // even: dead, and no longer this generation
-  }
+  uint32_t& generation = Table().generations[slot_];
+  if ((generation & 1u) != 0) ++generation;  // even: dead, and no longer this generation
 }
 
 bool Object::SlotAlive(uint32_t slot, uint32_t generation) {

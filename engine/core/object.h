@@ -25,7 +25,8 @@ class Object {
   bool IsAlive() const;
 
   uint32_t slot() const { return slot_; }
-  uint32_t generation() const { return generation_; }
+  // The slot's generation while this object holds it (kept in the live table, not here).
+  uint32_t generation() const;
 
   // Called by the scene when destruction takes effect: every Ref to this object goes null.
   void MarkDestroyed();
@@ -34,9 +35,9 @@ class Object {
   static bool SlotAlive(uint32_t slot, uint32_t generation);
 
  private:
+  // The four bytes after slot_ are left to derived classes (Component's scene index).
   uint64_t id_;
   uint32_t slot_;
-  uint32_t generation_;
 };
 
 // Weak handle. Compares equal to nullptr once its object is destroyed (or when empty).

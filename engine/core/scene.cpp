@@ -45,7 +45,7 @@ Scene* Scene::Current() {
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& ref = *object;
-  ref.sceneIndex_ = objects_.size();
+  ref.sceneIndex_ = static_cast<uint32_t>(objects_.size());
   objects_.push_back(std::move(object));
   if (parent != nullptr && !parent->gameObject().IsAlive()) {
     // A child of a destroyed parent would outlive it: it goes with it.
@@ -104,6 +104,7 @@ void Scene::DestroyComponent(Component& c) {
   }
   if (c.awoken_) c.OnDestroy();
   hasDestroyed_ = true;
+  TrimPendingStarts();
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
@@ -149,8 +150,9 @@ size_t Scene::objectCount() const {
 }
 
 void Scene::Register(Component& component) {
-  component.sceneIndex_ = components_.size();
+  component.sceneIndex_ = static_cast<uint32_t>(components_.size());
   components_.push_back(&component);
+  updates_.push_back(1);
 }
 
 void Scene::Activate(Component& c) {
@@ -175,6 +177,18 @@ void Scene::Deactivate(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
   c.OnDisable();
+  TrimPendingStarts();
+}
+
+// Entries RunStarts would skip leave the end of the queue at once: a pool that clones thousands
+// of pieces and switches each off straight away leaves no queue of that size behind. (Switched
+// on again, a component queues itself anew.)
+void Scene::TrimPendingStarts() {
+  while (!pendingStart_.empty()) {
+    const Component* c = pendingStart_.back().Get();
+    if (c != nullptr && !c->started_ && c->live_) return;
+    pendingStart_.pop_back();
+  }
 }
 
 void Scene::EndBuild() {
@@ -245,8 +259,11 @@ void Scene::RunStarts() {
 void Scene::RunUpdates() {
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (updates_[i] == 0) continue;
     Component* c = components_[i];
-    if (c != nullptr && c->started_ && c->live_) c->Update();
+    if (c == nullptr || !c->started_ || !c->live_) continue;
+    c->Update();
+    if (c->emptyUpdate_) updates_[i] = 0;  // (its memory stays until the frame's end, even if destroyed)
   }
 }
 
@@ -262,15 +279,17 @@ void Scene::FreeDestroyed() {
   size_t kept = 0;
   for (size_t i = 0; i < components_.size(); ++i) {
     if (components_[i] != nullptr) {
-      components_[i]->sceneIndex_ = kept;
+      components_[i]->sceneIndex_ = static_cast<uint32_t>(kept);
+      updates_[kept] = updates_[i];
       components_[kept++] = components_[i];
     }
   }
   components_.resize(kept);
+  updates_.resize(kept);
   kept = 0;
   for (size_t i = 0; i < objects_.size(); ++i) {
     if (objects_[i] != nullptr) {
-      objects_[i]->sceneIndex_ = kept;
+      objects_[i]->sceneIndex_ = static_cast<uint32_t>(kept);
       objects_[kept++] = std::move(objects_[i]);
     }
   }

@@ -22,6 +22,7 @@
 // - Code holding a raw pointer or reference to an object may use it until the end of the frame
 //   it was destroyed in, no longer: keep a Ref<T> across frames.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -147,12 +148,16 @@ class Scene {
   void Deactivate(Component& component);  // stopped being active and enabled
   void DestroyComponent(Component& component);
   void RunStarts();
+  void TrimPendingStarts();
   void RunUpdates();
   void FreeDestroyed();
 
   Time time_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once moved to the graveyard
   std::vector<Component*> components_;                // creation order; null once destroyed
+  // Beside each entry of components_: 0 once its Update is known to do nothing, so that the
+  // frame skips it without reading the component (most of a piece's components have none).
+  std::vector<uint8_t> updates_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> removedComponents_;
   std::vector<Ref<Component>> pendingStart_;

@@ -83,12 +83,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Quat worldRot = rotation();
   Vec3 worldScale = lossyScale();
   if (parent_ != nullptr) {
-    auto& siblings = parent_->children_;
+    auto& siblings = *parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   parent_ = parent;
   if (parent_ != nullptr) {
-    parent_->children_.push_back(this);
+    if (parent_->children_ == nullptr) parent_->children_ = std::make_unique<std::vector<Transform*>>();
+    parent_->children_->push_back(this);
   }
   owner_->RefreshActive(parent_ != nullptr ? parent_->owner_->activeInHierarchy() : true);
   if (worldPositionStays) {
@@ -102,8 +103,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
 }
 
+const std::vector<Transform*>& Transform::NoChildren() {
+  static const std::vector<Transform*> none;
+  return none;
+}
+
 Transform* Transform::Find(std::string_view childName) const {
-  for (Transform* child : children_) {
+  for (Transform* child : children()) {
     if (child->gameObject().name() == childName) {
       return child;
     }
@@ -122,7 +128,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 void Transform::Touch() {
   ++version_;
-  for (Transform* child : children_) {
+  if (children_ == nullptr) return;
+  for (Transform* child : *children_) {
     child->Touch();
   }
 }

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a GameObject in its parent's space, and the hierarchy.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,7 @@ class Transform {
 
   // Hierarchy. With worldPositionStays the object keeps its world pose under the new parent.
   Transform* parent() const { return parent_; }
-  const std::vector<Transform*>& children() const { return children_; }
+  const std::vector<Transform*>& children() const { return children_ != nullptr ? *children_ : NoChildren(); }
   void SetParent(Transform* parent, bool worldPositionStays = true);
   Transform* Find(std::string_view childName) const;  // direct child by name
   bool IsChildOf(const Transform& ancestor) const;    // true for itself too
@@ -52,10 +53,11 @@ class Transform {
 
  private:
   void Touch();
+  static const std::vector<Transform*>& NoChildren();
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  std::unique_ptr<std::vector<Transform*>> children_;  // made for the first child: most objects have none
   Vec3 localPosition_{0.0f};
   Quat localRotation_ = IdentityRotation();
   Vec3 localScale_{1.0f};

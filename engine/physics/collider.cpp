@@ -5,17 +5,15 @@
 
 namespace engine {
 
-void Collider::OnEnable() {
-  world_ = &scene().System<PhysicsWorld>();
-  world_->AddCollider(*this);
-}
+void Collider::OnEnable() { scene().System<PhysicsWorld>().AddCollider(*this); }
 
 void Collider::OnDisable() {
-  if (world_ != nullptr) world_->RemoveCollider(*this);
+  if (PhysicsWorld* world = scene().FindSystem<PhysicsWorld>()) world->RemoveCollider(*this);
 }
 
 void Collider::ShapeChanged() {
-  if (world_ != nullptr) world_->RebuildCollider(*this);
+  if (!wanted_) return;  // not in the simulation, nor waiting to enter it
+  if (PhysicsWorld* world = scene().FindSystem<PhysicsWorld>()) world->RebuildCollider(*this);
 }
 
 void Collider::SetTrigger(bool trigger) {

@@ -65,24 +65,24 @@ class Collider : public Component {
   friend class PhysicsWorld;
   friend class TriggerListener;
 
-  Vec3 center_{0.0f};
+  // Ordered to pack: the flags fill the bytes after Component's.
   bool isTrigger_ = false;
+  bool ownsBody_ = false;  // static: the body is its own (kept by PhysicsWorld, as below)
+  bool wanted_ = false;    // enabled and active: should be in the simulation
+  bool pending_ = false;   // queued to enter at the next build
+  uint8_t layer_ = 0;      // the object's layer when it entered
+  Vec3 center_{0.0f};
   float friction_ = 0.6f;
   float bounciness_ = 0.0f;
 
-  // Simulation state, kept by PhysicsWorld.
-  PhysicsWorld* world_ = nullptr;
+  // Simulation state, kept by PhysicsWorld. (A movable collider's shape frame is kept there too:
+  // nothing else needs it.)
+  uint32_t builtVersion_ = 0;          // transform version the shape was placed at
+  uint32_t simulationGeneration_ = 0;  // grows each time it enters the simulation
+  int movableIndex_ = -1;
   b2Body* body_ = nullptr;        // the body its fixtures are on
   b2Fixture* fixture_ = nullptr;  // its first fixture; null outside the simulation
   RigidBody* rigidBody_ = nullptr;
-  ShapeFrame frame_;
-  uint32_t builtVersion_ = 0;      // transform version the shape was placed at
-  uint32_t simulationGeneration_ = 0;  // grows each time it enters the simulation
-  int layer_ = 0;
-  int movableIndex_ = -1;
-  bool ownsBody_ = false;  // static: the body is its own
-  bool wanted_ = false;    // enabled and active: should be in the simulation
-  bool pending_ = false;   // queued to enter at the next build
 
   template <class T>
   friend void DescribeColliderFields(TypeBuilder<T>& type);

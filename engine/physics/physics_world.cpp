@@ -66,20 +66,11 @@ PhysicsWorld::~PhysicsWorld() {
       if (Collider* c = UserData<Collider>(*f)) {
         c->body_ = nullptr;
         c->fixture_ = nullptr;
-        c->world_ = nullptr;
       }
     }
   }
   for (b2Joint* joint = world_->GetJointList(); joint != nullptr; joint = joint->GetNext()) {
     if (auto* owner = reinterpret_cast<PointJoint*>(joint->GetUserData().pointer)) owner->joint_ = nullptr;
-  }
-  for (RigidBody* rb : bodies_) rb->world_ = nullptr;
-  for (RigidBody* rb : nestedBodies_) rb->world_ = nullptr;
-  for (const Ref<RigidBody>& rb : pendingBodies_) {
-    if (rb != nullptr) rb->world_ = nullptr;
-  }
-  for (const Ref<Collider>& c : pendingColliders_) {
-    if (c != nullptr) c->world_ = nullptr;
   }
   for (const Ref<PointJoint>& j : pendingJoints_) {
     if (j != nullptr) j->world_ = nullptr;
@@ -166,6 +157,14 @@ void PhysicsWorld::StepOnce() {
 
 // ---- entering and leaving ----------------------------------------------------------------------
 
+// Whether a queue entry is still to be built. RemoveBody and RemoveCollider drop the stale entries
+// at the end of their queues at once, so that a pool that clones thousands of pieces and
+// switches them off straight away leaves no queue of that size behind.
+template <class T>
+bool PhysicsWorld::IsQueued(const T* component) {
+  return component != nullptr && component->pending_;
+}
+
 void PhysicsWorld::AddBody(RigidBody& body) {
   if (body.pending_ || body.body_ != nullptr) return;
   body.pending_ = true;
@@ -173,7 +172,8 @@ void PhysicsWorld::AddBody(RigidBody& body) {
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& body) {
-  body.pending_ = false;  // its queue entry is skipped
+  body.pending_ = false;  // its queue entry is skipped, or dropped here when it is the last
+  while (!pendingBodies_.empty() && !IsQueued(pendingBodies_.back().Get())) pendingBodies_.pop_back();
   if (body.body_ != nullptr) DestroyBody(body);
 }
 
@@ -185,6 +185,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 void PhysicsWorld::RemoveCollider(Collider& collider) {
   collider.wanted_ = false;
   collider.pending_ = false;
+  while (!pendingColliders_.empty() && !IsQueued(pendingColliders_.back().Get())) pendingColliders_.pop_back();
   DetachCollider(collider);
 }
 
@@ -364,7 +365,10 @@ void PhysicsWorld::AttachCollider(Collider& c) {
     c.rigidBody_ = nullptr;
     c.ownsBody_ = true;
   }
+  // Listed before the build, which keeps the frame it built in for it.
+  if (c.ownsBody_ || &c.gameObject() != &rb->gameObject()) AddMovable(c);
   if (!BuildFixtures(c)) {
+    RemoveMovable(c);
     if (c.ownsBody_) DestroyOwnBody(c);
     c.body_ = nullptr;
     c.rigidBody_ = nullptr;
@@ -373,7 +377,6 @@ void PhysicsWorld::AttachCollider(Collider& c) {
   }
   ++c.simulationGeneration_;
   c.builtVersion_ = c.transform().version();
-  if (c.ownsBody_ || &c.gameObject() != &rb->gameObject()) AddMovable(c);
   if (rb != nullptr) ApplyMass(*rb);
 }
 
@@ -414,7 +417,7 @@ bool PhysicsWorld::BuildFixtures(Collider& c) {
   // objects are carried along before anything is built).
   const Transform& owner = c.rigidBody_ != nullptr ? c.rigidBody_->transform() : c.transform();
   ShapeFrame frame = ShapeFrame::Of(c.transform(), PlanePosition(owner), ZAngle(owner.rotation()));
-  c.layer_ = c.gameObject().layer();
+  c.layer_ = static_cast<uint8_t>(c.gameObject().layer());
   b2FixtureDef def;
   def.friction = c.friction_;
   def.restitution = c.bounciness_;
@@ -433,7 +436,7 @@ bool PhysicsWorld::BuildFixtures(Collider& c) {
   }
   b2Fixture* newest = c.body_->GetFixtureList();  // Box2D puts new fixtures first
   c.fixture_ = newest != nullptr && UserData<Collider>(*newest) == &c ? newest : nullptr;
-  c.frame_ = frame;
+  if (c.movableIndex_ >= 0) movables_[static_cast<size_t>(c.movableIndex_)].frame = frame;
   return c.fixture_ != nullptr;
 }
 
@@ -504,7 +507,7 @@ void PhysicsWorld::PushMovedObjects(bool drive) {
   }
   if (!drive) return;
   for (size_t i = 0; i < movables_.size(); ++i) {
-    Collider* c = movables_[i];
+    Collider* c = movables_[i].collider;
     if (c->transform().version() != c->builtVersion_) FollowObject(*c);
   }
 }
@@ -590,18 +593,19 @@ void PhysicsWorld::RefreshScale(RigidBody& rb) {
 void PhysicsWorld::FollowObject(Collider& c) {
   const Transform& t = c.transform();
   c.builtVersion_ = t.version();
+  const ShapeFrame built = movables_[static_cast<size_t>(c.movableIndex_)].frame;  // a copy: the list may change
   if (c.ownsBody_) {
     Vec2 p = PlanePosition(t);
     float angle = ZAngle(t.rotation());
     ShapeFrame frame = ShapeFrame::Of(t, p, angle);
     b2Body& body = *c.body_;
-    if (frame.NearlyEquals(c.frame_)) {
+    if (frame.NearlyEquals(built)) {
       // A static collider that starts to move becomes kinematic: only then can it be driven.
       if (body.GetType() == b2_staticBody) MakeMovable(c);
       if (Drive(body, {p.x, p.y}, angle, {0.0f, 0.0f}, 0.0f)) return;
     }
     body.SetTransform({p.x, p.y}, angle);  // a jump, or a new shape: placed at once
-    if (!frame.NearlyEquals(c.frame_)) ReplaceFixtures(c);
+    if (!frame.NearlyEquals(built)) ReplaceFixtures(c);
     WakeAround(body);
     return;
   }
@@ -610,7 +614,7 @@ void PhysicsWorld::FollowObject(Collider& c) {
   RigidBody& rb = *c.rigidBody_;
   const Transform& owner = rb.transform();
   ShapeFrame frame = ShapeFrame::Of(t, PlanePosition(owner), ZAngle(owner.rotation()));
-  if (!frame.NearlyEquals(c.frame_)) {
+  if (!frame.NearlyEquals(built)) {
     ReplaceFixtures(c);
     ApplyMass(rb);
     rb.body_->SetAwake(true);
@@ -717,14 +721,14 @@ void PhysicsWorld::RefilterAll() {
 void PhysicsWorld::AddMovable(Collider& c) {
   if (c.movableIndex_ >= 0) return;
   c.movableIndex_ = static_cast<int>(movables_.size());
-  movables_.push_back(&c);
+  movables_.push_back({&c, ShapeFrame{}});
 }
 
 void PhysicsWorld::RemoveMovable(Collider& c) {
   if (c.movableIndex_ < 0) return;
-  Collider* last = movables_.back();
+  Movable& last = movables_.back();
+  last.collider->movableIndex_ = c.movableIndex_;
   movables_[static_cast<size_t>(c.movableIndex_)] = last;
-  last->movableIndex_ = c.movableIndex_;
   movables_.pop_back();
   c.movableIndex_ = -1;
 }

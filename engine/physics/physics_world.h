@@ -27,6 +27,7 @@
 #include "engine/physics/layer_matrix.h"
 #include "engine/physics/quiet_clock.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/physics/shape_frame.h"
 
 class b2World;
 class b2Body;
@@ -126,6 +127,8 @@ class PhysicsWorld final : public SceneSystem {
   void RemoveJoint(PointJoint& joint);
   void QueueCollider(Collider& collider);
   void QueueJoint(PointJoint& joint);
+  template <class T>
+  static bool IsQueued(const T* component);
 
   // Before each step and each query: build what is pending, carry moved objects along.
   void BuildPending();
@@ -180,7 +183,13 @@ class PhysicsWorld final : public SceneSystem {
   std::vector<Ref<PointJoint>> pendingJoints_;  // also joints waiting for their bodies
   std::vector<RigidBody*> bodies_;              // in the simulation; swap-removed
   std::vector<RigidBody*> nestedBodies_;        // bodies under another body's object, parents first
-  std::vector<Collider*> movables_;             // static colliders and colliders on a child of their body
+  // Static colliders and colliders on a child of their body, with the frame their shapes were
+  // built in: moving the object changes the shapes only when that frame changes.
+  struct Movable {
+    Collider* collider;
+    ShapeFrame frame;
+  };
+  std::vector<Movable> movables_;
   struct DrivenBody {
     b2Body* body;
     Vec2 velocity;  // given back after the step

@@ -10,14 +10,14 @@
 
 namespace engine {
 
-void RigidBody::OnEnable() {
-  world_ = &scene().System<PhysicsWorld>();
-  world_->AddBody(*this);
-}
+void RigidBody::OnEnable() { scene().System<PhysicsWorld>().AddBody(*this); }
 
 void RigidBody::OnDisable() {
-  if (world_ != nullptr) world_->RemoveBody(*this);
+  if (PhysicsWorld* world = scene().FindSystem<PhysicsWorld>()) world->RemoveBody(*this);
 }
+
+// Only while in the simulation: the world cuts body_ when it goes.
+PhysicsWorld& RigidBody::world() const { return *scene().FindSystem<PhysicsWorld>(); }
 
 void RigidBody::SaveMotion() {
   if (body_ == nullptr) return;
@@ -32,7 +32,7 @@ void RigidBody::SetMass(float mass) {
     return;
   }
   mass_ = mass;
-  if (body_ != nullptr) world_->ApplyMass(*this);
+  if (body_ != nullptr) world().ApplyMass(*this);
 }
 
 void RigidBody::SetKinematic(bool kinematic) {
@@ -40,7 +40,7 @@ void RigidBody::SetKinematic(bool kinematic) {
   isKinematic_ = kinematic;
   if (body_ == nullptr) return;
   body_->SetType(kinematic ? b2_kinematicBody : b2_dynamicBody);  // keeps velocity, wakes it
-  world_->ApplyMass(*this);
+  world().ApplyMass(*this);
 }
 
 void RigidBody::SetDrag(float drag) {
@@ -57,7 +57,7 @@ void RigidBody::SetFixedRotation(bool fixed) {
   fixedRotation_ = fixed;
   if (body_ == nullptr) return;
   body_->SetFixedRotation(fixed);  // recomputes the mass from the shapes
-  world_->ApplyMass(*this);
+  world().ApplyMass(*this);
 }
 
 void RigidBody::SetUseGravity(bool use) {
@@ -89,7 +89,7 @@ void RigidBody::SetAngularVelocity(float radiansPerSecond) {
 
 void RigidBody::Teleport(const Vec3& position, const Quat& rotation) {
   transform().SetPositionAndRotation(position, rotation);
-  if (body_ != nullptr) world_->PushBody(*this);
+  if (body_ != nullptr) world().PushBody(*this);
 }
 
 bool RigidBody::IsSleeping() const { return body_ != nullptr && !body_->IsAwake(); }

@@ -65,30 +65,31 @@ class RigidBody final : public Component {
   friend class PointJoint;
 
   void SaveMotion();
+  PhysicsWorld& world() const;
 
+  // Ordered to pack: the flags fill the bytes after Component's.
+  bool isKinematic_ = false;
+  bool fixedRotation_ = false;
+  bool useGravity_ = true;
+  bool pending_ = false;       // queued to enter at the next build (kept by PhysicsWorld)
+  uint16_t depth_ = 0;         // RigidBody ancestors: nested bodies are written after their parents
   float mass_ = 1.0f;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   float maxSpeed_ = 0.0f;
-  bool isKinematic_ = false;
-  bool fixedRotation_ = false;
-  bool useGravity_ = true;
 
   // Kept while outside the simulation and given back on return.
   Vec3 velocity_{0.0f};
   float angularVelocity_ = 0.0f;
 
   // Simulation state, kept by PhysicsWorld.
-  PhysicsWorld* world_ = nullptr;
   b2Body* body_ = nullptr;
   Quat tilt_{1.0f, 0.0f, 0.0f, 0.0f};  // the object's rotation with its z part taken out
   Vec3 scale_{1.0f};                   // lossy scale its colliders were built for
   float z_ = 0.0f;
   float pulledAngle_ = 0.0f;  // angle last written to the transform
   uint32_t syncedVersion_ = 0;
-  int depth_ = 0;  // RigidBody ancestors: nested bodies are written after their parents
   int listIndex_ = -1;
-  bool pending_ = false;
   physics_detail::QuietClock quiet_;  // how long it has been still, to put a quiet pile to sleep
 
   ENGINE_REFLECT_FRIEND(RigidBody);

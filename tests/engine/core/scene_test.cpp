@@ -85,6 +85,100 @@ TEST_F(SceneTest, DestroyingOwnObjectDuringUpdateIsSafe) {
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "b.Update"), 2);
 }
 
+TEST_F(SceneTest, ObjectsSwitchedOffBeforeTheirFirstFrameStartOnceWhenTheyAreBack) {
+  auto made = [&](const char* name) -> GameObject& {
+    GameObject& o = scene.CreateGameObject(name);
+    o.AddComponent<Recorder>(name);
+    return o;
+  };
+  made("a");
+  GameObject& b = made("b");
+  GameObject& c = made("c");
+  c.SetActive(false);  // c and then b leave the end of the queue of Starts ...
+  b.SetActive(false);
+  c.SetActive(true);  // ... c comes back
+  scene.Destroy(made("d"));
+  g_calls.clear();
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(g_calls, (Calls{"a.Start", "c.Start", "a.Update", "c.Update"}));
+
+  b.SetActive(true);
+  b.SetActive(false);
+  b.SetActive(true);
+  g_calls.clear();
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(g_calls, (Calls{"b.Start", "a.Update", "b.Update", "c.Update"}));
+}
+
+TEST_F(SceneTest, UpdatesKeepTheirOrderBesideComponentsWithoutOneAsObjectsComeAndGo) {
+  GameObject& a = scene.CreateGameObject("a");
+  a.AddComponent<Recorder>("a");
+  GameObject& b = scene.CreateGameObject("b");
+  b.AddComponent<Other>();
+  b.AddComponent<Recorder>("b");
+  scene.CreateGameObject("c").AddComponent<Other>();
+  scene.CreateGameObject("d").AddComponent<Recorder>("d");
+  scene.RunFrames(2);
+  scene.Destroy(a);  // the frame's end closes the gap: every entry moves
+  b.SetActive(false);
+  scene.RunFrame(1.0f / 60);
+  g_calls.clear();
+  scene.RunFrame(1.0f / 60);
+  b.SetActive(true);
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(g_calls, (Calls{"d.Update", "b.OnEnable", "b.Update", "d.Update"}));
+}
+
+TEST_F(SceneTest, RefsTakenAfterDestroyStayNullAndAReusedSlotIsNotTheOldObject) {
+  GameObject& first = scene.CreateGameObject("first");
+  Ref<GameObject> before = &first;
+  const uint32_t slot = first.slot();
+  const uint32_t generation = first.generation();
+  scene.Destroy(first);
+  Ref<GameObject> after = &first;  // its memory lives until the frame ends
+  EXPECT_EQ(before, nullptr);
+  EXPECT_EQ(after, nullptr);
+  EXPECT_EQ(first.generation(), generation);
+  scene.RunFrame(1.0f / 60);
+
+  GameObject& second = scene.CreateGameObject("second");
+  ASSERT_EQ(second.slot(), slot);  // the freed slot is taken again
+  EXPECT_NE(second.generation(), generation);
+  Ref<GameObject> now = &second;
+  EXPECT_EQ(now.Get(), &second);
+  EXPECT_EQ(before, nullptr);
+  EXPECT_EQ(after, nullptr);
+}
+
+TEST_F(SceneTest, ClonesShareNamesAndTagsAndEachChangesOnlyItsOwn) {
+  std::vector<GameObject*> pieces;
+  for (int i = 0; i < 3; ++i) {
+    pieces.push_back(&scene.CreateGameObject("Ball"));
+    pieces.back()->SetTag("Ball");
+  }
+  GameObject& plain = scene.CreateGameObject();
+  EXPECT_EQ(plain.name(), "GameObject");
+  EXPECT_EQ(plain.tag(), "Untagged");
+  EXPECT_EQ(&pieces[0]->name(), &pieces[2]->name());  // one text for all of them
+  EXPECT_EQ(&pieces[0]->tag(), &pieces[1]->tag());
+
+  pieces[1]->SetName("Ruby");
+  pieces[1]->SetTag("");
+  EXPECT_EQ(pieces[0]->name(), "Ball");
+  EXPECT_EQ(pieces[1]->name(), "Ruby");
+  EXPECT_EQ(pieces[1]->tag(), "");
+  EXPECT_TRUE(pieces[2]->CompareTag("Ball"));
+  EXPECT_FALSE(pieces[1]->CompareTag("Ball"));
+
+  // Once every holder is gone the text is made anew, and still reads the same.
+  for (GameObject* p : pieces) scene.Destroy(*p);
+  scene.RunFrame(1.0f / 60);
+  GameObject& again = scene.CreateGameObject("Ball");
+  again.SetTag("Ball");
+  EXPECT_EQ(again.name(), "Ball");
+  EXPECT_EQ(scene.FindGameObjectsWithTag("Ball"), std::vector<GameObject*>{&again});
+}
+
 TEST_F(SceneTest, FindObjectOfTypeSeesActiveOnlyInCreationOrder) {
   GameObject& first = scene.CreateGameObject("first");
   first.AddComponent<Other>();

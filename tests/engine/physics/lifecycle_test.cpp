@@ -81,6 +81,30 @@ TEST_F(PhysicsTest, ReactivationKeepsPositionAndVelocity) {
   EXPECT_NEAR(Body(piece).velocity().x, 3.0f, 1e-5f);
 }
 
+TEST_F(PhysicsTest, PiecesSwitchedOffBeforeTheyEnteredEnterOnceWhenTheyAreBack) {
+  world.SetGravity({0, 0, 0});
+  GameObject& a = Sphere("a", {0, 0, 0});
+  GameObject& b = Sphere("b", {2, 0, 0});
+  GameObject& c = Sphere("c", {4, 0, 0});
+  c.SetActive(false);  // the queue's last entries go ...
+  b.SetActive(false);
+  c.SetActive(true);  // ... and c queues again
+  c.SetActive(false);
+  c.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(world.bodyCount(), 2);
+  EXPECT_TRUE(Body(a).isInSimulation());
+  EXPECT_FALSE(Body(b).isInSimulation());
+  EXPECT_TRUE(Body(c).isInSimulation());
+  EXPECT_TRUE(c.GetComponent<SphereCollider>()->isInSimulation());
+  EXPECT_EQ(Position(c), Vec3(4, 0, 0));
+
+  b.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(world.bodyCount(), 3);
+  EXPECT_TRUE(b.GetComponent<SphereCollider>()->isInSimulation());
+}
+
 TEST_F(PhysicsTest, ComponentOrderDoesNotMatterAndRemovingTheBodyLeavesAStaticCollider) {
   Box("floor", {0, -0.5f, 0}, {20, 1, 1});
   GameObject& colliderFirst = scene.CreateGameObject("colliderFirst");
