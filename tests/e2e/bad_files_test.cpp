@@ -84,8 +84,6 @@ TEST_P(BadFiles, TheGameStartsAndPlaysWithOneClearErrorLine) {
   }
 }
 
-std::string NoPrefix(const std::filesystem::path&) { return ""; }
-
 INSTANTIATE_TEST_SUITE_P(
     E2e, BadFiles,
     ::testing::Values(
