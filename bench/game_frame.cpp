@@ -19,6 +19,10 @@
 // entering the cap, and at the cut removes the rope. The two sides take turns in blocks of 10
 // frames, so that the noise of a shared machine weighs on both alike.
 //
+// A fourth row, "asleep", takes the held frames from the first block after both piles sleep:
+// the two sides fall asleep at different moments, so the held medians alone can set a sleeping
+// pile against an awake one.
+//
 // Per size and phase it reports, for each side: ms per frame (median, p95), the ratio of the
 // medians, operator new and malloc calls per frame; at the end of each phase where the pieces are
 // (in the bottle, on the course, lost) and how many are awake; and the memory per piece: Box2D's
@@ -58,8 +62,11 @@ using engine::physics_detail::QuietSleep;
 constexpr float kDelta = bench::PourStage::kDelta;
 int g_phaseFrames[] = {1200, 1200, 900};  // pour 20 s, held 20 s, cut 15 s
 constexpr int kBlock = 10;
-constexpr const char* kPhaseNames[] = {"pour", "held", "cut"};
+// The three phases, and a fourth row: the held phase's frames once both piles sleep.
+constexpr const char* kPhaseNames[] = {"pour", "held", "cut", "asleep"};
 constexpr int kPhases = 3;
+constexpr int kRows = 4;
+constexpr int kAsleepRow = 3;
 bool g_quietSleep = true;
 
 // Where a piece is at the end of a phase.
@@ -92,8 +99,9 @@ struct PhaseFigures {
 
 // Runs `count` frames of `side`, timing each and counting allocations and heap growth (and, with
 // TUMBIX_ALLOCATION_SITES set, recording where they come from under `label`).
+// `also`, when given, takes the same figures (a row that is a part of the phase).
 template <class Side>
-void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGrowth, const char* label) {
+void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGrowth, const char* label, PhaseFigures* also = nullptr) {
   bench::AllocationSites::Begin(label);
   const uint64_t news = bench::NewCount();
   const uint64_t mallocs = bench::MallocCount();
@@ -102,9 +110,14 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGr
     const auto start = std::chrono::steady_clock::now();
     side.Frame();
     figures.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (also != nullptr) also->ms.push_back(figures.ms.back());
   }
   figures.news += bench::NewCount() - news;
   figures.mallocs += bench::MallocCount() - mallocs;
+  if (also != nullptr) {
+    also->news += bench::NewCount() - news;
+    also->mallocs += bench::MallocCount() - mallocs;
+  }
   heapGrowth += static_cast<long long>(bench::HeapInUse()) - static_cast<long long>(heap);
   bench::AllocationSites::End();
 }
@@ -312,7 +325,7 @@ class PlainSide final : public b2ContactListener {
 
 struct SizeFigures {
   int pieces = 0;
-  PhaseFigures game[kPhases], plain[kPhases];
+  PhaseFigures game[kRows], plain[kRows];
   double box2dBytes = 0, ourBytes = 0, cloneBytes = 0;
   int gameHanded = 0, plainHanded = 0;
 };
@@ -345,16 +358,29 @@ void RunSize(benchmark::State& state, int pieces) {
       // The timings' room taken ahead, so that the harness allocates nothing in the timed frames.
       f.game[phase].ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
       f.plain[phase].ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+      if (phase == 1) {
+        f.game[kAsleepRow].ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+        f.plain[kAsleepRow].ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+      }
       const std::string gameLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " game";
       const std::string plainLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " plain Box2D";
       for (int frame = 0; frame < g_phaseFrames[phase]; frame += kBlock) {
-        TimedFrames(game, kBlock, f.game[phase], gameHeap, gameLabel.c_str());
-        TimedFrames(plain, kBlock, f.plain[phase], plainHeap, plainLabel.c_str());
+        // Held frames once both piles sleep also count apart: the two fall asleep at different
+        // moments, so the held medians alone compare an awake pile with a sleeping one.
+        const bool asleep = phase == 1 && f.game[1].asleepAfter >= 0.0 && f.plain[1].asleepAfter >= 0.0;
+        TimedFrames(game, kBlock, f.game[phase], gameHeap, gameLabel.c_str(), asleep ? &f.game[kAsleepRow] : nullptr);
+        TimedFrames(plain, kBlock, f.plain[phase], plainHeap, plainLabel.c_str(), asleep ? &f.plain[kAsleepRow] : nullptr);
         NoteAsleep(game, f.game[phase], frame + kBlock);
         NoteAsleep(plain, f.plain[phase], frame + kBlock);
       }
       f.game[phase].end = game.Count();
       f.plain[phase].end = plain.Count();
+      if (phase == 1) {
+        f.game[kAsleepRow].end = f.game[1].end;
+        f.plain[kAsleepRow].end = f.plain[1].end;
+        f.game[kAsleepRow].asleepAfter = f.game[1].asleepAfter;
+        f.plain[kAsleepRow].asleepAfter = f.plain[1].asleepAfter;
+      }
       if (phase == 1) {  // the held pile: every piece in the world with its contacts
         f.box2dBytes = static_cast<double>(plainHeap) / plain.HandedOut();
         f.ourBytes = game.cloneBytes() + static_cast<double>(gameHeap - plainHeap) / game.HandedOut();
@@ -364,7 +390,8 @@ void RunSize(benchmark::State& state, int pieces) {
     f.gameHanded = game.HandedOut();
     f.plainHanded = plain.HandedOut();
   }
-  for (int phase = 0; phase < kPhases; ++phase) {
+  for (int phase = 0; phase < kRows; ++phase) {
+    if (f.game[phase].ms.empty()) continue;
     const std::string p = kPhaseNames[phase];
     state.counters[p + "_ms"] = f.game[phase].Percentile(50);
     state.counters[p + "_box2d_ms"] = f.plain[phase].Percentile(50);
@@ -385,9 +412,10 @@ void PrintAndSave(const char* csvPath) {
               "Box2D ms med/p95", "ratio", "new/frame", "malloc/f G/B", "game bottle/course/lost awake", "Box2D bottle/course/lost awake",
               "asleep after s G/B");
   for (const SizeFigures& f : g_figures) {
-    for (int phase = 0; phase < kPhases; ++phase) {
+    for (int phase = 0; phase < kRows; ++phase) {
       const PhaseFigures& g = f.game[phase];
       const PhaseFigures& b = f.plain[phase];
+      if (g.ms.empty()) continue;  // the asleep row, when a pile never slept
       std::printf("%-6d %-5s | %7.2f / %7.2f | %7.2f / %7.2f | %5.3f | %9.2f | %5.1f / %5.1f | %6d/%6d/%5d %6d | %6d/%6d/%5d %6d | %5.1f / %5.1f\n", f.pieces,
                   kPhaseNames[phase], g.Percentile(50), g.Percentile(95), b.Percentile(50), b.Percentile(95),
                   g.Percentile(50) / b.Percentile(50), g.PerFrame(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
