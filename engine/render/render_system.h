@@ -94,13 +94,14 @@ class RenderSystem final : public SceneSystem {
   struct StripPoint {
     Vec3 position;
     float halfWidth;
-    Color color;
+    PackedColor color;
   };
   // Appends the n points at(0) ... at(n - 1) as a ribbon of quads facing the view to the list's
   // geometry.
   template <class PointAt>
   void EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at);
   void AddLineGeometry(const Vec3& viewDirection);
+  // Samples every trail and writes the ribbons of those that have one.
   void AddTrailGeometry(const Vec3& viewDirection, double now);
   void FillBatches();
   void CollectUIQuads();
@@ -119,7 +120,6 @@ class RenderSystem final : public SceneSystem {
   std::shared_ptr<Material> defaultParticleMaterial_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
   std::vector<StripPoint> strip_;  // a line's points in world space
-  std::vector<const TrailRenderer*> drawnTrails_;  // sampled this frame with a ribbon to draw
   std::vector<UIQuadSource*> uiSources_;
   DrawList list_;
 };
