@@ -19,6 +19,13 @@ namespace {
 // Buckets that no renderer used lately are dropped once there are this many.
 constexpr size_t kBucketsBeforeCompaction = 64;
 constexpr uint64_t kIdleCompactions = 120;  // frames, when it compacts every frame
+// The ribbons' vertices are given room for this many per trail ahead, so that thousands of
+// trails starting at once grow the list in a few steps rather than doubling from nothing.
+constexpr size_t kVerticesAheadPerTrail = 16;
+// A bucket's first room; one past it is taken to hold a pool's pieces and grows at once to a
+// quarter of the mesh renderers expected (those registered and those reserved ahead), then
+// doubles. At worst that holds 22 bytes per pooled piece in each such bucket.
+constexpr size_t kBucketFirstRoom = 16;
 
 }  // namespace
 
@@ -39,6 +46,7 @@ Camera* RenderSystem::mainCamera() const {
 
 void RenderSystem::ReserveRenderers(size_t count) {
   meshRenderers_.Reserve(meshRenderers_.size() + count);
+  joiners_.reserve(meshRenderers_.size() + count);
   trailRenderers_.Reserve(trailRenderers_.size() + count);
 }
 
@@ -152,6 +160,24 @@ void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
   b.instances.push_back({WorldMatrix(r.transform()), b.memberColor});
 }
 
+void RenderSystem::JoinAll() {
+  // Counted first, so a bucket grows once however many join it in this frame (a block of pieces
+  // handed out at once).
+  for (const Joiner& j : joiners_) ++buckets_[j.bucket].joining;
+  for (Bucket& b : buckets_) {
+    const size_t needed = b.members.size() + b.joining;
+    if (needed > b.members.capacity()) {
+      size_t room = std::max({needed, 2 * b.members.capacity(), kBucketFirstRoom});
+      if (needed > kBucketFirstRoom) room = std::max(room, meshRenderers_.capacity() / 4);
+      b.members.reserve(room);
+      b.instances.reserve(room);
+    }
+    b.joining = 0;
+  }
+  for (const Joiner& j : joiners_) Join(meshRenderers_[j.renderer], j.bucket);
+  joiners_.clear();
+}
+
 void RenderSystem::Leave(MeshRenderer& r) {
   MoveLastInto(buckets_[static_cast<size_t>(r.bucket_)], r.instance_);
   r.bucket_ = -1;
@@ -182,8 +208,9 @@ void RenderSystem::AddMeshInstances() {
       }
       Leave(r);
     }
-    Join(r, FindBucket(mesh, material, blended));
+    joiners_.push_back({static_cast<uint32_t>(i), FindBucket(mesh, material, blended)});
   }
+  JoinAll();
   // A material's colour may change at any time; the buckets whose material changed it rewrite
   // their members' colours.
   for (Bucket& b : buckets_) {
@@ -200,6 +227,8 @@ void RenderSystem::AddParticleInstances() {
     if (system.particles().empty()) continue;
     const Material* material = system.material != nullptr ? system.material.get() : defaultParticleMaterial_.get();
     Bucket& bucket = buckets_[FindBucket(quad, material, true)];
+    const size_t needed = bucket.instances.size() + system.particles().size();
+    if (needed > bucket.instances.capacity()) bucket.instances.reserve(std::max(needed, 2 * bucket.instances.capacity()));
     for (const ParticleSystem::Particle& p : system.particles()) {
       const Quat spin = glm::angleAxis(glm::radians(p.angle), Vec3(0.0f, 0.0f, 1.0f));
       bucket.instances.push_back({ComposeTrs(p.position, billboardRotation_ * spin, Vec3(system.SizeOf(p))), system.ColorOf(p)});
@@ -268,6 +297,8 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
 }
 
 void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
+  const size_t ahead = trailRenderers_.size() * kVerticesAheadPerTrail;
+  if (list_.geometry.capacity() < ahead) list_.geometry.reserve(std::max(ahead, 2 * list_.geometry.capacity()));
   // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
   // is, has none), written while its ring is still at hand.
   for (size_t i = 0; i < trailRenderers_.size(); ++i) {

@@ -76,10 +76,15 @@ class RenderSystem final : public SceneSystem {
     std::vector<InstanceData> instances;
     std::vector<MeshRenderer*> members;
     uint64_t lastUsed = 0;  // the compaction that last saw it hold instances
+    uint32_t joining = 0;   // renderers joining it in this build
   };
   struct Hole {
     uint32_t bucket;
     uint32_t instance;
+  };
+  struct Joiner {
+    uint32_t renderer;  // its index in meshRenderers_
+    uint32_t bucket;
   };
 
   uint32_t FindBucket(const Mesh* mesh, const Material* material, bool blended);
@@ -88,6 +93,8 @@ class RenderSystem final : public SceneSystem {
   void MoveLastInto(Bucket& b, uint32_t instance);
   void FillHoles();
   void Join(MeshRenderer& r, uint32_t bucket);
+  // Joins the renderers gathered in joiners_, each bucket's room taken once for all of them.
+  void JoinAll();
   void Leave(MeshRenderer& r);
   void AddMeshInstances();
   void AddParticleInstances();
@@ -117,6 +124,7 @@ class RenderSystem final : public SceneSystem {
   std::vector<Bucket> buckets_;
   uint64_t compactions_ = 0;
   std::vector<Hole> holes_;  // left by renderers removed since the last build
+  std::vector<Joiner> joiners_;  // mesh renderers that join a bucket in this build
   std::shared_ptr<Material> defaultParticleMaterial_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
   std::vector<StripPoint> strip_;  // a line's points in world space
