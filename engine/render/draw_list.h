@@ -4,6 +4,10 @@
 // allocates nothing.
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -28,10 +32,50 @@ struct InstanceBatch {
   uint32_t count = 0;
 };
 
-// Lines and trails: world-space ribbons with a colour per vertex, drawn blended and unlit.
+// A colour as four bytes, red first, 0 to 255 standing for 0 to 1: how ribbon vertices carry it
+// (the GPU reads them back as normalised floats).
+struct PackedColor {
+  uint8_t r;
+  uint8_t g;
+  uint8_t b;
+  uint8_t a;
+
+  bool operator==(const PackedColor&) const = default;
+};
+
+// One channel of 0..1 as a byte, rounded; outside 0..1 clamps.
+inline uint8_t PackChannel(float v) {
+  return static_cast<uint8_t>((v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * 255.0f + 0.5f);
+}
+inline PackedColor PackColor(const Color& c) { return {PackChannel(c.r), PackChannel(c.g), PackChannel(c.b), PackChannel(c.a)}; }
+
+// Lines and trails: world-space ribbons with a colour per vertex, drawn blended and unlit. Thousands
+// of trails write tens of thousands of these a frame, so a vertex is 16 bytes.
 struct ColorVertex {
   Vec3 position;
-  Color color;
+  PackedColor color;
+};
+static_assert(sizeof(ColorVertex) == 16 && std::is_trivially_default_constructible_v<ColorVertex>);
+
+// An allocator whose vectors leave new elements of a trivial type unwritten on resize: the ribbons
+// are written in place right after, so zeroing them first would be a second pass over megabytes.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
 };
 
 struct DrawList {
@@ -41,8 +85,10 @@ struct DrawList {
   int screenWidth = 0;
   int screenHeight = 0;
   std::vector<InstanceBatch> batches;  // the opaque ones first
-  std::vector<ColorVertex> geometry;        // two vertices per point of every ribbon
-  std::vector<uint32_t> geometryIndices;    // triangle list into geometry
+  // One triangle strip of every ribbon: a right and a left vertex per point, each ribbon joined
+  // to the one before by repeating that one's last vertex and its own first (triangles of no
+  // area, which draw nothing).
+  std::vector<ColorVertex, UninitializedAllocator<ColorVertex>> geometry;
   std::vector<UIQuad> uiQuads;         // back to front, over the scene
 
   size_t instanceCount() const {

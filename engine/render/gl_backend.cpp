@@ -52,7 +52,7 @@ struct GlBackend::State {
   GLuint uiProgram = 0;
   GLint uiScreenSize = -1, uiTexture = -1, uiAlphaOnly = -1;
   GLuint instanceBuffer = 0;
-  GLuint geometryVao = 0, geometryBuffer = 0, geometryIndexBuffer = 0;
+  GLuint geometryVao = 0, geometryBuffer = 0;
   GLuint uiVao = 0, uiBuffer = 0;
   GLuint whiteTexture = 0;
   std::unordered_map<uint64_t, GpuMesh> meshes;
@@ -88,14 +88,12 @@ GlBackend::GlBackend() : state_(std::make_unique<State>()) {
 
   glGenVertexArrays(1, &s.geometryVao);
   glGenBuffers(1, &s.geometryBuffer);
-  glGenBuffers(1, &s.geometryIndexBuffer);
   glBindVertexArray(s.geometryVao);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.geometryIndexBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, s.geometryBuffer);
   glEnableVertexAttribArray(gl::attribute::kPosition);
   glVertexAttribPointer(gl::attribute::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, position)));
   glEnableVertexAttribArray(gl::attribute::kColor);
-  glVertexAttribPointer(gl::attribute::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, color)));
+  glVertexAttribPointer(gl::attribute::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, color)));
 
   glGenVertexArrays(1, &s.uiVao);
   glGenBuffers(1, &s.uiBuffer);
@@ -129,8 +127,8 @@ GlBackend::~GlBackend() {
   glDeleteTextures(1, &s.whiteTexture);
   glDeleteVertexArrays(1, &s.geometryVao);
   glDeleteVertexArrays(1, &s.uiVao);
-  const GLuint buffers[] = {s.instanceBuffer, s.geometryBuffer, s.geometryIndexBuffer, s.uiBuffer};
-  glDeleteBuffers(4, buffers);
+  const GLuint buffers[] = {s.instanceBuffer, s.geometryBuffer, s.uiBuffer};
+  glDeleteBuffers(3, buffers);
   glDeleteProgram(s.meshProgram);
   glDeleteProgram(s.geometryProgram);
   glDeleteProgram(s.uiProgram);
@@ -279,9 +277,7 @@ void GlBackend::State::DrawGeometry(const DrawList& list) {
   glBindVertexArray(geometryVao);
   glBindBuffer(GL_ARRAY_BUFFER, geometryBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.geometry.size() * sizeof(ColorVertex)), list.geometry.data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.geometryIndices.size() * sizeof(uint32_t)),
-               list.geometryIndices.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.geometryIndices.size()), GL_UNSIGNED_INT, nullptr);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(list.geometry.size()));
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

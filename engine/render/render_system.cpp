@@ -19,6 +19,13 @@ namespace {
 // Buckets that no renderer used lately are dropped once there are this many.
 constexpr size_t kBucketsBeforeCompaction = 64;
 constexpr uint64_t kIdleCompactions = 120;  // frames, when it compacts every frame
+// The ribbons' vertices are given room for this many per trail ahead, so that thousands of
+// trails starting at once grow the list in a few steps rather than doubling from nothing.
+constexpr size_t kVerticesAheadPerTrail = 16;
+// A bucket's first room; one past it is taken to hold a pool's pieces and grows at once to a
+// quarter of the mesh renderers expected (those registered and those reserved ahead), then
+// doubles. At worst that holds 22 bytes per pooled piece in each such bucket.
+constexpr size_t kBucketFirstRoom = 16;
 
 }  // namespace
 
@@ -39,6 +46,7 @@ Camera* RenderSystem::mainCamera() const {
 
 void RenderSystem::ReserveRenderers(size_t count) {
   meshRenderers_.Reserve(meshRenderers_.size() + count);
+  joiners_.reserve(meshRenderers_.size() + count);
   trailRenderers_.Reserve(trailRenderers_.size() + count);
 }
 
@@ -70,7 +78,6 @@ void RenderSystem::OnRender() {
 const DrawList& RenderSystem::BuildDrawList() {
   list_.batches.clear();
   list_.geometry.clear();
-  list_.geometryIndices.clear();
   list_.uiQuads.clear();
   list_.screenWidth = screen_.width();
   list_.screenHeight = screen_.height();
@@ -82,17 +89,11 @@ const DrawList& RenderSystem::BuildDrawList() {
   const Vec3 viewDirection = camera != nullptr ? camera->forward() : Vec3(0.0f, 0.0f, 1.0f);
   billboardRotation_ = camera != nullptr ? camera->transform().rotation() : IdentityRotation();
 
-  const double now = scene_.time().time;
-  drawnTrails_.clear();
-  for (size_t i = 0; i < trailRenderers_.size(); ++i) {
-    if (trailRenderers_[i].Sample(now)) drawnTrails_.push_back(&trailRenderers_[i]);
-  }
-
   AddMeshInstances();
   AddParticleInstances();
   FillBatches();
   AddLineGeometry(viewDirection);
-  AddTrailGeometry(viewDirection, now);
+  AddTrailGeometry(viewDirection, scene_.time().time);
   CollectUIQuads();
   // Holes name buckets by index: a renderer removed while the list was built waits for the next.
   if (buckets_.size() >= kBucketsBeforeCompaction && holes_.empty()) CompactBuckets();
@@ -159,6 +160,24 @@ void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
   b.instances.push_back({WorldMatrix(r.transform()), b.memberColor});
 }
 
+void RenderSystem::JoinAll() {
+  // Counted first, so a bucket grows once however many join it in this frame (a block of pieces
+  // handed out at once).
+  for (const Joiner& j : joiners_) ++buckets_[j.bucket].joining;
+  for (Bucket& b : buckets_) {
+    const size_t needed = b.members.size() + b.joining;
+    if (needed > b.members.capacity()) {
+      size_t room = std::max({needed, 2 * b.members.capacity(), kBucketFirstRoom});
+      if (needed > kBucketFirstRoom) room = std::max(room, meshRenderers_.capacity() / 4);
+      b.members.reserve(room);
+      b.instances.reserve(room);
+    }
+    b.joining = 0;
+  }
+  for (const Joiner& j : joiners_) Join(meshRenderers_[j.renderer], j.bucket);
+  joiners_.clear();
+}
+
 void RenderSystem::Leave(MeshRenderer& r) {
   MoveLastInto(buckets_[static_cast<size_t>(r.bucket_)], r.instance_);
   r.bucket_ = -1;
@@ -189,8 +208,9 @@ void RenderSystem::AddMeshInstances() {
       }
       Leave(r);
     }
-    Join(r, FindBucket(mesh, material, blended));
+    joiners_.push_back({static_cast<uint32_t>(i), FindBucket(mesh, material, blended)});
   }
+  JoinAll();
   // A material's colour may change at any time; the buckets whose material changed it rewrite
   // their members' colours.
   for (Bucket& b : buckets_) {
@@ -207,6 +227,8 @@ void RenderSystem::AddParticleInstances() {
     if (system.particles().empty()) continue;
     const Material* material = system.material != nullptr ? system.material.get() : defaultParticleMaterial_.get();
     Bucket& bucket = buckets_[FindBucket(quad, material, true)];
+    const size_t needed = bucket.instances.size() + system.particles().size();
+    if (needed > bucket.instances.capacity()) bucket.instances.reserve(std::max(needed, 2 * bucket.instances.capacity()));
     for (const ParticleSystem::Particle& p : system.particles()) {
       const Quat spin = glm::angleAxis(glm::radians(p.angle), Vec3(0.0f, 0.0f, 1.0f));
       bucket.instances.push_back({ComposeTrs(p.position, billboardRotation_ * spin, Vec3(system.SizeOf(p))), system.ColorOf(p)});
@@ -233,10 +255,12 @@ void RenderSystem::FillBatches() {
 template <class PointAt>
 void RenderSystem::EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at) {
   if (n < 2) return;
-  // Each point gets a left and a right vertex, across its direction of travel (from the point
-  // before it to the one after) and the view. Written in place, each point asked for once:
-  // thousands of trails a frame.
-  const size_t first = list_.geometry.size();
+  // Each point gets a right and a left vertex, across its direction of travel (from the point
+  // before it to the one after) and the view; the strip's triangles are then the quads' halves
+  // either side of the diagonal from each left vertex to the next right one. Written in place,
+  // each point asked for once: thousands of trails a frame.
+  const size_t join = list_.geometry.empty() ? 0 : 2;
+  const size_t first = list_.geometry.size() + join;
   list_.geometry.resize(first + 2 * n);
   ColorVertex* vertex = list_.geometry.data() + first;
   StripPoint before = at(0), current = before, after = at(1);
@@ -246,32 +270,24 @@ void RenderSystem::EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at) 
     if (glm::dot(side, side) < 1e-12f) side = Vec3(-tangent.y, tangent.x, 0.0f);
     const float length = glm::length(side);
     side = length > 1e-6f ? side * (current.halfWidth / length) : Vec3(0.0f);
-    *vertex++ = {current.position - side, current.color};
     *vertex++ = {current.position + side, current.color};
+    *vertex++ = {current.position - side, current.color};
     if (i + 1 == n) break;
     before = current;
     current = after;
     if (i + 2 < n) after = at(i + 2);
   }
-  const size_t firstIndex = list_.geometryIndices.size();
-  list_.geometryIndices.resize(firstIndex + 6 * (n - 1));
-  uint32_t* index = list_.geometryIndices.data() + firstIndex;
-  for (uint32_t i = 0; i + 1 < n; ++i) {
-    const uint32_t l0 = static_cast<uint32_t>(first) + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
-    *index++ = l0;
-    *index++ = r0;
-    *index++ = r1;
-    *index++ = l0;
-    *index++ = r1;
-    *index++ = l1;
-  }
+  if (join == 0) return;
+  ColorVertex* joined = list_.geometry.data() + first;
+  joined[-2] = joined[-3];  // the last ribbon's last vertex
+  joined[-1] = joined[0];   // this one's first
 }
 
 void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
   for (size_t i = 0; i < lineRenderers_.size(); ++i) {
     const LineRenderer& line = lineRenderers_[i];
     if (!line.visible || line.points.size() < 2 || line.width <= 0.0f) continue;
-    const Color color = line.material != nullptr ? line.material->color : Color::White();
+    const PackedColor color = PackColor(line.material != nullptr ? line.material->color : Color::White());
     const Mat4 toWorld = line.useWorldSpace ? Mat4(1.0f) : WorldMatrix(line.transform());
     strip_.clear();
     for (const Vec3& p : line.points) strip_.push_back({Vec3(toWorld * Vec4(p, 1.0f)), line.width * 0.5f, color});
@@ -281,19 +297,23 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
 }
 
 void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
-  // Only the trails that said, as they were sampled, that they have a ribbon: a still trail
-  // (one point where its object is) costs nothing here.
-  for (const TrailRenderer* drawn : drawnTrails_) {
-    const TrailRenderer& trail = *drawn;
+  const size_t ahead = trailRenderers_.size() * kVerticesAheadPerTrail;
+  if (list_.geometry.capacity() < ahead) list_.geometry.reserve(std::max(ahead, 2 * list_.geometry.capacity()));
+  // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
+  // is, has none), written while its ring is still at hand.
+  for (size_t i = 0; i < trailRenderers_.size(); ++i) {
+    TrailRenderer& trail = trailRenderers_[i];
+    if (!trail.Sample(now)) continue;
     const size_t count = trail.pointCount();
     // The object's place ends the ribbon unless the newest point is already there.
     const Vec3 head = trail.transform().position();
     const bool headApart = glm::distance(head, trail.points_[trail.Wrap(trail.head_ + count - 1)].position) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();
+    const PackedColor packed = PackColor(color);
     const float halfWidth = trail.width * 0.5f;
     const auto style = [&](const Vec3& position, double age) {
       const float remaining = std::clamp(1.0f - static_cast<float>(age) / trail.time, 0.0f, 1.0f);
-      return StripPoint{position, halfWidth * remaining, Color{color.r, color.g, color.b, color.a * remaining}};
+      return StripPoint{position, halfWidth * remaining, PackedColor{packed.r, packed.g, packed.b, PackChannel(color.a * remaining)}};
     };
     // The ring read in place, oldest first, then the object's place.
     EmitStrip(count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {

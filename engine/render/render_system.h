@@ -76,10 +76,15 @@ class RenderSystem final : public SceneSystem {
     std::vector<InstanceData> instances;
     std::vector<MeshRenderer*> members;
     uint64_t lastUsed = 0;  // the compaction that last saw it hold instances
+    uint32_t joining = 0;   // renderers joining it in this build
   };
   struct Hole {
     uint32_t bucket;
     uint32_t instance;
+  };
+  struct Joiner {
+    uint32_t renderer;  // its index in meshRenderers_
+    uint32_t bucket;
   };
 
   uint32_t FindBucket(const Mesh* mesh, const Material* material, bool blended);
@@ -88,19 +93,22 @@ class RenderSystem final : public SceneSystem {
   void MoveLastInto(Bucket& b, uint32_t instance);
   void FillHoles();
   void Join(MeshRenderer& r, uint32_t bucket);
+  // Joins the renderers gathered in joiners_, each bucket's room taken once for all of them.
+  void JoinAll();
   void Leave(MeshRenderer& r);
   void AddMeshInstances();
   void AddParticleInstances();
   struct StripPoint {
     Vec3 position;
     float halfWidth;
-    Color color;
+    PackedColor color;
   };
   // Appends the n points at(0) ... at(n - 1) as a ribbon of quads facing the view to the list's
   // geometry.
   template <class PointAt>
   void EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at);
   void AddLineGeometry(const Vec3& viewDirection);
+  // Samples every trail and writes the ribbons of those that have one.
   void AddTrailGeometry(const Vec3& viewDirection, double now);
   void FillBatches();
   void CollectUIQuads();
@@ -116,10 +124,10 @@ class RenderSystem final : public SceneSystem {
   std::vector<Bucket> buckets_;
   uint64_t compactions_ = 0;
   std::vector<Hole> holes_;  // left by renderers removed since the last build
+  std::vector<Joiner> joiners_;  // mesh renderers that join a bucket in this build
   std::shared_ptr<Material> defaultParticleMaterial_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
   std::vector<StripPoint> strip_;  // a line's points in world space
-  std::vector<const TrailRenderer*> drawnTrails_;  // sampled this frame with a ribbon to draw
   std::vector<UIQuadSource*> uiSources_;
   DrawList list_;
 };

@@ -22,6 +22,7 @@ class SlotList {
     slot = -1;
   }
   size_t size() const { return entries_.size(); }
+  size_t capacity() const { return entries_.capacity(); }
   void Reserve(size_t items) { entries_.reserve(items); }
   T& operator[](size_t i) const { return *entries_[i].item; }
 

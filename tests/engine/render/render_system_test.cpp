@@ -187,14 +187,69 @@ TEST_F(RenderFixture, LinesBecomeQuadsOfTheirWidthAcrossTheView) {
   scene.RunFrame(1.0f / 60.0f);
   const auto& geometry = renderer.drawList().geometry;
   ASSERT_EQ(geometry.size(), 6u);  // a left and a right vertex per point
-  EXPECT_EQ(renderer.drawList().geometryIndices.size(), 12u);  // two quads of two triangles
   for (const auto& v : geometry) {
     EXPECT_NEAR(std::abs(v.position.y), 0.25f, 1e-5f);
-    EXPECT_EQ(v.color, blue->color);
+    EXPECT_EQ(v.color, engine::PackColor(blue->color));
   }
   line.visible = false;
   scene.RunFrame(1.0f / 60.0f);
   EXPECT_TRUE(renderer.drawList().geometry.empty());
+}
+
+// How many triangles of the strip that have an area cover (x, y), seen along z.
+int StripCoverage(const std::vector<engine::ColorVertex, engine::UninitializedAllocator<engine::ColorVertex>>& strip, float x,
+                  float y) {
+  const auto cross = [](const Vec3& a, const Vec3& b, float px, float py) {
+    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+  };
+  int covered = 0;
+  for (size_t i = 0; i + 2 < strip.size(); ++i) {
+    const Vec3 &a = strip[i].position, &b = strip[i + 1].position, &c = strip[i + 2].position;
+    const float area = cross(a, b, c.x, c.y);
+    if (std::abs(area) < 1e-9f) continue;
+    const float s = area > 0 ? 1.0f : -1.0f;
+    if (s * cross(a, b, x, y) > 0 && s * cross(b, c, x, y) > 0 && s * cross(c, a, x, y) > 0) ++covered;
+  }
+  return covered;
+}
+
+TEST_F(RenderFixture, RibbonsShareOneStripThatCoversEachOnceAndNothingBetween) {
+  // Two lines and a trail in one strip: inside a ribbon every spot is drawn exactly once (no
+  // hole, no overlap), and the triangles joining them draw nothing.
+  const auto addLine = [&](std::vector<Vec3> points) {
+    auto& line = scene.CreateGameObject("Rope").AddComponent<engine::LineRenderer>();
+    line.width = 0.5f;
+    line.points = std::move(points);
+  };
+  addLine({{0, 0, 0}, {2, 0, 0}});
+  addLine({{0, 3, 0}, {2, 3, 0}, {4, 3, 0}});
+  engine::GameObject& ball = scene.CreateGameObject("Ball");
+  auto& trail = ball.AddComponent<engine::TrailRenderer>();
+  trail.time = 100.0f;  // no fading over the test: the ribbon is its full width
+  trail.width = 0.5f;
+  for (int i = 0; i <= 4; ++i) {
+    ball.transform().SetPosition(Vec3(0.5f * i, 6, 0));
+    scene.RunFrame(1.0f / 60.0f);
+  }
+  const auto& geometry = renderer.drawList().geometry;
+  ASSERT_EQ(geometry.size(), 4u + 2 + 6 + 2 + 10);
+  for (float y : {0.0f, 3.0f, 6.0f}) {
+    const float length = y == 0.0f ? 2.0f : y == 3.0f ? 4.0f : 2.0f;
+    for (float x = 0.07f; x < length; x += 0.2f) {
+      for (float dy : {-0.2f, -0.1f, 0.1f, 0.2f}) EXPECT_EQ(StripCoverage(geometry, x, y + dy), 1) << x << ", " << y + dy;
+    }
+  }
+  for (float x = 0.07f; x < 4.0f; x += 0.2f) {
+    for (float y : {-0.4f, 1.5f, 2.6f, 3.4f, 4.5f, 5.6f, 6.4f}) EXPECT_EQ(StripCoverage(geometry, x, y), 0) << x << ", " << y;
+  }
+  EXPECT_EQ(StripCoverage(geometry, 3.0f, 6.0f), 0);  // past the trail's object
+}
+
+TEST(PackedColorTest, ChannelsRoundToTheNearestByteAndClamp) {
+  const std::tuple<float, int> cases[] = {{0.0f, 0}, {1.0f, 255}, {0.5f, 128}, {0.2f, 51}, {1.0f / 255.0f, 1},
+                                          {0.0019f, 0}, {-0.5f, 0}, {3.0f, 255}};
+  for (const auto& [value, expected] : cases) EXPECT_EQ(engine::PackChannel(value), expected) << value;
+  EXPECT_EQ(engine::PackColor({0.0f, 0.25f, 0.75f, 1.0f}), (engine::PackedColor{0, 64, 191, 255}));
 }
 
 TEST_F(RenderFixture, TrailFollowsItsObjectFadesAndHidesWhenNotEmitting) {
@@ -242,8 +297,8 @@ TEST_F(RenderFixture, ATrailThatNeverStopsKeepsJustItsLastTimeSpan) {
   // The ribbon fades from nothing at its oldest end to full at the object.
   const auto& geometry = renderer.drawList().geometry;
   ASSERT_EQ(geometry.size(), 2 * trail.pointCount());
-  EXPECT_LT(geometry.front().color.a, 0.05f);
-  EXPECT_EQ(geometry.back().color.a, 1.0f);
+  EXPECT_LT(geometry.front().color.a, 13);  // under 0.05
+  EXPECT_EQ(geometry.back().color.a, 255);
 }
 
 TEST_F(RenderFixture, AStillTrailDrawsNothingAndStartsFromItsLastPlace) {
