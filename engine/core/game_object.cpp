@@ -39,9 +39,19 @@ void GameObject::RefreshActive(bool parentActive) {
     }
     if (activeInHierarchy_ != now || destroyed_) return;  // a hook changed the state again
   }
-  std::vector<Transform*> children = transform_.children();
-  for (Transform* child : children) {
-    child->gameObject().RefreshActive(activeInHierarchy_);
+  // The children as they are now (a hook may reparent or add some), copied onto a stack that
+  // every call shares, so that switching a tree on or off allocates nothing once it has grown.
+  thread_local std::vector<Transform*> stack;
+  const size_t first = stack.size();
+  struct Pop {
+    size_t to;
+    ~Pop() { stack.resize(to); }
+  } pop{first};
+  const std::vector<Transform*>& children = transform_.children();
+  stack.insert(stack.end(), children.begin(), children.end());
+  const size_t end = stack.size();
+  for (size_t i = first; i < end; ++i) {  // by index: the calls below may grow the stack
+    stack[i]->gameObject().RefreshActive(activeInHierarchy_);
   }
 }
 

@@ -32,6 +32,20 @@ class Recorder : public Component {
 
 class Other : public Component {};
 
+// Records its OnEnable like a Recorder, then runs `onEnable`.
+class EnableHook : public Component {
+ public:
+  explicit EnableHook(std::string label) : label(std::move(label)) {}
+  std::string label;
+  std::function<void()> onEnable;
+
+ protected:
+  void OnEnable() override {
+    g_calls.push_back(label + ".OnEnable");
+    if (onEnable) onEnable();
+  }
+};
+
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override { g_calls.clear(); }
@@ -211,6 +225,29 @@ TEST_F(SceneTest, ActivationFollowsTheHierarchy) {
   parent.SetActive(false);
   parent.SetActive(true);
   EXPECT_EQ(g_calls, (Calls{"c.OnDisable", "c.OnEnable"}));
+}
+
+// Depth first, in child order; a hook that moves an object on the way leaves the walk under way
+// as it was, and nothing is switched twice.
+TEST_F(SceneTest, ActivationWalksANestedTreeThatAHookReshapes) {
+  GameObject& root = scene.CreateGameObject("root");
+  root.SetActive(false);
+  GameObject& a = scene.CreateGameObject("a", &root.transform());
+  a.AddComponent<Recorder>("a");
+  GameObject& a1 = scene.CreateGameObject("a1", &a.transform());
+  GameObject& a2 = scene.CreateGameObject("a2", &a.transform());
+  a2.AddComponent<Recorder>("a2");
+  GameObject& b = scene.CreateGameObject("b", &root.transform());
+  b.AddComponent<Recorder>("b");
+  scene.CreateGameObject("b1", &b.transform()).AddComponent<Recorder>("b1");
+  a1.AddComponent<EnableHook>("a1").onEnable = [&] { b.transform().SetParent(&a2.transform()); };
+  g_calls.clear();
+  root.SetActive(true);
+  EXPECT_EQ(g_calls, (Calls{"a.Awake", "a.OnEnable", "a1.OnEnable", "a2.Awake", "a2.OnEnable", "b.Awake", "b.OnEnable", "b1.Awake", "b1.OnEnable"}));
+  EXPECT_EQ(scene.Find("root/a/a2/b/b1")->activeInHierarchy(), true);
+  g_calls.clear();
+  root.SetActive(false);
+  EXPECT_EQ(g_calls, (Calls{"a.OnDisable", "a2.OnDisable", "b.OnDisable", "b1.OnDisable"}));
 }
 
 TEST_F(SceneTest, BuildDefersAwakeUntilTheTreeIsComplete) {
