@@ -23,6 +23,15 @@ void Rope::Start() {
 void Rope::Update() {
   engine::LineRenderer* line = line_.Get();
   if (line == nullptr) return;
+  // A point's transform version only grows, with every change of its world pose (its parents'
+  // included), so while the sum stays no point moved, and none went.
+  uint64_t versions = 0;
+  for (const engine::Ref<engine::GameObject>& vertex : vertices) {
+    if (const engine::GameObject* v = vertex.Get()) versions += uint64_t{v->transform().version()} + 1;
+  }
+  if (drawn_ && versions == drawnVersions_) return;
+  drawnVersions_ = versions;
+  drawn_ = true;
   for (size_t i = 0; i < vertices.size(); ++i) {
     if (const engine::GameObject* vertex = vertices[i].Get()) line->SetPosition(static_cast<int>(i), vertex->transform().position());
   }

@@ -1,7 +1,8 @@
 #pragma once
-// Draws a rope as a line through its points, every frame, in a colour of its own. The points'
-// own meshes are hidden.
+// Draws a rope as a line through its points, in a colour of its own, following the points that
+// moved since the last frame. The points' own meshes are hidden.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -24,4 +25,8 @@ class Rope : public engine::Component {
 
  private:
   engine::Ref<engine::LineRenderer> line_;
+  // The sum of the points' transform versions when the line last took their places: a still
+  // rope's points are not looked up again.
+  uint64_t drawnVersions_ = 0;
+  bool drawn_ = false;
 };

@@ -8,7 +8,8 @@ void RopeParentController::CutRope(int jointNo) {
     engine::log::Error("{}: joint {} is not one of the rope's joints 1 to {}", gameObject().path(), jointNo, jointNum);
     return;
   }
-  engine::log::Debug("{} cut at joint {}", gameObject().path(), jointNo);
+  // The path is built only when the line is wanted: a cut is a frame of play.
+  if (engine::log::Wanted(engine::log::Level::Debug)) engine::log::Debug("{} cut at joint {}", gameObject().path(), jointNo);
   if (engine::GameObject* intact = parentAllObj.Get()) intact->SetActive(false);
   ChildRopeView* left = leftRope.Get();
   ChildRopeView* right = rightRope.Get();

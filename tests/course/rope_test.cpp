@@ -117,10 +117,10 @@ TEST_F(RopeTest, PiecesRestingOnAHalfFallThroughOnceItsCollidersSwitchOff) {
   for (Ball* ball : resting) EXPECT_LT(ball->transform().position().y, -6.0f) << "fell through to the floor";
 }
 
+// Also when the whole rope is moved: its points move with their parent, not by themselves.
 TEST_F(RopeTest, TheLineFollowsItsPointsEveryFrameAlsoWhenSegmentsAreFolded) {
   Joint(3).ReciveNotifications();
-  for (int frame = 0; frame < 30; ++frame) {
-    scene->RunFrame(1.0f / 60.0f);
+  const auto expectLinesOnPoints = [&] {
     for (ChildRopeView* half : {rope->leftRope.Get(), rope->rightRope.Get()}) {
       const Rope& drawn = *half->gameObject().GetComponent<Rope>();
       ASSERT_EQ(drawn.line()->positionCount(), static_cast<int>(drawn.vertices.size()));
@@ -128,7 +128,14 @@ TEST_F(RopeTest, TheLineFollowsItsPointsEveryFrameAlsoWhenSegmentsAreFolded) {
         ASSERT_EQ(drawn.line()->GetPosition(static_cast<int>(i)), drawn.vertices[i]->transform().position());
       }
     }
+  };
+  for (int frame = 0; frame < 30; ++frame) {
+    scene->RunFrame(1.0f / 60.0f);
+    expectLinesOnPoints();
   }
+  rope->transform().SetPosition(rope->transform().position() + engine::Vec3(4, 2, 0));
+  scene->RunFrame(1.0f / 60.0f);
+  expectLinesOnPoints();
   const Rope& intact = *rope->parentAllObj->GetComponent<Rope>();
   EXPECT_FALSE(intact.vertices[1]->GetComponent<engine::MeshRenderer>()->visible) << "the points' meshes are hidden";
 }
