@@ -22,7 +22,7 @@ void Apply(detail::TweenState& tween, float k) {
   if (tween.setVector != nullptr) {
     (tween.transform->*tween.setVector)(Lerp(tween.from, tween.to, k));
   } else {
-    tween.apply(k);
+    tween.apply(Lerp(tween.applyFrom, tween.applyTo, k));
   }
 }
 
@@ -125,9 +125,11 @@ const std::shared_ptr<detail::TweenState>& TweenManager::NewState(const Object& 
   return tweens_.back();
 }
 
-TweenHandle TweenManager::Add(const Object& target, float duration, std::function<void(float)> apply) {
+TweenHandle TweenManager::Add(const Object& target, float duration, std::function<void(float)> apply, float from, float to) {
   const std::shared_ptr<detail::TweenState>& state = NewState(target, duration);
   state->apply = std::move(apply);
+  state->applyFrom = from;
+  state->applyTo = to;
   return TweenHandle(state);
 }
 
@@ -195,7 +197,7 @@ TweenHandle Tween::LocalScale(Transform& transform, const Vec3& to, float second
 }
 
 TweenHandle Tween::Float(Object& target, float from, float to, float seconds, std::function<void(float)> onUpdate) {
-  return ManagerOf(target).Add(target, seconds, [from, to, onUpdate = std::move(onUpdate)](float k) { onUpdate(Lerp(from, to, k)); });
+  return ManagerOf(target).Add(target, seconds, std::move(onUpdate), from, to);
 }
 
 TweenHandle Tween::Value(Object& target, const std::function<float()>& get, std::function<void(float)> set, float to, float seconds) {

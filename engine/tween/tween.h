@@ -26,7 +26,10 @@ namespace detail {
 struct TweenState : WaitList {
   uint32_t targetSlot = 0;
   uint32_t targetGeneration = 0;
-  std::function<void(float)> apply;  // eased progress 0..1 (may overshoot for some eases)
+  // Receives the eased progress 0..1 (which may overshoot for some eases) mapped onto
+  // applyFrom..applyTo: a float tween keeps its ends here rather than in a wrapping function.
+  std::function<void(float)> apply;
+  float applyFrom = 0.0f, applyTo = 1.0f;
   // Or a transform's vector eased from `from` to `to`, which needs no function object (and so
   // no allocation) when set.
   Transform* transform = nullptr;
@@ -88,7 +91,8 @@ class TweenManager : public SceneSystem {
   explicit TweenManager(Scene& scene) : scene_(&scene) {}
   ~TweenManager() override;  // cancels whoever still awaits a tween
 
-  TweenHandle Add(const Object& target, float duration, std::function<void(float)> apply);
+  // `apply` receives the eased progress mapped from `from` to `to`.
+  TweenHandle Add(const Object& target, float duration, std::function<void(float)> apply, float from = 0.0f, float to = 1.0f);
   // Eases `transform`'s vector behind `set` from `from` to `to`.
   TweenHandle Add(Transform& transform, float duration, void (Transform::*set)(const Vec3&), const Vec3& from, const Vec3& to);
   void OnTweens() override;
