@@ -24,12 +24,18 @@
 // pile against an awake one.
 //
 // Per size and phase it reports, for each side: ms per frame (median, p95), the ratio of the
-// medians, operator new and malloc calls per frame; at the end of each phase where the pieces are
+// medians, operator new and malloc calls per frame (and our operator new calls in all: a list's
+// first growths in a phase are a count that stays as the phase grows longer, a per-frame cost is
+// not); at the end of each phase where the pieces are
 // (in the bottle, on the course, lost) and how many are awake; and the memory per piece: Box2D's
 // (the plain side's heap growth from its first piece to the held pile) and ours beyond it (a
 // pooled piece's clone, plus the game side's growth beyond the plain side's).
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
+//
+// GameFrame/fixed_cost times the frame's fixed cost apart: the stage in play (HUD, camera, UI,
+// tasks and tweens, the draw list) with 40 pieces asleep on the rope
+// (--benchmark_filter=fixed runs it alone).
 //
 // With TUMBIX_ALLOCATION_SITES=1 in the environment it also prints, at the end, the call stacks
 // of the allocations made in the timed frames, per size, phase and side.
@@ -400,33 +406,47 @@ void RunSize(benchmark::State& state, int pieces) {
   g_figures.push_back(std::move(f));
 }
 
+// The frame's fixed cost: the stage in play with its HUD, camera, UI, tasks and tweens and the
+// draw list, and a handful of pieces asleep on the rope, timed frame by frame.
+void FixedCost(benchmark::State& state) {
+  constexpr int kPieces = 40;
+  GameSide game(kPieces);
+  game.HandOut(bench::BlockPositions(kPieces / 4));
+  for (int frame = 0; frame < 3600 && (frame < 600 || game.Count().awake > 0); ++frame) game.Frame();
+  const uint64_t news = bench::NewCount();
+  for (auto _ : state) game.Frame();
+  state.counters["new_per_frame"] = static_cast<double>(bench::NewCount() - news) / static_cast<double>(state.iterations());
+  state.counters["pieces"] = game.HandedOut();
+  state.counters["awake"] = game.Count().awake;
+}
+
 void PrintAndSave(const char* csvPath) {
   std::FILE* csv = csvPath != nullptr ? std::fopen(csvPath, "w") : nullptr;
   if (csv != nullptr) {
     std::fprintf(csv,
                  "pieces,phase,game_ms_median,game_ms_p95,box2d_ms_median,box2d_ms_p95,ratio,game_new_per_frame,"
                  "game_malloc_per_frame,box2d_malloc_per_frame,game_bottle,game_course,game_lost,game_awake,box2d_bottle,"
-                 "box2d_course,box2d_lost,box2d_awake,game_asleep_after_s,box2d_asleep_after_s,box2d_bytes_per_piece,our_bytes_per_piece\n");
+                 "box2d_course,box2d_lost,box2d_awake,game_asleep_after_s,box2d_asleep_after_s,box2d_bytes_per_piece,our_bytes_per_piece,game_new\n");
   }
-  std::printf("\n%-6s %-5s | %-17s | %-17s | %-5s | %-9s | %-13s | %-27s | %-27s | %s\n", "pieces", "phase", "game ms med/p95",
-              "Box2D ms med/p95", "ratio", "new/frame", "malloc/f G/B", "game bottle/course/lost awake", "Box2D bottle/course/lost awake",
+  std::printf("\n%-6s %-5s | %-17s | %-17s | %-5s | %-15s | %-13s | %-27s | %-27s | %s\n", "pieces", "phase", "game ms med/p95",
+              "Box2D ms med/p95", "ratio", "new/frame (all)", "malloc/f G/B", "game bottle/course/lost awake", "Box2D bottle/course/lost awake",
               "asleep after s G/B");
   for (const SizeFigures& f : g_figures) {
     for (int phase = 0; phase < kRows; ++phase) {
       const PhaseFigures& g = f.game[phase];
       const PhaseFigures& b = f.plain[phase];
       if (g.ms.empty()) continue;  // the asleep row, when a pile never slept
-      std::printf("%-6d %-5s | %7.2f / %7.2f | %7.2f / %7.2f | %5.3f | %9.2f | %5.1f / %5.1f | %6d/%6d/%5d %6d | %6d/%6d/%5d %6d | %5.1f / %5.1f\n", f.pieces,
+      std::printf("%-6d %-5s | %7.3f / %7.3f | %7.3f / %7.3f | %5.3f | %6.2f (%6llu) | %5.1f / %5.1f | %6d/%6d/%5d %6d | %6d/%6d/%5d %6d | %5.1f / %5.1f\n", f.pieces,
                   kPhaseNames[phase], g.Percentile(50), g.Percentile(95), b.Percentile(50), b.Percentile(95),
-                  g.Percentile(50) / b.Percentile(50), g.PerFrame(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
+                  g.Percentile(50) / b.Percentile(50), g.PerFrame(g.news), static_cast<unsigned long long>(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
                   g.end.bottle, g.end.course, g.end.lost, g.end.awake, b.end.bottle, b.end.course, b.end.lost, b.end.awake,
                   g.asleepAfter, b.asleepAfter);
       if (csv != nullptr) {
-        std::fprintf(csv, "%d,%s,%.3f,%.3f,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%.2f,%.2f,%.0f,%.0f\n", f.pieces,
+        std::fprintf(csv, "%d,%s,%.3f,%.3f,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%.2f,%.2f,%.0f,%.0f,%llu\n", f.pieces,
                      kPhaseNames[phase], g.Percentile(50), g.Percentile(95), b.Percentile(50), b.Percentile(95),
                      g.Percentile(50) / b.Percentile(50), g.PerFrame(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
                      g.end.bottle, g.end.course, g.end.lost, g.end.awake, b.end.bottle, b.end.course, b.end.lost, b.end.awake,
-                     g.asleepAfter, b.asleepAfter, f.box2dBytes, f.ourBytes);
+                     g.asleepAfter, b.asleepAfter, f.box2dBytes, f.ourBytes, static_cast<unsigned long long>(g.news));
       }
     }
     std::printf("%-6d pieces handed out: game %d, Box2D %d; memory per piece: Box2D %.0f B, ours beyond it %.0f B (a pooled clone %.0f B)\n",
@@ -465,6 +485,7 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("GameFrame/fixed_cost", FixedCost)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
   int restCount = static_cast<int>(rest.size());
   benchmark::Initialize(&restCount, rest.data());
   benchmark::RunSpecifiedBenchmarks();
