@@ -62,6 +62,13 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
   return {(ndcX + 1.0f) * 0.5f * static_cast<float>(pixelWidth()), (1.0f - ndcY) * 0.5f * static_cast<float>(pixelHeight()), local.z};
 }
 
+Vec2 Camera::PixelsPerUnit() const {
+  const float halfWidth = orthographicSize * aspect();
+  const float halfHeight = orthographicSize;
+  return {halfWidth > 0.0f ? 0.5f * static_cast<float>(pixelWidth()) / halfWidth : 0.0f,
+          halfHeight > 0.0f ? 0.5f * static_cast<float>(pixelHeight()) / halfHeight : 0.0f};
+}
+
 Ray Camera::ScreenPointToRay(const Vec3& screen) const {
   const Vec3 origin = ScreenToWorldPoint(Vec3(screen.x, screen.y, nearClipPlane));
   return {origin, glm::normalize(forward())};

@@ -41,6 +41,9 @@ class Camera : public Component {
 
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
   Vec3 WorldToScreenPoint(const Vec3& world) const;
+  // Screen pixels per world unit along the camera's own right and up: the same everywhere on
+  // the screen, the projection being orthographic.
+  Vec2 PixelsPerUnit() const;
   // The ray through the screen point, starting on the near plane, along the view direction.
   Ray ScreenPointToRay(const Vec3& screen) const;
 

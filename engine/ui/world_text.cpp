@@ -29,12 +29,11 @@ bool WorldText::Place(const Camera& camera, UINode& node) const {
   const Vec3 world = transform().position() + offset;
   const Vec3 at = camera.WorldToScreenPoint(world);
   if (at.z < camera.nearClipPlane || at.z > camera.farClipPlane) return false;  // behind it or past its far plane
-  // Pixels per world unit along the camera's own right and up, so a turned camera works too.
-  const Quat rotation = camera.transform().rotation();
-  const Vec2 right = Vec2(camera.WorldToScreenPoint(world + rotation * Vec3(1, 0, 0))) - Vec2(at);
-  const Vec2 up = Vec2(camera.WorldToScreenPoint(world + rotation * Vec3(0, 1, 0))) - Vec2(at);
+  // Along the camera's own right and up, so a turned camera works too; exact, so that a camera
+  // that moves without zooming leaves the label's layout as it was.
+  const Vec2 perUnit = camera.PixelsPerUnit();
   const Vec3 scale = glm::abs(transform().lossyScale());
-  const Vec2 ppu(glm::length(right) * scale.x, glm::length(up) * scale.y);
+  const Vec2 ppu(perUnit.x * scale.x, perUnit.y * scale.y);
   node.object = &gameObject();
   node.pixelsPerUnit = ppu;
   const Vec2 box = size * ppu;

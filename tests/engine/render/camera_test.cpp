@@ -70,6 +70,37 @@ TEST_F(CameraFixture, ConversionsFollowSizeScreenAndRotation) {
   ExpectNear(camera.ScreenPointToRay(Vec3(0, 0, 0)).direction, Vec3(0, 0, -1));
 }
 
+// One world unit along the camera's own right and up, wherever it is on the screen: what the
+// conversions give for a step that way, for a camera turned, zoomed or on another screen.
+TEST_F(CameraFixture, PixelsPerUnitAreTheConversionsStepAlongRightAndUp) {
+  struct Case {
+    float size;
+    int width, height;
+    Vec3 angles;
+    engine::Vec2 perUnit;
+  } cases[] = {
+      {5.0f, 540, 960, {0, 0, 0}, {96.0f, 96.0f}},
+      {10.0f, 1080, 1920, {0, 180, 0}, {96.0f, 96.0f}},
+      {2.5f, 800, 400, {0, 0, 30}, {80.0f, 80.0f}},
+      {0.0f, 540, 960, {0, 0, 0}, {0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "size " << c.size << ", " << c.width << "x" << c.height);
+    camera.orthographicSize = c.size;
+    scene.System<engine::Screen>().SetSize(c.width, c.height);
+    camera.transform().SetRotation(engine::Quat(glm::radians(c.angles)));
+    const engine::Vec2 perUnit = camera.PixelsPerUnit();
+    EXPECT_NEAR(perUnit.x, c.perUnit.x, 1e-3f);
+    EXPECT_NEAR(perUnit.y, c.perUnit.y, 1e-3f);
+    if (c.size <= 0.0f) continue;
+    const Vec3 world(1.5f, -2.0f, 0.0f);
+    const engine::Quat turn = camera.transform().rotation();
+    const Vec3 at = camera.WorldToScreenPoint(world);
+    EXPECT_NEAR(glm::length(engine::Vec2(camera.WorldToScreenPoint(world + turn * Vec3(1, 0, 0)) - at)), perUnit.x, 1e-2f);
+    EXPECT_NEAR(glm::length(engine::Vec2(camera.WorldToScreenPoint(world + turn * Vec3(0, 1, 0)) - at)), perUnit.y, 1e-2f);
+  }
+}
+
 TEST_F(CameraFixture, MainIsTheActiveCameraTaggedMainCamera) {
   Camera& other = MakeCamera("Other", "Untagged", Vec3(0.0f));
   EXPECT_EQ(Camera::main(), &camera);
