@@ -5,7 +5,11 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 
-void Rope::Start() {
+void Rope::Start() { Prepare(); }
+
+void Rope::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
   line_ = gameObject().GetComponent<engine::LineRenderer>();
   engine::LineRenderer* line = line_.Get();
   if (line == nullptr) {

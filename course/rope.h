@@ -19,12 +19,18 @@ class Rope : public engine::Component {
 
   engine::LineRenderer* line() const { return line_.Get(); }
 
+  // Gives the line its colour and a place for every point and hides the points' meshes, once:
+  // on the rope's first frame at the latest. A half hidden until the cut is prepared with its
+  // stage, so that the cut makes nothing for it.
+  void Prepare();
+
  protected:
   void Start() override;
   void Update() override;
 
  private:
   engine::Ref<engine::LineRenderer> line_;
+  bool prepared_ = false;
   // The sum of the points' transform versions when the line last took their places: a still
   // rope's points are not looked up again.
   uint64_t drawnVersions_ = 0;

@@ -1,7 +1,16 @@
 #include "course/rope_parent_controller.h"
 
+#include "course/rope.h"
 #include "engine/assets/registry.h"
 #include "engine/core/log.h"
+
+void RopeParentController::Awake() {
+  // The halves' lines are made with the stage rather than in the frame of the cut.
+  for (ChildRopeView* half : {leftRope.Get(), rightRope.Get()}) {
+    if (half == nullptr) continue;
+    if (Rope* rope = half->gameObject().GetComponent<Rope>()) rope->Prepare();
+  }
+}
 
 void RopeParentController::CutRope(int jointNo) {
   if (jointNo < 1 || jointNo > jointNum) {

@@ -18,4 +18,7 @@ class RopeParentController : public engine::Component {
 
   // Cuts at joint `jointNo`; a number outside 1 to jointNum cuts nothing (and is logged).
   void CutRope(int jointNo);
+
+ protected:
+  void Awake() override;
 };

@@ -117,8 +117,17 @@ TEST_F(RopeTest, PiecesRestingOnAHalfFallThroughOnceItsCollidersSwitchOff) {
   for (Ball* ball : resting) EXPECT_LT(ball->transform().position().y, -6.0f) << "fell through to the floor";
 }
 
-// Also when the whole rope is moved: its points move with their parent, not by themselves.
+// Also when the whole rope is moved: its points move with their parent, not by themselves. The
+// hidden halves' lines are made with the rope, not in the frame of the cut.
 TEST_F(RopeTest, TheLineFollowsItsPointsEveryFrameAlsoWhenSegmentsAreFolded) {
+  for (ChildRopeView* half : {rope->leftRope.Get(), rope->rightRope.Get()}) {
+    ASSERT_FALSE(half->gameObject().activeInHierarchy());
+    const Rope& hidden = *half->gameObject().GetComponent<Rope>();
+    ASSERT_NE(hidden.line(), nullptr);
+    EXPECT_NE(hidden.line()->material, nullptr);
+    EXPECT_EQ(hidden.line()->positionCount(), static_cast<int>(hidden.vertices.size()));
+    EXPECT_FALSE(hidden.vertices.back()->GetComponent<engine::MeshRenderer>()->visible);
+  }
   Joint(3).ReciveNotifications();
   const auto expectLinesOnPoints = [&] {
     for (ChildRopeView* half : {rope->leftRope.Get(), rope->rightRope.Get()}) {
