@@ -14,6 +14,8 @@ std::atomic<uint32_t> g_nextSeed{12345};
 }
 
 void ParticleSystem::Awake() {
+  // Room for a burst taken with the object, so that the first Play in a frame of play makes none.
+  particles_.reserve(static_cast<size_t>(std::max(count, 0)));
   if (playOnAwake) Play();
 }
 
