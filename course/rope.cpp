@@ -33,9 +33,8 @@ void Rope::Update() {
   for (const engine::Ref<engine::GameObject>& vertex : vertices) {
     if (const engine::GameObject* v = vertex.Get()) versions += uint64_t{v->transform().version()} + 1;
   }
-  if (drawn_ && versions == drawnVersions_) return;
+  if (versions == drawnVersions_) return;
   drawnVersions_ = versions;
-  drawn_ = true;
   for (size_t i = 0; i < vertices.size(); ++i) {
     if (const engine::GameObject* vertex = vertices[i].Get()) line->SetPosition(static_cast<int>(i), vertex->transform().position());
   }

@@ -31,8 +31,7 @@ class Rope : public engine::Component {
  private:
   engine::Ref<engine::LineRenderer> line_;
   bool prepared_ = false;
-  // The sum of the points' transform versions when the line last took their places: a still
-  // rope's points are not looked up again.
-  uint64_t drawnVersions_ = 0;
-  bool drawn_ = false;
+  // The sum of the points' transform versions when the line last took their places (none yet:
+  // a sum no rope reaches): a still rope's points are not looked up again.
+  uint64_t drawnVersions_ = UINT64_MAX;
 };
