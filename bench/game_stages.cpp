@@ -3,8 +3,8 @@
 // process), counting the allocations of every frame in play. A stage's first seconds build it
 // (its objects, the pool's clones, the first pieces handed out): the allocations after them are
 // what a warm stage makes. Per play of a stage it prints the frames in play, operator new and
-// malloc calls (Box2D's included) in the first seconds and per frame after them; the
-// stage_result lines at the end are the executable's.
+// malloc calls (Box2D's included) in the first seconds and per frame after them (our operator new
+// calls there also in all); the stage_result lines at the end are the executable's.
 //
 //   bench_game_stages [--seed=S] [--stages=N] [--settle-seconds=T]
 //
@@ -131,13 +131,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&restCount, rest.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\n%-4s | %-6s | %-23s | %-11s | %-28s | %s\n", "play", "frames", "first seconds new/malloc", "warm frames",
-              "warm new/frame, malloc/frame", "pool at the end");
+  std::printf("\n%-4s | %-6s | %-23s | %-11s | %-36s | %s\n", "play", "frames", "first seconds new/malloc", "warm frames",
+              "warm new/frame (in all), malloc/frame", "pool at the end");
   for (const Play& p : g_plays) {
     const double warm = p.warmFrames() > 0 ? p.warmFrames() : 1.0;
-    std::printf("%-4d | %6d | %10llu / %10llu | %11d | %12.3f, %13.3f | %zu\n", p.number, p.frames, static_cast<unsigned long long>(p.settleNews),
-                static_cast<unsigned long long>(p.settleMallocs), p.warmFrames(), static_cast<double>(p.news) / warm,
-                static_cast<double>(p.mallocs) / warm, p.pooled);
+    std::printf("%-4d | %6d | %10llu / %10llu | %11d | %12.3f (%5llu), %13.3f | %zu\n", p.number, p.frames,
+                static_cast<unsigned long long>(p.settleNews), static_cast<unsigned long long>(p.settleMallocs), p.warmFrames(),
+                static_cast<double>(p.news) / warm, static_cast<unsigned long long>(p.news), static_cast<double>(p.mallocs) / warm, p.pooled);
   }
   std::printf("\n%s", g_report.c_str());
   bench::AllocationSites::Print(stderr);
