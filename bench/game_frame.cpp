@@ -32,6 +32,10 @@
 // contacts and touching contacts each world holds at the end of the phase.
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
+//                    [--evict-before-plain=MB]
+//
+// --evict-before-plain writes MB of memory before each plain frame, outside its timing: the
+// plain step then starts from a cache that other work has filled, as the game's step does.
 //
 // With TUMBIX_ALLOCATION_SITES=1 in the environment it also prints, at the end, the call stacks
 // of the allocations made in the timed frames, per size, phase and side.
@@ -70,6 +74,21 @@ constexpr int kPhases = 3;
 constexpr int kRows = 4;
 constexpr int kAsleepRow = 3;
 bool g_quietSleep = true;
+
+// Memory written before each plain frame (--evict-before-plain), one byte a cache line.
+class Eviction {
+ public:
+  void Resize(size_t bytes) { bytes_.assign(bytes, 0); }
+  void Run() {
+    ++round_;
+    for (size_t i = 0; i < bytes_.size(); i += 64) bytes_[i] = round_;
+  }
+
+ private:
+  std::vector<char> bytes_;
+  char round_ = 0;
+};
+Eviction g_eviction;
 
 // What Box2D holds at the end of a phase: the broadphase's proxies, its contacts (pairs whose
 // boxes overlap) and those of them that touch.
@@ -127,6 +146,7 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGr
   const uint64_t mallocs = bench::MallocCount();
   const size_t heap = bench::HeapInUse();
   for (int i = 0; i < count; ++i) {
+    side.BeforeFrame();
     const auto start = std::chrono::steady_clock::now();
     side.Frame();
     figures.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -168,6 +188,7 @@ class GameSide : public bench::PourStage {
     return w;
   }
   b2World& world() const { return scene().System<engine::PhysicsWorld>().box2dWorld(); }
+  void BeforeFrame() {}
 };
 
 // ---- plain Box2D ---------------------------------------------------------------------------------
@@ -223,6 +244,7 @@ class PlainSide final : public b2ContactListener {
     for (const engine::Vec3& p : positions) Spawn({p.x, p.y}, 0);
   }
 
+  void BeforeFrame() { g_eviction.Run(); }
   void Frame() {
     world_.Step(kDelta, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
     for (Piece& piece : pieces_) {
@@ -499,6 +521,8 @@ int main(int argc, char** argv) {
       csvPath = argv[i] + 6;
     } else if (std::strncmp(argv[i], "--phase-frames=", 15) == 0) {  // for a quick look: fewer frames per phase
       for (int& frames : g_phaseFrames) frames = std::max(kBlock, std::atoi(argv[i] + 15) / kBlock * kBlock);
+    } else if (std::strncmp(argv[i], "--evict-before-plain=", 21) == 0) {
+      g_eviction.Resize(static_cast<size_t>(std::max(0, std::atoi(argv[i] + 21))) << 20);
     } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
       g_quietSleep = false;
     } else {
