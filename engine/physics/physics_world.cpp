@@ -675,11 +675,12 @@ void PhysicsWorld::PullBody(RigidBody& rb) {
     float speedSquared = v.LengthSquared();
     if (speedSquared > rb.maxSpeed_ * rb.maxSpeed_) body->SetLinearVelocity((rb.maxSpeed_ / std::sqrt(speedSquared)) * v);
   }
-  const b2Vec2& p = body->GetPosition();
+  const b2Transform& xf = body->GetTransform();
+  const b2Vec2& p = xf.p;
   float angle = body->GetAngle();
   Transform& t = rb.transform();
   if (angle != rb.pulledAngle_) {
-    t.SetPositionAndRotation({p.x, p.y, rb.z_}, RotationZ(angle) * rb.tilt_);
+    t.SetPositionAndRotation({p.x, p.y, rb.z_}, RotationZ(xf.q) * rb.tilt_);  // the step's own sine and cosine
     rb.pulledAngle_ = angle;
   } else {
     t.SetPosition({p.x, p.y, rb.z_});
