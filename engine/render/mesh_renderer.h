@@ -17,10 +17,14 @@ class MeshRenderer : public Component {
   std::shared_ptr<const Mesh> mesh;
   std::shared_ptr<Material> material;
   bool visible = true;  // a hidden renderer keeps its state and draws nothing
+  // Rests while the body of its object sleeps: its instance is left as it is until the body
+  // wakes (changes to the mesh, material or visibility meanwhile show from then on).
+  bool sleepsWithBody = false;
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void OnBodySleep(bool asleep) override;
 
  private:
   friend class RenderSystem;

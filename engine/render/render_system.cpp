@@ -61,14 +61,43 @@ void RenderSystem::Remove(MeshRenderer& r) {
 }
 void RenderSystem::Add(LineRenderer& r) { lineRenderers_.Add(r, r.renderSlot_); }
 void RenderSystem::Remove(LineRenderer& r) { lineRenderers_.Remove(r.renderSlot_); }
-void RenderSystem::Add(TrailRenderer& r) { trailRenderers_.Add(r, r.renderSlot_); }
-void RenderSystem::Remove(TrailRenderer& r) { trailRenderers_.Remove(r.renderSlot_); }
+void RenderSystem::Add(TrailRenderer& r) {
+  r.bodyAsleep_ = false;
+  trailRenderers_.Add(r, r.renderSlot_);
+}
+void RenderSystem::Remove(TrailRenderer& r) {
+  r.bodyAsleep_ = false;
+  trailRenderers_.Remove(r.renderSlot_);
+}
 void RenderSystem::Add(ParticleSystem& p) { particleSystems_.Add(p, p.renderSlot_); }
 void RenderSystem::Remove(ParticleSystem& p) { particleSystems_.Remove(p.renderSlot_); }
 void RenderSystem::Add(Camera& c) {
   if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
 }
 void RenderSystem::Remove(Camera& c) { std::erase(cameras_, &c); }
+
+void RenderSystem::SetBodyAsleep(MeshRenderer& r, bool asleep) {
+  if (r.renderSlot_ < 0) return;
+  bool& resting = meshRenderers_.extra(static_cast<size_t>(r.renderSlot_));
+  resting = false;
+  // Only a renderer settled in its bucket rests; any other waits for the next build to place it.
+  if (!asleep || r.bucket_ < 0 || !r.visible || r.mesh == nullptr || r.material == nullptr) return;
+  Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
+  if (b.mesh != r.mesh.get() || b.material != r.material.get() || b.blended != r.material->transparent()) return;
+  // Its last move (a step since the last build) is written now: the builds skip it from here on.
+  const Transform& t = r.transform();
+  if (t.version() != r.drawnVersion_) {
+    b.instances[r.instance_].model = WorldMatrix(t);
+    r.drawnVersion_ = t.version();
+  }
+  resting = true;
+}
+
+void RenderSystem::SetBodyAsleep(TrailRenderer& r, bool asleep) {
+  if (r.renderSlot_ < 0) return;
+  r.bodyAsleep_ = asleep;
+  if (!asleep) trailRenderers_.extra(static_cast<size_t>(r.renderSlot_)) = TrailRest{};
+}
 
 void RenderSystem::OnRender() {
   BuildDrawList();
@@ -188,6 +217,7 @@ void RenderSystem::AddMeshInstances() {
   for (Bucket& b : buckets_) b.instances.resize(b.members.size());
   FillHoles();
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
+    if (meshRenderers_.extra(i)) continue;  // at rest: its instance stands
     MeshRenderer& r = meshRenderers_[i];
     if (!r.visible || r.mesh == nullptr || r.material == nullptr) {
       if (r.bucket_ >= 0) Leave(r);
@@ -302,8 +332,12 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
   // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
   // is, has none), written while its ring is still at hand.
   for (size_t i = 0; i < trailRenderers_.size(); ++i) {
+    if (now < trailRenderers_.extra(i).until) continue;  // at rest: sampling it would change nothing
     TrailRenderer& trail = trailRenderers_[i];
-    if (!trail.Sample(now)) continue;
+    if (!trail.Sample(now)) {
+      if (trail.bodyAsleep_) RestTrail(i, trail);
+      continue;
+    }
     const size_t count = trail.pointCount();
     // The object's place ends the ribbon unless the newest point is already there.
     const Vec3 head = trail.transform().position();
@@ -322,6 +356,14 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
       return style(point.position, now - point.time());
     });
   }
+}
+
+void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {
+  // Nothing to draw and its object still: one point, which Sample replaces once it is older than
+  // `time`, and leaves as it is until then. The rest ends a little early (a thousandth of
+  // `time`), so that rounding never lets it pass the frame in which the point expires.
+  if (!trail.emitting || trail.count_ != 1) return;
+  trailRenderers_.extra(i).until = trail.points_[trail.head_].time() + 0.999 * static_cast<double>(trail.time);
 }
 
 void RenderSystem::CollectUIQuads() {

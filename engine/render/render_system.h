@@ -7,6 +7,7 @@
 // window, y growing downwards (as SDL and the UI quads have them).
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,11 @@ class RenderSystem final : public SceneSystem {
   void Remove(TrailRenderer& r);
   void Add(ParticleSystem& p);
   void Remove(ParticleSystem& p);
+  // The body of a renderer's object fell asleep or woke (for renderers that sleep with it). A
+  // mesh renderer at rest keeps its instance untouched; a trail at rest is not sampled until its
+  // one still point would expire. Either is looked at again from the frame its body wakes.
+  void SetBodyAsleep(MeshRenderer& r, bool asleep);
+  void SetBodyAsleep(TrailRenderer& r, bool asleep);
   void Add(Camera& c);
   void Remove(Camera& c);
 
@@ -110,15 +116,23 @@ class RenderSystem final : public SceneSystem {
   void AddLineGeometry(const Vec3& viewDirection);
   // Samples every trail and writes the ribbons of those that have one.
   void AddTrailGeometry(const Vec3& viewDirection, double now);
+  // A trail whose body sleeps and that has nothing to draw rests until its point expires.
+  void RestTrail(size_t i, const TrailRenderer& trail);
   void FillBatches();
   void CollectUIQuads();
 
   Scene& scene_;
   RenderBackend* backend_ = nullptr;
   Screen& screen_;
-  SlotList<MeshRenderer> meshRenderers_;
+  // Beside each mesh renderer: at rest (its body asleep, its instance up to date).
+  SlotList<MeshRenderer, bool> meshRenderers_;
   SlotList<LineRenderer> lineRenderers_;
-  SlotList<TrailRenderer> trailRenderers_;
+  // Beside each trail: the scene time before which sampling it would change nothing (a trail at
+  // rest: one point where its sleeping object is); minus infinity for every other trail.
+  struct TrailRest {
+    double until = -std::numeric_limits<double>::infinity();
+  };
+  SlotList<TrailRenderer, TrailRest> trailRenderers_;
   SlotList<ParticleSystem> particleSystems_;
   std::vector<Camera*> cameras_;  // few; kept in activation order
   std::vector<Bucket> buckets_;

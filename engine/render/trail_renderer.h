@@ -22,6 +22,9 @@ class TrailRenderer : public Component {
   float minVertexDistance = 0.05f;
   int maxPoints = 64;                  // the oldest point goes first when full
   bool emitting = true;
+  // Rests while the body of its object sleeps: it is sampled again when its one still point
+  // would expire or the body wakes. Settings changed meanwhile take effect from then on.
+  bool sleepsWithBody = false;
 
   void Clear();
   // Recorded points, oldest first, without the object's current position.
@@ -35,9 +38,11 @@ class TrailRenderer : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void OnBodySleep(bool asleep) override;
 
  private:
   friend class RenderSystem;
+  bool bodyAsleep_ = false;  // kept by the render system while registered
   // Thousands of trails hold a full ring each, so a point is packed into 20 bytes: its scene
   // time, a double, is kept in two 32-bit words.
   struct TrailPoint {
