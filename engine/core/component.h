@@ -55,7 +55,8 @@ class Component : public Object {
   virtual void Update() { emptyUpdate_ = true; }
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnApplicationPause(bool paused) {}
-  // A sleeping body does not move: what only follows it can rest until it wakes.
+  // A sleeping body does not move: what only follows it can rest until it wakes. Called from
+  // inside the physics, so it must not switch objects or components on or off.
   virtual void OnBodySleep(bool asleep) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
