@@ -96,7 +96,10 @@ void RenderSystem::SetBodyAsleep(MeshRenderer& r, bool asleep) {
 void RenderSystem::SetBodyAsleep(TrailRenderer& r, bool asleep) {
   if (r.renderSlot_ < 0) return;
   r.bodyAsleep_ = asleep;
-  if (!asleep) trailRenderers_.extra(static_cast<size_t>(r.renderSlot_)) = TrailRest{};
+  TrailRest& rest = trailRenderers_.extra(static_cast<size_t>(r.renderSlot_));
+  if (asleep || !rest.resting) return;
+  r.points_[r.head_].SetTime(rest.pointTime);
+  rest = TrailRest{};
 }
 
 void RenderSystem::OnRender() {
@@ -332,7 +335,10 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
   // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
   // is, has none), written while its ring is still at hand.
   for (size_t i = 0; i < trailRenderers_.size(); ++i) {
-    if (now < trailRenderers_.extra(i).until) continue;  // at rest: sampling it would change nothing
+    if (TrailRest& rest = trailRenderers_.extra(i); rest.resting) {
+      if (now - rest.pointTime > rest.time) rest.pointTime = now;  // Sample's renewal of the point
+      continue;
+    }
     TrailRenderer& trail = trailRenderers_[i];
     if (!trail.Sample(now)) {
       if (trail.bodyAsleep_) RestTrail(i, trail);
@@ -359,11 +365,11 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
 }
 
 void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {
-  // Nothing to draw and its object still: one point, which Sample replaces once it is older than
-  // `time`, and leaves as it is until then. The rest ends a little early (a thousandth of
-  // `time`), so that rounding never lets it pass the frame in which the point expires.
-  if (!trail.emitting || trail.count_ != 1) return;
-  trailRenderers_.extra(i).until = trail.points_[trail.head_].time() + 0.999 * static_cast<double>(trail.time);
+  // Nothing to draw and its object still: one point where the object is (with a positive `time`,
+  // Sample draws any other), which Sample replaces by one at the same place once it is older
+  // than `time` and leaves as it is until then.
+  if (!trail.emitting || trail.count_ != 1 || !(trail.time > 0.0f)) return;
+  trailRenderers_.extra(i) = {true, trail.time, trail.points_[trail.head_].time()};
 }
 
 void RenderSystem::CollectUIQuads() {

@@ -7,7 +7,6 @@
 // window, y growing downwards (as SDL and the UI quads have them).
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -63,8 +62,9 @@ class RenderSystem final : public SceneSystem {
   void Add(ParticleSystem& p);
   void Remove(ParticleSystem& p);
   // The body of a renderer's object fell asleep or woke (for renderers that sleep with it). A
-  // mesh renderer at rest keeps its instance untouched; a trail at rest is not sampled until its
-  // one still point would expire. Either is looked at again from the frame its body wakes.
+  // mesh renderer at rest keeps its instance untouched; a trail at rest is not sampled: its list
+  // entry renews its one still point's time as Sample would. Either is looked at again from the
+  // frame its body wakes.
   void SetBodyAsleep(MeshRenderer& r, bool asleep);
   void SetBodyAsleep(TrailRenderer& r, bool asleep);
   void Add(Camera& c);
@@ -116,7 +116,7 @@ class RenderSystem final : public SceneSystem {
   void AddLineGeometry(const Vec3& viewDirection);
   // Samples every trail and writes the ribbons of those that have one.
   void AddTrailGeometry(const Vec3& viewDirection, double now);
-  // A trail whose body sleeps and that has nothing to draw rests until its point expires.
+  // A trail whose body sleeps and that has nothing to draw rests from here.
   void RestTrail(size_t i, const TrailRenderer& trail);
   void FillBatches();
   void CollectUIQuads();
@@ -127,10 +127,13 @@ class RenderSystem final : public SceneSystem {
   // Beside each mesh renderer: at rest (its body asleep, its instance up to date).
   SlotList<MeshRenderer, bool> meshRenderers_;
   SlotList<LineRenderer> lineRenderers_;
-  // Beside each trail: the scene time before which sampling it would change nothing (a trail at
-  // rest: one point where its sleeping object is); minus infinity for every other trail.
+  // Beside each trail at rest (one point where its sleeping object is, nothing to draw): the
+  // point's time, kept here and renewed once it is older than the trail's `time`, exactly as
+  // Sample would, then given back to the trail when its body wakes.
   struct TrailRest {
-    double until = -std::numeric_limits<double>::infinity();
+    bool resting = false;
+    float time = 0.0f;
+    double pointTime = 0.0;
   };
   SlotList<TrailRenderer, TrailRest> trailRenderers_;
   SlotList<ParticleSystem> particleSystems_;
