@@ -333,7 +333,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
   const size_t ahead = trailRenderers_.size() * kVerticesAheadPerTrail;
   if (list_.geometry.capacity() < ahead) list_.geometry.reserve(std::max(ahead, 2 * list_.geometry.capacity()));
   // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
-  // is, has none), written while its ring is still at hand.
+  // is, has none), written while its ring is still at hand. A trail at rest is passed over.
   for (size_t i = 0; i < trailRenderers_.size(); ++i) {
     if (TrailRest& rest = trailRenderers_.extra(i); rest.resting) {
       if (now - rest.pointTime > rest.time) rest.pointTime = now;  // Sample's renewal of the point

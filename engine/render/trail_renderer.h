@@ -32,7 +32,8 @@ class TrailRenderer : public Component {
   size_t pointCount() const { return count_; }
   Vec3 point(size_t i) const { return points_[(head_ + i) % capacity_].position; }
 
-  // Records the object's position at scene time `now`; the render system calls it every frame.
+  // Records the object's position at scene time `now`; the render system calls it every frame
+  // (but while the trail rests: sleepsWithBody).
   // True when the trail has a ribbon to draw: two points or more with the object's place.
   bool Sample(double now);
 
