@@ -22,9 +22,10 @@ class TrailRenderer : public Component {
   float minVertexDistance = 0.05f;
   int maxPoints = 64;                  // the oldest point goes first when full
   bool emitting = true;
-  // Rests while the body of its object sleeps and it has nothing to draw: it is sampled again
-  // when its one still point would expire or the body wakes. Settings changed (or Clear called)
-  // meanwhile take effect from then on; moves as for MeshRenderer::sleepsWithBody.
+  // Rests while the body of its object sleeps and it has nothing to draw (one point where the
+  // object stands): it is not sampled until the body wakes, and its point is renewed meanwhile
+  // as Sample would. Settings changed (or Clear called) meanwhile take effect from then on;
+  // moves as for MeshRenderer::sleepsWithBody.
   bool sleepsWithBody = false;
 
   void Clear();
