@@ -72,6 +72,7 @@ class RigidBody final : public Component {
   bool fixedRotation_ = false;
   bool useGravity_ = true;
   bool pending_ = false;       // queued to enter at the next build (kept by PhysicsWorld)
+  bool asleep_ = false;        // asleep as last told to its object's components (PhysicsWorld)
   uint16_t depth_ = 0;         // RigidBody ancestors: nested bodies are written after their parents
   float mass_ = 1.0f;
   float drag_ = 0.0f;

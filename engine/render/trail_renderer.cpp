@@ -64,6 +64,10 @@ void TrailRenderer::OnDisable() {
   scene().System<RenderSystem>().Remove(*this);
   Clear();
 }
+void TrailRenderer::OnBodySleep(bool asleep) {
+  if (!sleepsWithBody && asleep) return;
+  if (RenderSystem* render = scene().FindSystem<RenderSystem>()) render->SetBodyAsleep(*this, asleep);
+}
 
 ENGINE_REGISTER_COMPONENT(TrailRenderer) {
   type.Field("material", &TrailRenderer::material)
@@ -71,7 +75,8 @@ ENGINE_REGISTER_COMPONENT(TrailRenderer) {
       .Field("width", &TrailRenderer::width)
       .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
       .Field("maxPoints", &TrailRenderer::maxPoints)
-      .Field("emitting", &TrailRenderer::emitting);
+      .Field("emitting", &TrailRenderer::emitting)
+      .Field("sleepsWithBody", &TrailRenderer::sleepsWithBody);
 }
 
 }  // namespace engine

@@ -22,22 +22,30 @@ class TrailRenderer : public Component {
   float minVertexDistance = 0.05f;
   int maxPoints = 64;                  // the oldest point goes first when full
   bool emitting = true;
+  // Rests while the body of its object sleeps and it has nothing to draw (one point where the
+  // object stands): it is not sampled until the body wakes, and its point is renewed meanwhile
+  // as Sample would. Settings changed (or Clear called) meanwhile take effect from then on;
+  // moves as for MeshRenderer::sleepsWithBody.
+  bool sleepsWithBody = false;
 
   void Clear();
   // Recorded points, oldest first, without the object's current position.
   size_t pointCount() const { return count_; }
   Vec3 point(size_t i) const { return points_[(head_ + i) % capacity_].position; }
 
-  // Records the object's position at scene time `now`; the render system calls it every frame.
+  // Records the object's position at scene time `now`; the render system calls it every frame
+  // (but while the trail rests: sleepsWithBody).
   // True when the trail has a ribbon to draw: two points or more with the object's place.
   bool Sample(double now);
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void OnBodySleep(bool asleep) override;
 
  private:
   friend class RenderSystem;
+  bool bodyAsleep_ = false;  // kept by the render system while registered
   // Thousands of trails hold a full ring each, so a point is packed into 20 bytes: its scene
   // time, a double, is kept in two 32-bit words.
   struct TrailPoint {
