@@ -307,7 +307,8 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     const size_t count = trail.pointCount();
     // The object's place ends the ribbon unless the newest point is already there.
     const Vec3 head = trail.transform().position();
-    const bool headApart = glm::distance(head, trail.points_[trail.Wrap(trail.head_ + count - 1)].position) > 0.0f;
+    const TrailRenderer::TrailPoint& newest = trail.points_[trail.Wrap(trail.head_ + count - 1)];
+    const bool headApart = glm::distance(Vec2(newest.x, newest.y), Vec2(head)) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();
     const PackedColor packed = PackColor(color);
     const float halfWidth = trail.width * 0.5f;
@@ -319,7 +320,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     EmitStrip(count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
       if (p == count) return style(head, 0.0);
       const TrailRenderer::TrailPoint& point = trail.points_[trail.Wrap(trail.head_ + p)];
-      return style(point.position, now - point.time());
+      return style(trail.PositionOf(point, head.z), now - trail.TimeOf(point));
     });
   }
 }

@@ -12,6 +12,12 @@ namespace {
 
 // The ring holds at most this many points, whatever maxPoints asks: its indices are 16 bits.
 constexpr int kMostPoints = std::numeric_limits<uint16_t>::max();
+// Seconds the newest point may lie after the base time before the base moves up: a float holds
+// a time under 16 s to a microsecond.
+constexpr double kRebaseAfter = 16.0;
+// A point whose age is within the float's rounding of `time` goes: it would be drawn with no
+// width and no colour, and a point exactly `time` old went when times were kept whole.
+constexpr double kTimeSlack = 2e-6;
 
 }  // namespace
 
@@ -26,24 +32,39 @@ bool TrailRenderer::Sample(double now) {
     return false;
   }
   Reserve();
-  while (count_ > 0 && now - points_[head_].time() > time) {
+  while (count_ > 0 && now - TimeOf(points_[head_]) > time - kTimeSlack) {
     head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
   }
   const Vec3 position = transform().position();
   if (count_ > 0) {
-    const float moved = glm::distance(points_[Wrap(head_ + count_ - 1u)].position, position);
+    const TrailPoint& newest = points_[Wrap(head_ + count_ - 1u)];
+    const float moved = glm::distance(Vec2(newest.x, newest.y), Vec2(position));
     if (moved < minVertexDistance) return time > 0.0f && count_ + (moved > 0.0f ? 1 : 0) >= 2;
   }
   if (count_ == capacity_) {
     head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
   }
-  TrailPoint& added = points_[Wrap(head_ + count_)];
-  added.position = position;
-  added.SetTime(now);
+  if (count_ == 0) {
+    baseTime_ = now;
+  } else if (now - baseTime_ > kRebaseAfter) {
+    Rebase();
+  }
+  points_[Wrap(head_ + count_)] = {position.x, position.y, static_cast<float>(now - baseTime_)};
   ++count_;
   return time > 0.0f && count_ >= 2;
+}
+
+Vec3 TrailRenderer::point(size_t i) const { return PositionOf(points_[Wrap(head_ + i)], transform().position().z); }
+
+void TrailRenderer::Rebase() {
+  const double oldest = TimeOf(points_[head_]);
+  for (size_t i = 0; i < count_; ++i) {
+    TrailPoint& p = points_[Wrap(head_ + i)];
+    p.time = static_cast<float>(TimeOf(p) - oldest);
+  }
+  baseTime_ = oldest;
 }
 
 void TrailRenderer::Reserve() {

@@ -3,10 +3,10 @@
 // has been (a point whenever it has moved minVertexDistance) and forgets points older than
 // `time` seconds of scaled time; the ribbon narrows and fades towards its oldest end. Not
 // emitting hides the trail and forgets its points, so a pooled object that is moved and shown
-// again does not draw a streak from its old place.
+// again does not draw a streak from its old place. A trail lies in its object's plane (every body
+// of the game moves in x/y): it records places in x/y and is drawn at the object's current z.
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -26,7 +26,7 @@ class TrailRenderer : public Component {
   void Clear();
   // Recorded points, oldest first, without the object's current position.
   size_t pointCount() const { return count_; }
-  Vec3 point(size_t i) const { return points_[(head_ + i) % capacity_].position; }
+  Vec3 point(size_t i) const;
 
   // Records the object's position at scene time `now`; the render system calls it every frame.
   // True when the trail has a ribbon to draw: two points or more with the object's place.
@@ -38,26 +38,26 @@ class TrailRenderer : public Component {
 
  private:
   friend class RenderSystem;
-  // Thousands of trails hold a full ring each, so a point is packed into 20 bytes: its scene
-  // time, a double, is kept in two 32-bit words.
+  // Thousands of trails hold a full ring each, so a point is packed into 12 bytes: its place in
+  // the plane, and its scene time as seconds after the trail's base time (which follows the
+  // oldest point, so that the float stays within a microsecond).
   struct TrailPoint {
-    Vec3 position;
-    uint32_t timeWords[2];
-    double time() const {
-      double t;
-      std::memcpy(&t, timeWords, sizeof t);
-      return t;
-    }
-    void SetTime(double t) { std::memcpy(timeWords, &t, sizeof t); }
+    float x, y;
+    float time;
   };
-  static_assert(sizeof(TrailPoint) == 20);
+  static_assert(sizeof(TrailPoint) == 12);
+  double TimeOf(const TrailPoint& p) const { return baseTime_ + static_cast<double>(p.time); }
+  Vec3 PositionOf(const TrailPoint& p, float z) const { return {p.x, p.y, z}; }
   size_t Wrap(size_t i) const { return i < capacity_ ? i : i - capacity_; }
   void Reserve();  // the ring sized to maxPoints
+  // Moves the base time up to the oldest point's once the points lie far from it.
+  void Rebase();
 
   int renderSlot_ = -1;
   uint16_t capacity_ = 0;
   uint16_t head_ = 0;  // the oldest point
   uint16_t count_ = 0;
+  double baseTime_ = 0.0;  // the scene time the points' times count from
   std::unique_ptr<TrailPoint[]> points_;  // a ring of capacity_ entries
 };
 
