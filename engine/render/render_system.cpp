@@ -307,7 +307,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     const size_t count = trail.pointCount();
     // The object's place ends the ribbon unless the newest point is already there.
     const Vec3 head = trail.transform().position();
-    const TrailRenderer::TrailPoint& newest = trail.points_[trail.Wrap(trail.head_ + count - 1)];
+    const TrailRenderer::TrailPoint& newest = trail.At(trail.Wrap(trail.head_ + count - 1));
     const bool headApart = glm::distance(Vec2(newest.x, newest.y), Vec2(head)) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();
     const PackedColor packed = PackColor(color);
@@ -319,7 +319,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     // The ring read in place, oldest first, then the object's place.
     EmitStrip(count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
       if (p == count) return style(head, 0.0);
-      const TrailRenderer::TrailPoint& point = trail.points_[trail.Wrap(trail.head_ + p)];
+      const TrailRenderer::TrailPoint& point = trail.At(trail.Wrap(trail.head_ + p));
       return style(trail.PositionOf(point, head.z), now - trail.TimeOf(point));
     });
   }

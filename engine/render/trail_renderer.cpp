@@ -32,13 +32,13 @@ bool TrailRenderer::Sample(double now) {
     return false;
   }
   Reserve();
-  while (count_ > 0 && now - TimeOf(points_[head_]) > time - kTimeSlack) {
+  while (count_ > 0 && now - TimeOf(At(head_)) > time - kTimeSlack) {
     head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
   }
   const Vec3 position = transform().position();
   if (count_ > 0) {
-    const TrailPoint& newest = points_[Wrap(head_ + count_ - 1u)];
+    const TrailPoint& newest = At(Wrap(head_ + count_ - 1u));
     const float moved = glm::distance(Vec2(newest.x, newest.y), Vec2(position));
     if (moved < minVertexDistance) return time > 0.0f && count_ + (moved > 0.0f ? 1 : 0) >= 2;
   }
@@ -47,30 +47,30 @@ bool TrailRenderer::Sample(double now) {
     --count_;
   }
   if (count_ == 0) {
-    baseTime_ = now;
-  } else if (now - baseTime_ > kRebaseAfter) {
+    ring().baseTime = now;
+  } else if (now - ring().baseTime > kRebaseAfter) {
     Rebase();
   }
-  points_[Wrap(head_ + count_)] = {position.x, position.y, static_cast<float>(now - baseTime_)};
+  At(Wrap(head_ + count_)) = {position.x, position.y, static_cast<float>(now - ring().baseTime)};
   ++count_;
   return time > 0.0f && count_ >= 2;
 }
 
-Vec3 TrailRenderer::point(size_t i) const { return PositionOf(points_[Wrap(head_ + i)], transform().position().z); }
+Vec3 TrailRenderer::point(size_t i) const { return PositionOf(At(Wrap(head_ + i)), transform().position().z); }
 
 void TrailRenderer::Rebase() {
-  const double oldest = TimeOf(points_[head_]);
+  const double oldest = TimeOf(At(head_));
   for (size_t i = 0; i < count_; ++i) {
-    TrailPoint& p = points_[Wrap(head_ + i)];
+    TrailPoint& p = At(Wrap(head_ + i));
     p.time = static_cast<float>(TimeOf(p) - oldest);
   }
-  baseTime_ = oldest;
+  ring().baseTime = oldest;
 }
 
 void TrailRenderer::Reserve() {
   const size_t capacity = static_cast<size_t>(std::clamp(maxPoints, 2, kMostPoints));
   if (capacity_ == capacity) return;
-  points_ = std::make_unique<TrailPoint[]>(capacity);
+  ring_ = std::make_unique<std::byte[]>(sizeof(Ring) + capacity * sizeof(TrailPoint));
   capacity_ = static_cast<uint16_t>(capacity);
   Clear();
 }

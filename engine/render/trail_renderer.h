@@ -6,6 +6,7 @@
 // again does not draw a streak from its old place. A trail lies in its object's plane (every body
 // of the game moves in x/y): it records places in x/y and is drawn at the object's current z.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -16,12 +17,19 @@ namespace engine {
 
 class TrailRenderer : public Component {
  public:
+  // `emitting` and the render slot first, so that they fill the bytes after Component's flags:
+  // every piece has a trail.
+  bool emitting = true;
+
+ private:
+  int renderSlot_ = -1;
+
+ public:
   std::shared_ptr<Material> material;  // its colour colours the ribbon; null draws white
   float time = 0.5f;                   // seconds a point stays
   float width = 0.2f;                  // at the object; 0 at the oldest point
   float minVertexDistance = 0.05f;
   int maxPoints = 64;                  // the oldest point goes first when full
-  bool emitting = true;
 
   void Clear();
   // Recorded points, oldest first, without the object's current position.
@@ -46,19 +54,26 @@ class TrailRenderer : public Component {
     float time;
   };
   static_assert(sizeof(TrailPoint) == 12);
-  double TimeOf(const TrailPoint& p) const { return baseTime_ + static_cast<double>(p.time); }
+  // The ring's one block: the scene time its points' times count from, then capacity_ points.
+  struct Ring {
+    double baseTime;
+    TrailPoint* points() { return reinterpret_cast<TrailPoint*>(this + 1); }
+  };
+  static_assert(sizeof(Ring) == 8 && alignof(Ring) >= alignof(TrailPoint));
+  Ring& ring() const { return *reinterpret_cast<Ring*>(ring_.get()); }
+  // The point at `i` in the ring (not counted from the oldest).
+  TrailPoint& At(size_t i) const { return ring().points()[i]; }
+  double TimeOf(const TrailPoint& p) const { return ring().baseTime + static_cast<double>(p.time); }
   Vec3 PositionOf(const TrailPoint& p, float z) const { return {p.x, p.y, z}; }
   size_t Wrap(size_t i) const { return i < capacity_ ? i : i - capacity_; }
   void Reserve();  // the ring sized to maxPoints
   // Moves the base time up to the oldest point's once the points lie far from it.
   void Rebase();
 
-  int renderSlot_ = -1;
   uint16_t capacity_ = 0;
   uint16_t head_ = 0;  // the oldest point
   uint16_t count_ = 0;
-  double baseTime_ = 0.0;  // the scene time the points' times count from
-  std::unique_ptr<TrailPoint[]> points_;  // a ring of capacity_ entries
+  std::unique_ptr<std::byte[]> ring_;  // a Ring and its points
 };
 
 }  // namespace engine
