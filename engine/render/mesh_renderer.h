@@ -14,9 +14,10 @@ namespace engine {
 
 class MeshRenderer : public Component {
  public:
+  // First, so that it fills the bytes after Component's flags: every piece has a renderer.
+  bool visible = true;  // a hidden renderer keeps its state and draws nothing
   std::shared_ptr<const Mesh> mesh;
   std::shared_ptr<Material> material;
-  bool visible = true;  // a hidden renderer keeps its state and draws nothing
 
  protected:
   void OnEnable() override;
