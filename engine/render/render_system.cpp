@@ -50,21 +50,21 @@ void RenderSystem::ReserveRenderers(size_t count) {
   trailRenderers_.Reserve(trailRenderers_.size() + count);
 }
 
-void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r, r.renderSlot_); }
+void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r); }
 void RenderSystem::Remove(MeshRenderer& r) {
-  meshRenderers_.Remove(r.renderSlot_);
+  meshRenderers_.Remove(r);
   if (r.bucket_ < 0) return;
   // The instance stays in the last list built until the next build fills the hole.
   buckets_[static_cast<size_t>(r.bucket_)].members[r.instance_] = nullptr;
   holes_.push_back({static_cast<uint32_t>(r.bucket_), r.instance_});
   r.bucket_ = -1;
 }
-void RenderSystem::Add(LineRenderer& r) { lineRenderers_.Add(r, r.renderSlot_); }
-void RenderSystem::Remove(LineRenderer& r) { lineRenderers_.Remove(r.renderSlot_); }
-void RenderSystem::Add(TrailRenderer& r) { trailRenderers_.Add(r, r.renderSlot_); }
-void RenderSystem::Remove(TrailRenderer& r) { trailRenderers_.Remove(r.renderSlot_); }
-void RenderSystem::Add(ParticleSystem& p) { particleSystems_.Add(p, p.renderSlot_); }
-void RenderSystem::Remove(ParticleSystem& p) { particleSystems_.Remove(p.renderSlot_); }
+void RenderSystem::Add(LineRenderer& r) { lineRenderers_.Add(r); }
+void RenderSystem::Remove(LineRenderer& r) { lineRenderers_.Remove(r); }
+void RenderSystem::Add(TrailRenderer& r) { trailRenderers_.Add(r); }
+void RenderSystem::Remove(TrailRenderer& r) { trailRenderers_.Remove(r); }
+void RenderSystem::Add(ParticleSystem& p) { particleSystems_.Add(p); }
+void RenderSystem::Remove(ParticleSystem& p) { particleSystems_.Remove(p); }
 void RenderSystem::Add(Camera& c) {
   if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
 }

@@ -12,18 +12,18 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/slot_list.h"
+#include "engine/render/trail_renderer.h"
 
 namespace engine {
 
 class Camera;
 class Screen;
-class LineRenderer;
 class Material;
-class MeshRenderer;
-class ParticleSystem;
-class TrailRenderer;
 
 class RenderSystem final : public SceneSystem {
  public:
@@ -116,10 +116,10 @@ class RenderSystem final : public SceneSystem {
   Scene& scene_;
   RenderBackend* backend_ = nullptr;
   Screen& screen_;
-  SlotList<MeshRenderer> meshRenderers_;
-  SlotList<LineRenderer> lineRenderers_;
-  SlotList<TrailRenderer> trailRenderers_;
-  SlotList<ParticleSystem> particleSystems_;
+  SlotList<MeshRenderer, &MeshRenderer::renderSlot_> meshRenderers_;
+  SlotList<LineRenderer, &LineRenderer::renderSlot_> lineRenderers_;
+  SlotList<TrailRenderer, &TrailRenderer::renderSlot_> trailRenderers_;
+  SlotList<ParticleSystem, &ParticleSystem::renderSlot_> particleSystems_;
   std::vector<Camera*> cameras_;  // few; kept in activation order
   std::vector<Bucket> buckets_;
   uint64_t compactions_ = 0;
