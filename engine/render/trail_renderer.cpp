@@ -12,11 +12,11 @@ namespace {
 
 // The ring holds at most this many points, whatever maxPoints asks: its indices are 16 bits.
 constexpr int kMostPoints = std::numeric_limits<uint16_t>::max();
-// Seconds the newest point may lie after the base time before the base moves up: a float holds
+// Seconds a new point may lie after the base time before the base moves up to it: a float holds
 // a time under 16 s to a microsecond.
 constexpr double kRebaseAfter = 16.0;
-// A point whose age is within the float's rounding of `time` goes: it would be drawn with no
-// width and no colour, and a point exactly `time` old went when times were kept whole.
+// A point whose age is within that rounding of `time` goes (it would be drawn with no width and
+// no colour), so that a point exactly `time` old goes whichever way its time was rounded.
 constexpr double kTimeSlack = 2e-6;
 
 }  // namespace
@@ -49,7 +49,7 @@ bool TrailRenderer::Sample(double now) {
   if (count_ == 0) {
     ring().baseTime = now;
   } else if (now - ring().baseTime > kRebaseAfter) {
-    Rebase();
+    Rebase(now);
   }
   At(Wrap(head_ + count_)) = {position.x, position.y, static_cast<float>(now - ring().baseTime)};
   ++count_;
@@ -58,13 +58,12 @@ bool TrailRenderer::Sample(double now) {
 
 Vec3 TrailRenderer::point(size_t i) const { return PositionOf(At(Wrap(head_ + i)), transform().position().z); }
 
-void TrailRenderer::Rebase() {
-  const double oldest = TimeOf(At(head_));
+void TrailRenderer::Rebase(double now) {
   for (size_t i = 0; i < count_; ++i) {
     TrailPoint& p = At(Wrap(head_ + i));
-    p.time = static_cast<float>(TimeOf(p) - oldest);
+    p.time = static_cast<float>(TimeOf(p) - now);
   }
-  ring().baseTime = oldest;
+  ring().baseTime = now;
 }
 
 void TrailRenderer::Reserve() {

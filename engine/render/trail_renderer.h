@@ -47,8 +47,8 @@ class TrailRenderer : public Component {
  private:
   friend class RenderSystem;
   // Thousands of trails hold a full ring each, so a point is packed into 12 bytes: its place in
-  // the plane, and its scene time as seconds after the trail's base time (which follows the
-  // oldest point, so that the float stays within a microsecond).
+  // the plane, and its scene time as seconds from the trail's base time (which moves up every
+  // 16 s, so that the float stays within a microsecond).
   struct TrailPoint {
     float x, y;
     float time;
@@ -67,8 +67,8 @@ class TrailRenderer : public Component {
   Vec3 PositionOf(const TrailPoint& p, float z) const { return {p.x, p.y, z}; }
   size_t Wrap(size_t i) const { return i < capacity_ ? i : i - capacity_; }
   void Reserve();  // the ring sized to maxPoints
-  // Moves the base time up to the oldest point's once the points lie far from it.
-  void Rebase();
+  // Moves the base time up to `now`, the points' times with it.
+  void Rebase(double now);
 
   uint16_t capacity_ = 0;
   uint16_t head_ = 0;  // the oldest point
