@@ -23,6 +23,10 @@
 class BallPool;
 
 class Ball : public engine::Component {
+  // First, so that they fill the bytes after Component's flags: thousands of pieces.
+  bool isRuby_ = false;
+  bool bodyAsleep_ = false;  // as the physics last told it
+
  public:
   // Speed limits in units per second: sideways either way, rising, falling.
   static constexpr float kMaxSideSpeed = 4.0f;
@@ -72,8 +76,6 @@ class Ball : public engine::Component {
   engine::Task<void> IncreaseBalls(int rate);
   void LimitVelocity();
 
-  bool isRuby_ = false;
-  bool bodyAsleep_ = false;  // as the physics last told it
   // The pool that cloned the piece and its place in the pool's list; told when it goes inactive.
   uint32_t poolIndex_ = 0;
   engine::Ref<BallPool> pool_;

@@ -146,6 +146,21 @@ std::vector<GameObject*> Scene::rootObjects() const {
   return roots;
 }
 
+void Scene::ReserveCopies(const GameObject& object, size_t copies) {
+  size_t objects = 0;
+  size_t components = 0;
+  const auto count = [&](const auto& self, const GameObject& o) -> void {
+    ++objects;
+    components += o.components().size();
+    for (const Transform* child : o.transform().children()) self(self, child->gameObject());
+  };
+  count(count, object);
+  objects_.reserve(objects_.size() + objects * copies);
+  components_.reserve(components_.size() + components * copies);
+  updates_.reserve(updates_.size() + components * copies);
+  Object::ReserveSlots((objects + components) * copies);
+}
+
 size_t Scene::objectCount() const {
   return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
 }

@@ -134,6 +134,11 @@ class Scene {
     return nullptr;
   }
 
+  // Room in the scene's tables (and the live table) for `copies` more trees like `object`'s,
+  // taken ahead by a builder that knows how many are coming (a pool cloning its pieces): blocks
+  // of the right size instead of doubling ones.
+  void ReserveCopies(const GameObject& object, size_t copies);
+
   // While a build is open, components added to active objects wait for EndBuild before their
   // Awake, so a whole tree (a prefab instance) is complete and wired when the first Awake runs.
   void BeginBuild() { ++buildDepth_; }

@@ -276,7 +276,7 @@ void PhysicsWorld::CreateBody(RigidBody& rb) {
   rb.body_ = world_->CreateBody(&def);
   rb.tilt_ = Residual(q, angle);
   rb.z_ = p.z;
-  rb.scale_ = t.lossyScale();
+  rb.scale_ = Vec2(t.lossyScale());
   rb.pulledAngle_ = angle;
   rb.syncedVersion_ = t.version();
   rb.asleep_ = false;
@@ -584,7 +584,7 @@ void PhysicsWorld::PushBody(RigidBody& rb) {
 // Colliders on the body's own object take a new scale of it; those on children follow through
 // their own version check.
 void PhysicsWorld::RefreshScale(RigidBody& rb) {
-  Vec3 scale = rb.transform().lossyScale();
+  const Vec2 scale(rb.transform().lossyScale());
   if (scale == rb.scale_) return;
   rb.scale_ = scale;
   for (b2Fixture* f = rb.body_->GetFixtureList(); f != nullptr;) {

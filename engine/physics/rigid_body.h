@@ -86,7 +86,7 @@ class RigidBody final : public Component {
   // Simulation state, kept by PhysicsWorld.
   b2Body* body_ = nullptr;
   Quat tilt_{1.0f, 0.0f, 0.0f, 0.0f};  // the object's rotation with its z part taken out
-  Vec3 scale_{1.0f};                   // lossy scale its colliders were built for
+  Vec2 scale_{1.0f};                   // lossy scale in the plane its colliders were built for (shapes ignore z's)
   float z_ = 0.0f;
   float pulledAngle_ = 0.0f;  // angle last written to the transform
   uint32_t syncedVersion_ = 0;

@@ -14,14 +14,16 @@ namespace engine {
 
 class MeshRenderer : public Component {
  public:
-  std::shared_ptr<const Mesh> mesh;
-  std::shared_ptr<Material> material;
+  // The flags first, so that they fill the bytes after Component's flags: every piece has a
+  // renderer.
   bool visible = true;  // a hidden renderer keeps its state and draws nothing
   // Rests while the body of its object sleeps: its instance is left as it is until the body
   // wakes. Changes to the mesh, material or visibility meanwhile show from then on, and so does
   // a move of the sleeping object by hand after the frame's physics (RigidBody::Teleport wakes
   // it at once; a move between frames is carried to the body before the frame is drawn).
   bool sleepsWithBody = false;
+  std::shared_ptr<const Mesh> mesh;
+  std::shared_ptr<Material> material;
 
  protected:
   void OnEnable() override;

@@ -50,27 +50,27 @@ void RenderSystem::ReserveRenderers(size_t count) {
   trailRenderers_.Reserve(trailRenderers_.size() + count);
 }
 
-void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r, r.renderSlot_); }
+void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r); }
 void RenderSystem::Remove(MeshRenderer& r) {
-  meshRenderers_.Remove(r.renderSlot_);
+  meshRenderers_.Remove(r);
   if (r.bucket_ < 0) return;
   // The instance stays in the last list built until the next build fills the hole.
   buckets_[static_cast<size_t>(r.bucket_)].members[r.instance_] = nullptr;
   holes_.push_back({static_cast<uint32_t>(r.bucket_), r.instance_});
   r.bucket_ = -1;
 }
-void RenderSystem::Add(LineRenderer& r) { lineRenderers_.Add(r, r.renderSlot_); }
-void RenderSystem::Remove(LineRenderer& r) { lineRenderers_.Remove(r.renderSlot_); }
+void RenderSystem::Add(LineRenderer& r) { lineRenderers_.Add(r); }
+void RenderSystem::Remove(LineRenderer& r) { lineRenderers_.Remove(r); }
 void RenderSystem::Add(TrailRenderer& r) {
   r.bodyAsleep_ = false;
-  trailRenderers_.Add(r, r.renderSlot_);
+  trailRenderers_.Add(r);
 }
 void RenderSystem::Remove(TrailRenderer& r) {
   r.bodyAsleep_ = false;
-  trailRenderers_.Remove(r.renderSlot_);
+  trailRenderers_.Remove(r);
 }
-void RenderSystem::Add(ParticleSystem& p) { particleSystems_.Add(p, p.renderSlot_); }
-void RenderSystem::Remove(ParticleSystem& p) { particleSystems_.Remove(p.renderSlot_); }
+void RenderSystem::Add(ParticleSystem& p) { particleSystems_.Add(p); }
+void RenderSystem::Remove(ParticleSystem& p) { particleSystems_.Remove(p); }
 void RenderSystem::Add(Camera& c) {
   if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
 }
@@ -98,7 +98,12 @@ void RenderSystem::SetBodyAsleep(TrailRenderer& r, bool asleep) {
   r.bodyAsleep_ = asleep;
   TrailRest& rest = trailRenderers_.extra(static_cast<size_t>(r.renderSlot_));
   if (asleep || !rest.resting) return;
-  r.points_[r.head_].SetTime(rest.pointTime);
+  // A point renewed while resting is put back as Sample would have written it: the ring's base
+  // time moved to it (its only point), its own time 0.
+  if (rest.pointTime != r.TimeOf(r.At(r.head_))) {
+    r.ring().baseTime = rest.pointTime;
+    r.At(r.head_).time = 0.0f;
+  }
   rest = TrailRest{};
 }
 
@@ -336,7 +341,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
   // is, has none), written while its ring is still at hand. A trail at rest is passed over.
   for (size_t i = 0; i < trailRenderers_.size(); ++i) {
     if (TrailRest& rest = trailRenderers_.extra(i); rest.resting) {
-      if (now - rest.pointTime > rest.time) rest.pointTime = now;  // Sample's renewal of the point
+      if (TrailRenderer::Expired(now - rest.pointTime, rest.time)) rest.pointTime = now;  // Sample's renewal of the point
       continue;
     }
     TrailRenderer& trail = trailRenderers_[i];
@@ -347,7 +352,8 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     const size_t count = trail.pointCount();
     // The object's place ends the ribbon unless the newest point is already there.
     const Vec3 head = trail.transform().position();
-    const bool headApart = glm::distance(head, trail.points_[trail.Wrap(trail.head_ + count - 1)].position) > 0.0f;
+    const TrailRenderer::TrailPoint& newest = trail.At(trail.Wrap(trail.head_ + count - 1));
+    const bool headApart = glm::distance(Vec2(newest.x, newest.y), Vec2(head)) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();
     const PackedColor packed = PackColor(color);
     const float halfWidth = trail.width * 0.5f;
@@ -358,8 +364,8 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     // The ring read in place, oldest first, then the object's place.
     EmitStrip(count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
       if (p == count) return style(head, 0.0);
-      const TrailRenderer::TrailPoint& point = trail.points_[trail.Wrap(trail.head_ + p)];
-      return style(point.position, now - point.time());
+      const TrailRenderer::TrailPoint& point = trail.At(trail.Wrap(trail.head_ + p));
+      return style(trail.PositionOf(point, head.z), now - trail.TimeOf(point));
     });
   }
 }
@@ -369,7 +375,7 @@ void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {
   // Sample draws any other), which Sample replaces by one at the same place once it is older
   // than `time` and leaves as it is until then.
   if (!trail.emitting || trail.count_ != 1 || !(trail.time > 0.0f)) return;
-  trailRenderers_.extra(i) = {true, trail.time, trail.points_[trail.head_].time()};
+  trailRenderers_.extra(i) = {true, trail.time, trail.TimeOf(trail.At(trail.head_))};
 }
 
 void RenderSystem::CollectUIQuads() {

@@ -12,18 +12,18 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/slot_list.h"
+#include "engine/render/trail_renderer.h"
 
 namespace engine {
 
 class Camera;
 class Screen;
-class LineRenderer;
 class Material;
-class MeshRenderer;
-class ParticleSystem;
-class TrailRenderer;
 
 class RenderSystem final : public SceneSystem {
  public:
@@ -125,8 +125,8 @@ class RenderSystem final : public SceneSystem {
   RenderBackend* backend_ = nullptr;
   Screen& screen_;
   // Beside each mesh renderer: at rest (its body asleep, its instance up to date).
-  SlotList<MeshRenderer, bool> meshRenderers_;
-  SlotList<LineRenderer> lineRenderers_;
+  SlotList<MeshRenderer, &MeshRenderer::renderSlot_, bool> meshRenderers_;
+  SlotList<LineRenderer, &LineRenderer::renderSlot_> lineRenderers_;
   // Beside each trail at rest (one point where its sleeping object is, nothing to draw): the
   // point's time, kept here and renewed once it is older than the trail's `time`, exactly as
   // Sample would, then given back to the trail when its body wakes.
@@ -135,8 +135,8 @@ class RenderSystem final : public SceneSystem {
     float time = 0.0f;
     double pointTime = 0.0;
   };
-  SlotList<TrailRenderer, TrailRest> trailRenderers_;
-  SlotList<ParticleSystem> particleSystems_;
+  SlotList<TrailRenderer, &TrailRenderer::renderSlot_, TrailRest> trailRenderers_;
+  SlotList<ParticleSystem, &ParticleSystem::renderSlot_> particleSystems_;
   std::vector<Camera*> cameras_;  // few; kept in activation order
   std::vector<Bucket> buckets_;
   uint64_t compactions_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // An unordered list of registered items with O(1) add and remove: each item keeps its own
-// index (its slot), and removal moves the last item into the hole. Each entry may carry a small
-// value of the list's own beside the item (`Extra`), read without touching the item.
+// index (its slot) in the member `Slot`, and removal moves the last item into the hole. Each
+// entry may carry a small value of the list's own beside the item (`Extra`), read without
+// touching the item.
 
 #include <vector>
 
@@ -9,18 +10,20 @@ namespace engine {
 
 struct NoExtra {};
 
-template <class T, class Extra = NoExtra>
+template <class T, int T::*Slot, class Extra = NoExtra>
 class SlotList {
  public:
-  void Add(T& item, int& slot, const Extra& extra = Extra{}) {
+  void Add(T& item, const Extra& extra = Extra{}) {
+    int& slot = item.*Slot;
     if (slot >= 0) return;
     slot = static_cast<int>(entries_.size());
-    entries_.push_back({&item, &slot, extra});
+    entries_.push_back({&item, extra});
   }
-  void Remove(int& slot) {
+  void Remove(T& item) {
+    int& slot = item.*Slot;
     if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
     entries_[slot] = entries_.back();
-    *entries_[slot].slot = slot;
+    entries_[slot].item->*Slot = slot;
     entries_.pop_back();
     slot = -1;
   }
@@ -33,9 +36,9 @@ class SlotList {
   const Extra& extra(size_t i) const { return entries_[i].extra; }
 
  private:
+  // One pointer per item, and the extra value if any: thousands of pieces have two renderers.
   struct Entry {
     T* item;
-    int* slot;
     [[no_unique_address]] Extra extra;
   };
   std::vector<Entry> entries_;
