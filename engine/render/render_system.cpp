@@ -26,6 +26,8 @@ constexpr size_t kVerticesAheadPerTrail = 16;
 // quarter of the mesh renderers expected (those registered and those reserved ahead), then
 // doubles. At worst that holds 22 bytes per pooled piece in each such bucket.
 constexpr size_t kBucketFirstRoom = 16;
+// How far past the view's edges a mesh or ribbon still counts as seen, in world units.
+constexpr float kViewMargin = 0.25f;
 
 }  // namespace
 
@@ -88,6 +90,9 @@ const DrawList& RenderSystem::BuildDrawList() {
   list_.clearColor = camera != nullptr ? camera->backgroundColor : Color::Black();
   const Vec3 viewDirection = camera != nullptr ? camera->forward() : Vec3(0.0f, 0.0f, 1.0f);
   billboardRotation_ = camera != nullptr ? camera->transform().rotation() : IdentityRotation();
+  // Without a camera nothing of the scene is drawn, so nothing is left out either.
+  culling_ = camera != nullptr;
+  if (culling_) view_ = camera->ViewBounds().Grown(kViewMargin);
 
   AddMeshInstances();
   AddParticleInstances();
@@ -296,6 +301,18 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
   }
 }
 
+bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head) const {
+  // The ribbon's vertices lie within half its width (the widest, at its head) of its points.
+  Vec3 lo = head, hi = head;
+  for (size_t p = 0; p < trail.pointCount(); ++p) {
+    const Vec3& point = trail.points_[trail.Wrap(trail.head_ + p)].position;
+    lo = glm::min(lo, point);
+    hi = glm::max(hi, point);
+  }
+  const Vec3 reach(std::max(trail.width * 0.5f, 0.0f));
+  return view_.Overlaps(lo - reach, hi + reach);
+}
+
 void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
   const size_t ahead = trailRenderers_.size() * kVerticesAheadPerTrail;
   if (list_.geometry.capacity() < ahead) list_.geometry.reserve(std::max(ahead, 2 * list_.geometry.capacity()));
@@ -305,8 +322,10 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     TrailRenderer& trail = trailRenderers_[i];
     if (!trail.Sample(now)) continue;
     const size_t count = trail.pointCount();
-    // The object's place ends the ribbon unless the newest point is already there.
     const Vec3 head = trail.transform().position();
+    // Sampled all the same, so that a ribbon coming into view is the one it would have been.
+    if (culling_ && !InView(trail, head)) continue;
+    // The object's place ends the ribbon unless the newest point is already there.
     const bool headApart = glm::distance(head, trail.points_[trail.Wrap(trail.head_ + count - 1)].position) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();
     const PackedColor packed = PackColor(color);

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/slot_list.h"
 
 namespace engine {
 
-class Camera;
 class Screen;
 class LineRenderer;
 class Material;
@@ -108,7 +108,9 @@ class RenderSystem final : public SceneSystem {
   template <class PointAt>
   void EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at);
   void AddLineGeometry(const Vec3& viewDirection);
-  // Samples every trail and writes the ribbons of those that have one.
+  // Whether the trail's ribbon, ending at `head`, reaches into the view.
+  bool InView(const TrailRenderer& trail, const Vec3& head) const;
+  // Samples every trail and writes the ribbons of those that have one and can be seen.
   void AddTrailGeometry(const Vec3& viewDirection, double now);
   void FillBatches();
   void CollectUIQuads();
@@ -127,6 +129,8 @@ class RenderSystem final : public SceneSystem {
   std::vector<Joiner> joiners_;  // mesh renderers that join a bucket in this build
   std::shared_ptr<Material> defaultParticleMaterial_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
+  bool culling_ = false;  // this build leaves out what lies outside view_
+  Box3 view_{};           // the world the camera sees, with a margin
   std::vector<StripPoint> strip_;  // a line's points in world space
   std::vector<UIQuadSource*> uiSources_;
   DrawList list_;

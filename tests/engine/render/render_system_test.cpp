@@ -27,13 +27,15 @@ struct RenderFixture : ::testing::Test {
   engine::NullBackend backend;
   std::shared_ptr<engine::Material> red = engine::Material::Create("Lit/Color", {1, 0, 0, 1});
   std::shared_ptr<engine::Material> blue = engine::Material::Create("Unlit/Color", {0, 0, 1, 1});
+  engine::Camera* camera = nullptr;
 
   void SetUp() override {
     renderer.SetBackend(&backend);
     engine::GameObject& cam = scene.CreateGameObject("Camera");
     cam.SetTag("MainCamera");
     cam.transform().SetPosition(Vec3(0, 0, -10));
-    cam.AddComponent<engine::Camera>();
+    camera = &cam.AddComponent<engine::Camera>();
+    camera->orthographicSize = 200.0f;  // wide enough for all the tests place, unless they narrow it
   }
   engine::MeshRenderer& Piece(Vec3 position, std::shared_ptr<engine::Material> material) {
     engine::GameObject& o = scene.CreateGameObject("Ball");
@@ -243,6 +245,54 @@ TEST_F(RenderFixture, RibbonsShareOneStripThatCoversEachOnceAndNothingBetween) {
     for (float y : {-0.4f, 1.5f, 2.6f, 3.4f, 4.5f, 5.6f, 6.4f}) EXPECT_EQ(StripCoverage(geometry, x, y), 0) << x << ", " << y;
   }
   EXPECT_EQ(StripCoverage(geometry, 3.0f, 6.0f), 0);  // past the trail's object
+}
+
+TEST_F(RenderFixture, RibbonsOutsideTheViewAreLeftOutYetSampledAsBefore) {
+  // Two trails that move alike, one in the view and one far off; then a third, off the view's top
+  // edge but for its width.
+  camera->orthographicSize = 5.0f;  // 540 x 960: x within 2.8125 of 0, y within 5
+  camera->farClipPlane = 20.0f;
+  const auto makeTrail = [&](const char* name) -> engine::GameObject& {
+    engine::GameObject& ball = scene.CreateGameObject(name);
+    auto& trail = ball.AddComponent<engine::TrailRenderer>();
+    trail.time = 100.0f;
+    trail.width = 0.5f;
+    return ball;
+  };
+  engine::GameObject& seen = makeTrail("Seen");
+  engine::GameObject& away = makeTrail("Away");
+  const Vec3 offset(40, 0, 0);
+  for (int i = 0; i <= 4; ++i) {
+    seen.transform().SetPosition(Vec3(0.5f * i, 1, 0));
+    away.transform().SetPosition(Vec3(0.5f * i, 1, 0) + offset);
+    scene.RunFrame(1.0f / 60.0f);
+  }
+  const std::vector<engine::ColorVertex> seenRibbon(renderer.drawList().geometry.begin(), renderer.drawList().geometry.end());
+  ASSERT_EQ(seenRibbon.size(), 10u);  // only the trail in view: five points, two vertices each
+  // The camera moves onto the far one: its ribbon is the first one's, moved along.
+  camera->transform().SetPosition(Vec3(0, 0, -10) + offset);
+  renderer.BuildDrawList();
+  const auto& awayRibbon = renderer.drawList().geometry;
+  ASSERT_EQ(awayRibbon.size(), seenRibbon.size());
+  for (size_t v = 0; v < seenRibbon.size(); ++v) {
+    EXPECT_NEAR(glm::distance(awayRibbon[v].position, seenRibbon[v].position + offset), 0.0f, 1e-4f) << v;
+    EXPECT_EQ(awayRibbon[v].color.a, seenRibbon[v].color.a) << v;
+  }
+  // Wholly out along depth, or just past the top edge (5 and the margin) but reaching in by its
+  // half width.
+  camera->transform().SetPosition(Vec3(0, 0, -10));
+  const std::tuple<Vec3, size_t> cases[] = {{Vec3(0, 0, 30), 0u}, {Vec3(0, 5.4f, 0), 4u}, {Vec3(0, 5.8f, 0), 0u}};
+  for (const auto& [at, vertices] : cases) {
+    seen.SetActive(false);
+    away.SetActive(false);
+    engine::GameObject& edge = makeTrail("Edge");
+    edge.transform().SetPosition(at);
+    scene.RunFrame(1.0f / 60.0f);
+    edge.transform().SetPosition(at + Vec3(1, 0, 0));
+    scene.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(renderer.drawList().geometry.size(), vertices) << at.y << ", " << at.z;
+    scene.Destroy(edge);
+  }
 }
 
 TEST(PackedColorTest, ChannelsRoundToTheNearestByteAndClamp) {
