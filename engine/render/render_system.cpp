@@ -91,8 +91,11 @@ const DrawList& RenderSystem::BuildDrawList() {
   const Vec3 viewDirection = camera != nullptr ? camera->forward() : Vec3(0.0f, 0.0f, 1.0f);
   billboardRotation_ = camera != nullptr ? camera->transform().rotation() : IdentityRotation();
   // Without a camera nothing of the scene is drawn, so nothing is left out either.
-  culling_ = camera != nullptr;
-  if (culling_) view_ = camera->ViewBounds().Grown(kViewMargin);
+  const bool culled = camera != nullptr;
+  const Box3 view = culled ? camera->ViewBounds().Grown(kViewMargin) : Box3{};
+  viewChanged_ = culled != culling_ || view.min != view_.min || view.max != view_.max;
+  culling_ = culled;
+  view_ = view;
 
   AddMeshInstances();
   AddParticleInstances();
@@ -134,26 +137,70 @@ void RenderSystem::CompactBuckets() {
   }
 }
 
-void RenderSystem::MoveLastInto(Bucket& b, uint32_t instance) {
-  MeshRenderer* last = b.members.back();
-  b.members[instance] = last;
-  b.instances[instance] = b.instances[b.members.size() - 1];
-  last->instance_ = instance;
+void RenderSystem::Swap(Bucket& b, uint32_t i, uint32_t j) {
+  std::swap(b.members[i], b.members[j]);
+  std::swap(b.instances[i], b.instances[j]);
+  if (b.members[i] != nullptr) b.members[i]->instance_ = i;
+  if (b.members[j] != nullptr) b.members[j]->instance_ = j;
+}
+
+void RenderSystem::FillHole(Bucket& b, uint32_t instance) {
+  const auto dropTrailingHoles = [&b] {
+    while (!b.members.empty() && b.members.back() == nullptr) {
+      b.members.pop_back();
+      b.instances.pop_back();
+    }
+    b.seen = std::min(b.seen, static_cast<uint32_t>(b.members.size()));
+  };
+  dropTrailingHoles();
+  if (instance >= b.members.size() || b.members[instance] != nullptr) return;
+  // A hole among the seen takes the last seen member, and goes where it was; when that was a
+  // hole too (not filled yet), the next one before it.
+  while (instance < b.seen) {
+    --b.seen;
+    Swap(b, instance, b.seen);
+    if (b.members[instance] != nullptr) instance = b.seen;
+  }
+  dropTrailingHoles();
+  if (instance >= b.members.size()) return;
+  // Among the unseen: the last member, unseen too, moves in.
+  const uint32_t last = static_cast<uint32_t>(b.members.size() - 1);
+  Swap(b, instance, last);
   b.members.pop_back();
   b.instances.pop_back();
 }
 
 void RenderSystem::FillHoles() {
-  // Each hole takes the bucket's last member, once the holes at its end are dropped.
-  for (const Hole& hole : holes_) {
-    Bucket& b = buckets_[hole.bucket];
-    while (!b.members.empty() && b.members.back() == nullptr) {
-      b.members.pop_back();
-      b.instances.pop_back();
-    }
-    if (hole.instance < b.members.size() && b.members[hole.instance] == nullptr) MoveLastInto(b, hole.instance);
-  }
+  for (const Hole& hole : holes_) FillHole(buckets_[hole.bucket], hole.instance);
   holes_.clear();
+}
+
+bool RenderSystem::InView(const MeshRenderer& r) const {
+  // The mesh's sphere, stretched by the largest scale along the object's chain of parents.
+  const Transform& t = r.transform();
+  float stretch = 1.0f;
+  for (const Transform* link = &t; link != nullptr; link = link->parent()) {
+    const Vec3 scale = glm::abs(link->localScale());
+    stretch *= std::max({scale.x, scale.y, scale.z});
+  }
+  const Vec3 position = t.position();
+  const Vec3 reach(r.mesh->boundingRadius() * stretch);
+  return view_.Overlaps(position - reach, position + reach);
+}
+
+void RenderSystem::Place(MeshRenderer& r, Bucket& b) {
+  const Transform& t = r.transform();
+  const bool moved = t.version() != r.drawnVersion_;
+  if (!moved && !viewChanged_) return;
+  if (culling_ && !InView(r)) {
+    // Left as it is (a stale matrix is not drawn) until it comes into view again.
+    if (r.instance_ < b.seen) Swap(b, r.instance_, --b.seen);
+    return;
+  }
+  if (r.instance_ >= b.seen) Swap(b, r.instance_, b.seen++);
+  if (!moved) return;
+  b.instances[r.instance_].model = WorldMatrix(t);
+  r.drawnVersion_ = t.version();
 }
 
 void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
@@ -163,6 +210,7 @@ void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
   r.drawnVersion_ = r.transform().version();
   b.members.push_back(&r);
   b.instances.push_back({WorldMatrix(r.transform()), b.memberColor});
+  if (!culling_ || InView(r)) Swap(b, r.instance_, b.seen++);
 }
 
 void RenderSystem::JoinAll() {
@@ -184,7 +232,9 @@ void RenderSystem::JoinAll() {
 }
 
 void RenderSystem::Leave(MeshRenderer& r) {
-  MoveLastInto(buckets_[static_cast<size_t>(r.bucket_)], r.instance_);
+  Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
+  b.members[r.instance_] = nullptr;
+  FillHole(b, r.instance_);
   r.bucket_ = -1;
 }
 
@@ -202,13 +252,9 @@ void RenderSystem::AddMeshInstances() {
     const Material* material = r.material.get();
     const bool blended = material->transparent();
     if (r.bucket_ >= 0) {
-      const Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
+      Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
       if (b.mesh == mesh && b.material == material && b.blended == blended) {
-        const Transform& t = r.transform();
-        if (t.version() != r.drawnVersion_) {
-          buckets_[static_cast<size_t>(r.bucket_)].instances[r.instance_].model = WorldMatrix(t);
-          r.drawnVersion_ = t.version();
-        }
+        Place(r, b);
         continue;
       }
       Leave(r);
@@ -250,9 +296,21 @@ void RenderSystem::FillBatches() {
       batch.mesh = b.mesh;
       batch.lighting = b.material->shader().lighting();
       batch.blended = b.blended;
-      batch.instances = b.instances.data();
-      batch.count = static_cast<uint32_t>(b.instances.size());
-      list_.batches.push_back(batch);
+      // The members in view, then the particles, which come after the members out of it.
+      const size_t members = b.members.size();
+      const size_t particles = b.instances.size() - members;
+      const auto add = [&](size_t first, size_t count) {
+        if (count == 0) return;
+        batch.instances = b.instances.data() + first;
+        batch.count = static_cast<uint32_t>(count);
+        list_.batches.push_back(batch);
+      };
+      if (b.seen == members) {
+        add(0, b.instances.size());
+      } else {
+        add(0, b.seen);
+        add(members, particles);
+      }
     }
   }
 }

@@ -84,9 +84,22 @@ TEST_F(RenderFixture, PiecesSharingMeshAndMaterialAreOneInstancedBatch) {
 // Instances are kept from frame to frame and only rebuilt for what changed: whatever the pieces
 // do, every frame's batches must hold exactly the visible pieces, each once, at its place, in its
 // material's colour of that frame.
-TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) {
+// With `narrow`, the camera shows a few pieces at a time and moves on every frame: those wholly
+// out of its view (and its margin of 0.25) are left out, those reaching into it are drawn.
+void PlayKeptInstances(RenderFixture& f, bool narrow) {
+  engine::Scene& scene = f.scene;
+  engine::RenderSystem& renderer = f.renderer;
+  const auto& red = f.red;
+  const auto& blue = f.blue;
+  if (narrow) f.camera->orthographicSize = 5.0f;  // 540 x 960: x within 2.8125 of the camera, y within 5
+  const auto seen = [&](const engine::MeshRenderer& r) {
+    if (!narrow) return true;
+    const Vec3 p = r.transform().position() - f.camera->transform().position();
+    const float reach = 0.25f + r.mesh->boundingRadius();
+    return std::abs(p.x) <= 2.8125f + reach && std::abs(p.y) <= 5.0f + reach;
+  };
   std::vector<engine::MeshRenderer*> pieces;
-  for (int i = 0; i < 40; ++i) pieces.push_back(&Piece(Vec3(i, 0, 0), i % 3 == 0 ? blue : red));
+  for (int i = 0; i < 40; ++i) pieces.push_back(&f.Piece(Vec3(i, 0, 0), i % 3 == 0 ? blue : red));
   engine::GameObject& holder = scene.CreateGameObject("Holder");  // a parent that moves its children
   for (int i = 0; i < 5; ++i) pieces[i]->transform().SetParent(&holder.transform());
   using Drawn = std::tuple<float, float, float, float, float, float, float, const engine::Mesh*>;
@@ -104,7 +117,7 @@ TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) {
   const auto expected = [&] {
     std::vector<Drawn> all;
     for (engine::MeshRenderer* r : pieces) {
-      if (r == nullptr || !r->isActiveAndEnabled() || !r->visible || r->material == nullptr) continue;
+      if (r == nullptr || !r->isActiveAndEnabled() || !r->visible || r->material == nullptr || !seen(*r)) continue;
       const Vec3 p = r->transform().position();
       const engine::Color c = r->material->color;
       all.emplace_back(p.x, p.y, p.z, c.r, c.g, c.b, c.a, r->mesh.get());
@@ -132,10 +145,21 @@ TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) {
         break;
       default: break;
     }
+    // Whole units apart, so no piece lies on the edge: 3 units off is seen, 4 is not.
+    if (narrow) f.camera->transform().SetPosition(Vec3(static_cast<float>(3 * frame), frame % 2 == 0 ? 0.0f : 4.0f, -10.0f));
     scene.RunFrame(1.0f / 60.0f);
     ASSERT_EQ(drawn(), expected()) << "frame " << frame;
+    if (narrow) {
+      ASSERT_LT(drawn().size(), 12u) << "frame " << frame;  // most are out of view
+    }
   }
 }
+
+TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) { PlayKeptInstances(*this, false); }
+
+TEST_F(RenderFixture, OnlyInstancesReachingIntoTheViewAreDrawnAsPiecesAndCameraMove) { PlayKeptInstances(*this, true); }
+
+
 
 TEST_F(RenderFixture, IdleBatchesAreDroppedAndThePiecesLeftKeepTheirPlaces) {
   // Many materials used once, then put away: their buckets go after a while, and the pieces of
