@@ -192,15 +192,17 @@ void RenderSystem::Place(MeshRenderer& r, Bucket& b) {
   const Transform& t = r.transform();
   const bool moved = t.version() != r.drawnVersion_;
   if (!moved && !viewChanged_) return;
+  r.drawnVersion_ = t.version();
   if (culling_ && !InView(r)) {
-    // Left as it is (a stale matrix is not drawn) until it comes into view again.
+    // Its matrix is left as it is (not drawn) until it comes into view again.
     if (r.instance_ < b.seen) Swap(b, r.instance_, --b.seen);
+    r.matrixStale_ = r.matrixStale_ || moved;
     return;
   }
   if (r.instance_ >= b.seen) Swap(b, r.instance_, b.seen++);
-  if (!moved) return;
+  if (!moved && !r.matrixStale_) return;
   b.instances[r.instance_].model = WorldMatrix(t);
-  r.drawnVersion_ = t.version();
+  r.matrixStale_ = false;
 }
 
 void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
@@ -208,6 +210,7 @@ void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
   r.bucket_ = static_cast<int32_t>(bucket);
   r.instance_ = static_cast<uint32_t>(b.members.size());
   r.drawnVersion_ = r.transform().version();
+  r.matrixStale_ = false;
   b.members.push_back(&r);
   b.instances.push_back({WorldMatrix(r.transform()), b.memberColor});
   if (!culling_ || InView(r)) Swap(b, r.instance_, b.seen++);

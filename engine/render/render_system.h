@@ -98,8 +98,8 @@ class RenderSystem final : public SceneSystem {
   void FillHoles();
   // Whether the renderer's mesh, around its object, reaches into the view.
   bool InView(const MeshRenderer& r) const;
-  // Moves a member to the front part of its bucket or the back one as it is seen or not, and
-  // rebuilds the matrix of one that is seen and has moved.
+  // Moves a member that has moved, or every member when the view has, to the front part of its
+  // bucket or the back one as it is seen or not; one that is seen gets its matrix rebuilt.
   void Place(MeshRenderer& r, Bucket& b);
   void Join(MeshRenderer& r, uint32_t bucket);
   // Joins the renderers gathered in joiners_, each bucket's room taken once for all of them.
