@@ -159,8 +159,6 @@ TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) { Play
 
 TEST_F(RenderFixture, OnlyInstancesReachingIntoTheViewAreDrawnAsPiecesAndCameraMove) { PlayKeptInstances(*this, true); }
 
-
-
 TEST_F(RenderFixture, IdleBatchesAreDroppedAndThePiecesLeftKeepTheirPlaces) {
   // Many materials used once, then put away: their buckets go after a while, and the pieces of
   // the buckets that stay must still find theirs.
