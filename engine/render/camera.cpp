@@ -39,6 +39,15 @@ Mat4 Camera::projectionMatrix() const {
   return glm::ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, nearClipPlane, farClipPlane);
 }
 
+Box3 Camera::ViewBounds() const {
+  const Vec3 local(orthographicSize * aspect(), orthographicSize, 0.5f * (farClipPlane - nearClipPlane));
+  const glm::mat3 axes = glm::mat3_cast(transform().rotation());
+  const Vec3 centre = transform().position() + axes[2] * (0.5f * (nearClipPlane + farClipPlane));
+  // Each world axis takes the reach of the three turned half-extents along it.
+  const Vec3 half = glm::abs(axes[0]) * local.x + glm::abs(axes[1]) * local.y + glm::abs(axes[2]) * local.z;
+  return {centre - half, centre + half};
+}
+
 Vec2 Camera::ScreenToViewOffset(float x, float y) const {
   const float w = static_cast<float>(pixelWidth());
   const float h = static_cast<float>(pixelHeight());

@@ -18,6 +18,17 @@ struct Ray {
   Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
+// An axis-aligned box in world space.
+struct Box3 {
+  Vec3 min;
+  Vec3 max;
+
+  Box3 Grown(float by) const { return {min - Vec3(by), max + Vec3(by)}; }
+  bool Overlaps(const Vec3& lo, const Vec3& hi) const {
+    return lo.x <= max.x && hi.x >= min.x && lo.y <= max.y && hi.y >= min.y && lo.z <= max.z && hi.z >= min.z;
+  }
+};
+
 class Camera : public Component {
  public:
   float orthographicSize = 5.0f;
@@ -38,6 +49,9 @@ class Camera : public Component {
   Mat4 viewMatrix() const;        // world to view space (right-handed, looking along -z)
   Mat4 projectionMatrix() const;  // view space to clip space
   Mat4 viewProjection() const { return projectionMatrix() * viewMatrix(); }
+  // The world-space box that holds all the camera sees, from its near to its far plane: the
+  // view box itself when the camera is not turned, a box around it when it is.
+  Box3 ViewBounds() const;
 
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
   Vec3 WorldToScreenPoint(const Vec3& world) const;

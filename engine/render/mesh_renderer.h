@@ -32,10 +32,11 @@ class MeshRenderer : public Component {
 
  private:
   friend class RenderSystem;
+  bool matrixStale_ = false;  // moved while out of view: its instance's matrix is not its place
   int renderSlot_ = -1;
   // Its place in the render system's instance lists, kept from frame to frame: the bucket of
-  // its mesh and material (-1: none), its instance there, and the transform version its matrix
-  // was built from.
+  // its mesh and material (-1: none), its instance there, and the transform version last looked
+  // at (its matrix's, unless matrixStale_).
   int32_t bucket_ = -1;
   uint32_t instance_ = 0;
   uint32_t drawnVersion_ = 0;

@@ -26,6 +26,8 @@ constexpr size_t kVerticesAheadPerTrail = 16;
 // quarter of the mesh renderers expected (those registered and those reserved ahead), then
 // doubles. At worst that holds 22 bytes per pooled piece in each such bucket.
 constexpr size_t kBucketFirstRoom = 16;
+// How far past the view's edges a mesh or ribbon still counts as seen, in world units.
+constexpr float kViewMargin = 0.25f;
 
 }  // namespace
 
@@ -84,12 +86,9 @@ void RenderSystem::SetBodyAsleep(MeshRenderer& r, bool asleep) {
   if (!asleep || r.bucket_ < 0 || !r.visible || r.mesh == nullptr || r.material == nullptr) return;
   Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
   if (b.mesh != r.mesh.get() || b.material != r.material.get() || b.blended != r.material->transparent()) return;
-  // Its last move (a step since the last build) is written now: the builds skip it from here on.
-  const Transform& t = r.transform();
-  if (t.version() != r.drawnVersion_) {
-    b.instances[r.instance_].model = WorldMatrix(t);
-    r.drawnVersion_ = t.version();
-  }
+  // Its last move (a step since the last build) is placed now: the builds skip it from here on
+  // while the view stands still.
+  Place(r, b);
   resting = true;
 }
 
@@ -125,6 +124,12 @@ const DrawList& RenderSystem::BuildDrawList() {
   list_.clearColor = camera != nullptr ? camera->backgroundColor : Color::Black();
   const Vec3 viewDirection = camera != nullptr ? camera->forward() : Vec3(0.0f, 0.0f, 1.0f);
   billboardRotation_ = camera != nullptr ? camera->transform().rotation() : IdentityRotation();
+  // Without a camera nothing of the scene is drawn, so nothing is left out either.
+  const bool culled = camera != nullptr;
+  const Box3 view = culled ? camera->ViewBounds().Grown(kViewMargin) : Box3{};
+  viewChanged_ = culled != culling_ || view.min != view_.min || view.max != view_.max;
+  culling_ = culled;
+  view_ = view;
 
   AddMeshInstances();
   AddParticleInstances();
@@ -166,26 +171,72 @@ void RenderSystem::CompactBuckets() {
   }
 }
 
-void RenderSystem::MoveLastInto(Bucket& b, uint32_t instance) {
-  MeshRenderer* last = b.members.back();
-  b.members[instance] = last;
-  b.instances[instance] = b.instances[b.members.size() - 1];
-  last->instance_ = instance;
+void RenderSystem::Swap(Bucket& b, uint32_t i, uint32_t j) {
+  std::swap(b.members[i], b.members[j]);
+  std::swap(b.instances[i], b.instances[j]);
+  if (b.members[i] != nullptr) b.members[i]->instance_ = i;
+  if (b.members[j] != nullptr) b.members[j]->instance_ = j;
+}
+
+void RenderSystem::FillHole(Bucket& b, uint32_t instance) {
+  const auto dropTrailingHoles = [&b] {
+    while (!b.members.empty() && b.members.back() == nullptr) {
+      b.members.pop_back();
+      b.instances.pop_back();
+    }
+    b.seen = std::min(b.seen, static_cast<uint32_t>(b.members.size()));
+  };
+  dropTrailingHoles();
+  if (instance >= b.members.size() || b.members[instance] != nullptr) return;
+  // A hole among the seen takes the last seen member, and goes where it was; when that was a
+  // hole too (not filled yet), the next one before it.
+  while (instance < b.seen) {
+    --b.seen;
+    Swap(b, instance, b.seen);
+    if (b.members[instance] != nullptr) instance = b.seen;
+  }
+  dropTrailingHoles();
+  if (instance >= b.members.size()) return;
+  // Among the unseen: the last member, unseen too, moves in.
+  const uint32_t last = static_cast<uint32_t>(b.members.size() - 1);
+  Swap(b, instance, last);
   b.members.pop_back();
   b.instances.pop_back();
 }
 
 void RenderSystem::FillHoles() {
-  // Each hole takes the bucket's last member, once the holes at its end are dropped.
-  for (const Hole& hole : holes_) {
-    Bucket& b = buckets_[hole.bucket];
-    while (!b.members.empty() && b.members.back() == nullptr) {
-      b.members.pop_back();
-      b.instances.pop_back();
-    }
-    if (hole.instance < b.members.size() && b.members[hole.instance] == nullptr) MoveLastInto(b, hole.instance);
-  }
+  for (const Hole& hole : holes_) FillHole(buckets_[hole.bucket], hole.instance);
   holes_.clear();
+}
+
+bool RenderSystem::InView(const MeshRenderer& r) const {
+  // The mesh's sphere, stretched by the largest scale along the object's chain of parents.
+  const Transform& t = r.transform();
+  float stretch = 1.0f;
+  for (const Transform* link = &t; link != nullptr; link = link->parent()) {
+    const Vec3 scale = glm::abs(link->localScale());
+    stretch *= std::max({scale.x, scale.y, scale.z});
+  }
+  const Vec3 position = t.position();
+  const Vec3 reach(r.mesh->boundingRadius() * stretch);
+  return view_.Overlaps(position - reach, position + reach);
+}
+
+void RenderSystem::Place(MeshRenderer& r, Bucket& b) {
+  const Transform& t = r.transform();
+  const bool moved = t.version() != r.drawnVersion_;
+  if (!moved && !viewChanged_) return;
+  r.drawnVersion_ = t.version();
+  if (culling_ && !InView(r)) {
+    // Its matrix is left as it is (not drawn) until it comes into view again.
+    if (r.instance_ < b.seen) Swap(b, r.instance_, --b.seen);
+    r.matrixStale_ = r.matrixStale_ || moved;
+    return;
+  }
+  if (r.instance_ >= b.seen) Swap(b, r.instance_, b.seen++);
+  if (!moved && !r.matrixStale_) return;
+  b.instances[r.instance_].model = WorldMatrix(t);
+  r.matrixStale_ = false;
 }
 
 void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
@@ -193,8 +244,10 @@ void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
   r.bucket_ = static_cast<int32_t>(bucket);
   r.instance_ = static_cast<uint32_t>(b.members.size());
   r.drawnVersion_ = r.transform().version();
+  r.matrixStale_ = false;
   b.members.push_back(&r);
   b.instances.push_back({WorldMatrix(r.transform()), b.memberColor});
+  if (!culling_ || InView(r)) Swap(b, r.instance_, b.seen++);
 }
 
 void RenderSystem::JoinAll() {
@@ -216,7 +269,9 @@ void RenderSystem::JoinAll() {
 }
 
 void RenderSystem::Leave(MeshRenderer& r) {
-  MoveLastInto(buckets_[static_cast<size_t>(r.bucket_)], r.instance_);
+  Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
+  b.members[r.instance_] = nullptr;
+  FillHole(b, r.instance_);
   r.bucket_ = -1;
 }
 
@@ -225,7 +280,8 @@ void RenderSystem::AddMeshInstances() {
   for (Bucket& b : buckets_) b.instances.resize(b.members.size());
   FillHoles();
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
-    if (meshRenderers_.extra(i)) continue;  // at rest: its instance stands
+    // At rest its instance stands, but a view that moved may bring it into sight or out of it.
+    if (meshRenderers_.extra(i) && !viewChanged_) continue;
     MeshRenderer& r = meshRenderers_[i];
     if (!r.visible || r.mesh == nullptr || r.material == nullptr) {
       if (r.bucket_ >= 0) Leave(r);
@@ -235,13 +291,9 @@ void RenderSystem::AddMeshInstances() {
     const Material* material = r.material.get();
     const bool blended = material->transparent();
     if (r.bucket_ >= 0) {
-      const Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
+      Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
       if (b.mesh == mesh && b.material == material && b.blended == blended) {
-        const Transform& t = r.transform();
-        if (t.version() != r.drawnVersion_) {
-          buckets_[static_cast<size_t>(r.bucket_)].instances[r.instance_].model = WorldMatrix(t);
-          r.drawnVersion_ = t.version();
-        }
+        Place(r, b);
         continue;
       }
       Leave(r);
@@ -283,9 +335,21 @@ void RenderSystem::FillBatches() {
       batch.mesh = b.mesh;
       batch.lighting = b.material->shader().lighting();
       batch.blended = b.blended;
-      batch.instances = b.instances.data();
-      batch.count = static_cast<uint32_t>(b.instances.size());
-      list_.batches.push_back(batch);
+      // The members in view, then the particles, which come after the members out of it.
+      const size_t members = b.members.size();
+      const size_t particles = b.instances.size() - members;
+      const auto add = [&](size_t first, size_t count) {
+        if (count == 0) return;
+        batch.instances = b.instances.data() + first;
+        batch.count = static_cast<uint32_t>(count);
+        list_.batches.push_back(batch);
+      };
+      if (b.seen == members) {
+        add(0, b.instances.size());
+      } else {
+        add(0, b.seen);
+        add(members, particles);
+      }
     }
   }
 }
@@ -334,6 +398,19 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
   }
 }
 
+bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head) const {
+  // The ribbon's vertices lie within half its width (the widest, at its head) of its points.
+  // Its points lie in the plane of its object (at the head's depth).
+  Vec3 lo = head, hi = head;
+  for (size_t p = 0; p < trail.pointCount(); ++p) {
+    const Vec3 point = trail.PositionOf(trail.At(trail.Wrap(trail.head_ + p)), head.z);
+    lo = glm::min(lo, point);
+    hi = glm::max(hi, point);
+  }
+  const Vec3 reach(std::max(trail.width * 0.5f, 0.0f));
+  return view_.Overlaps(lo - reach, hi + reach);
+}
+
 void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
   const size_t ahead = trailRenderers_.size() * kVerticesAheadPerTrail;
   if (list_.geometry.capacity() < ahead) list_.geometry.reserve(std::max(ahead, 2 * list_.geometry.capacity()));
@@ -350,8 +427,10 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
       continue;
     }
     const size_t count = trail.pointCount();
-    // The object's place ends the ribbon unless the newest point is already there.
     const Vec3 head = trail.transform().position();
+    // Sampled all the same, so that a ribbon coming into view is the one it would have been.
+    if (culling_ && !InView(trail, head)) continue;
+    // The object's place ends the ribbon unless the newest point is already there.
     const TrailRenderer::TrailPoint& newest = trail.At(trail.Wrap(trail.head_ + count - 1));
     const bool headApart = glm::distance(Vec2(newest.x, newest.y), Vec2(head)) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();

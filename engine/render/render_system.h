@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -21,7 +22,6 @@
 
 namespace engine {
 
-class Camera;
 class Screen;
 class Material;
 
@@ -73,7 +73,8 @@ class RenderSystem final : public SceneSystem {
  private:
   // The instances of one mesh with one material. The first members.size() are the mesh
   // renderers', kept from frame to frame (a removed renderer leaves a hole, filled at the next
-  // build); the particles' follow, gathered afresh every frame.
+  // build): the first `seen` of them in the view, drawn, the rest outside it, whose matrices may
+  // be stale. The particles' follow, gathered afresh every frame.
   struct Bucket {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
@@ -83,6 +84,7 @@ class RenderSystem final : public SceneSystem {
     std::vector<MeshRenderer*> members;
     uint64_t lastUsed = 0;  // the compaction that last saw it hold instances
     uint32_t joining = 0;   // renderers joining it in this build
+    uint32_t seen = 0;      // members in the view, ahead of the others
   };
   struct Hole {
     uint32_t bucket;
@@ -95,9 +97,16 @@ class RenderSystem final : public SceneSystem {
 
   uint32_t FindBucket(const Mesh* mesh, const Material* material, bool blended);
   void CompactBuckets();
-  // Moves the bucket's last member (and its instance) into `instance`.
-  void MoveLastInto(Bucket& b, uint32_t instance);
+  // Exchanges two members (either may be a hole) with their instances.
+  void Swap(Bucket& b, uint32_t i, uint32_t j);
+  // Fills the hole at `instance` from the end, keeping the members in view ahead of the others.
+  void FillHole(Bucket& b, uint32_t instance);
   void FillHoles();
+  // Whether the renderer's mesh, around its object, reaches into the view.
+  bool InView(const MeshRenderer& r) const;
+  // Moves a member that has moved, or every member when the view has, to the front part of its
+  // bucket or the back one as it is seen or not; one that is seen gets its matrix rebuilt.
+  void Place(MeshRenderer& r, Bucket& b);
   void Join(MeshRenderer& r, uint32_t bucket);
   // Joins the renderers gathered in joiners_, each bucket's room taken once for all of them.
   void JoinAll();
@@ -114,7 +123,9 @@ class RenderSystem final : public SceneSystem {
   template <class PointAt>
   void EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at);
   void AddLineGeometry(const Vec3& viewDirection);
-  // Samples every trail and writes the ribbons of those that have one.
+  // Whether the trail's ribbon, ending at `head`, reaches into the view.
+  bool InView(const TrailRenderer& trail, const Vec3& head) const;
+  // Samples every trail and writes the ribbons of those that have one and can be seen.
   void AddTrailGeometry(const Vec3& viewDirection, double now);
   // A trail whose body sleeps and that has nothing to draw rests from here.
   void RestTrail(size_t i, const TrailRenderer& trail);
@@ -144,6 +155,9 @@ class RenderSystem final : public SceneSystem {
   std::vector<Joiner> joiners_;  // mesh renderers that join a bucket in this build
   std::shared_ptr<Material> defaultParticleMaterial_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
+  bool culling_ = false;  // this build leaves out what lies outside view_
+  Box3 view_{};           // the world the camera sees, with a margin
+  bool viewChanged_ = true;  // since the last build: every kept instance is looked at again
   std::vector<StripPoint> strip_;  // a line's points in world space
   std::vector<UIQuadSource*> uiSources_;
   DrawList list_;

@@ -18,6 +18,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 
 namespace {
@@ -40,6 +41,11 @@ class UpdateAction : public engine::Component {
 class Twin {
  public:
   Twin(const engine::PrefabRef& piece, bool rests) : piece_(piece), rests_(rests) {
+    // A view on the left half of the floor (540 x 960: x within 2.8125 of the camera).
+    camera = &scene.CreateGameObject("camera");
+    camera->SetTag("MainCamera");
+    camera->transform().SetPosition({-3, 2, -10});
+    camera->AddComponent<engine::Camera>().orthographicSize = 5.0f;
     GameObject& floor = scene.CreateGameObject("floor");
     floor.transform().SetPosition({0, -0.5f, 0});
     floor.AddComponent<engine::BoxCollider>().SetSize({20, 1, 1});
@@ -64,6 +70,7 @@ class Twin {
   const engine::DrawList& list() { return scene.System<engine::RenderSystem>().drawList(); }
 
   engine::Scene scene;
+  GameObject* camera = nullptr;
   std::vector<GameObject*> pieces;
 
  private:
@@ -118,6 +125,13 @@ class SleepingPieceTest : public ::testing::Test {
 
 TEST_F(SleepingPieceTest, RestingPiecesDrawExactlyWhatAwakeOnesWouldThroughEveryWayOfWaking) {
   ASSERT_NO_FATAL_FAILURE(UntilAsleep());
+
+  // The view moves over resting pieces: those it leaves go out of the picture, those it reaches
+  // come in, and back.
+  for (const float x : {3.0f, 0.0f, -3.0f}) {
+    Both([x](Twin& t) { t.camera->transform().SetPosition({x, 2, -10}); });
+    ASSERT_NO_FATAL_FAILURE(Frames(3));
+  }
 
   // Woken by contact: a piece dropped on the first one.
   Both([](Twin& t) { t.Drop({-5, 3, 0}); });

@@ -70,6 +70,34 @@ TEST_F(CameraFixture, ConversionsFollowSizeScreenAndRotation) {
   ExpectNear(camera.ScreenPointToRay(Vec3(0, 0, 0)).direction, Vec3(0, 0, -1));
 }
 
+// The box holds every screen corner from the near plane to the far one, and no more.
+TEST_F(CameraFixture, ViewBoundsHoldWhatTheScreenShowsFromNearToFar) {
+  camera.nearClipPlane = 0.5f;
+  camera.farClipPlane = 20.0f;
+  const auto expectBox = [](const engine::Box3& box, Vec3 min, Vec3 max) {
+    ExpectNear(box.min, min);
+    ExpectNear(box.max, max);
+  };
+  // 540 x 960: half a width of 5 * 0.5625 around x = 2, half a height of 5 around y = -3.
+  expectBox(camera.ViewBounds(), Vec3(2 - 2.8125f, -8, -9.5f), Vec3(2 + 2.8125f, 2, 10));
+  // A quarter turn about the view axis swaps the screen's reach along x and y.
+  camera.transform().SetRotation(engine::Quat(glm::radians(Vec3(0, 0, 90))));
+  expectBox(camera.ViewBounds(), Vec3(2 - 5, -3 - 2.8125f, -9.5f), Vec3(2 + 5, -3 + 2.8125f, 10));
+  // Looking back along -z, the depth range flips behind the camera.
+  camera.transform().SetRotation(engine::Quat(glm::radians(Vec3(0, 180, 0))));
+  expectBox(camera.ViewBounds(), Vec3(2 - 2.8125f, -8, -30), Vec3(2 + 2.8125f, 2, -10.5f));
+  const engine::Box3 box = camera.ViewBounds();
+  for (float x : {0.0f, 1080.0f}) {
+    for (float y : {0.0f, 1920.0f}) {
+      scene.System<engine::Screen>().SetSize(1080, 1920);
+      for (float z : {0.5f, 20.0f}) {
+        const Vec3 corner = camera.ScreenToWorldPoint(Vec3(x, y, z));
+        EXPECT_TRUE(box.Grown(1e-3f).Overlaps(corner, corner)) << x << ", " << y << ", " << z;
+      }
+    }
+  }
+}
+
 // One world unit along the camera's own right and up, wherever it is on the screen: what the
 // conversions give for a step that way, for a camera turned, zoomed or on another screen.
 TEST_F(CameraFixture, PixelsPerUnitAreTheConversionsStepAlongRightAndUp) {

@@ -27,13 +27,15 @@ struct RenderFixture : ::testing::Test {
   engine::NullBackend backend;
   std::shared_ptr<engine::Material> red = engine::Material::Create("Lit/Color", {1, 0, 0, 1});
   std::shared_ptr<engine::Material> blue = engine::Material::Create("Unlit/Color", {0, 0, 1, 1});
+  engine::Camera* camera = nullptr;
 
   void SetUp() override {
     renderer.SetBackend(&backend);
     engine::GameObject& cam = scene.CreateGameObject("Camera");
     cam.SetTag("MainCamera");
     cam.transform().SetPosition(Vec3(0, 0, -10));
-    cam.AddComponent<engine::Camera>();
+    camera = &cam.AddComponent<engine::Camera>();
+    camera->orthographicSize = 200.0f;  // wide enough for all the tests place, unless they narrow it
   }
   engine::MeshRenderer& Piece(Vec3 position, std::shared_ptr<engine::Material> material) {
     engine::GameObject& o = scene.CreateGameObject("Ball");
@@ -82,9 +84,22 @@ TEST_F(RenderFixture, PiecesSharingMeshAndMaterialAreOneInstancedBatch) {
 // Instances are kept from frame to frame and only rebuilt for what changed: whatever the pieces
 // do, every frame's batches must hold exactly the visible pieces, each once, at its place, in its
 // material's colour of that frame.
-TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) {
+// With `narrow`, the camera shows a few pieces at a time and moves on every frame: those wholly
+// out of its view (and its margin of 0.25) are left out, those reaching into it are drawn.
+void PlayKeptInstances(RenderFixture& f, bool narrow) {
+  engine::Scene& scene = f.scene;
+  engine::RenderSystem& renderer = f.renderer;
+  const auto& red = f.red;
+  const auto& blue = f.blue;
+  if (narrow) f.camera->orthographicSize = 5.0f;  // 540 x 960: x within 2.8125 of the camera, y within 5
+  const auto seen = [&](const engine::MeshRenderer& r) {
+    if (!narrow) return true;
+    const Vec3 p = r.transform().position() - f.camera->transform().position();
+    const float reach = 0.25f + r.mesh->boundingRadius();
+    return std::abs(p.x) <= 2.8125f + reach && std::abs(p.y) <= 5.0f + reach;
+  };
   std::vector<engine::MeshRenderer*> pieces;
-  for (int i = 0; i < 40; ++i) pieces.push_back(&Piece(Vec3(i, 0, 0), i % 3 == 0 ? blue : red));
+  for (int i = 0; i < 40; ++i) pieces.push_back(&f.Piece(Vec3(i, 0, 0), i % 3 == 0 ? blue : red));
   engine::GameObject& holder = scene.CreateGameObject("Holder");  // a parent that moves its children
   for (int i = 0; i < 5; ++i) pieces[i]->transform().SetParent(&holder.transform());
   using Drawn = std::tuple<float, float, float, float, float, float, float, const engine::Mesh*>;
@@ -102,7 +117,7 @@ TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) {
   const auto expected = [&] {
     std::vector<Drawn> all;
     for (engine::MeshRenderer* r : pieces) {
-      if (r == nullptr || !r->isActiveAndEnabled() || !r->visible || r->material == nullptr) continue;
+      if (r == nullptr || !r->isActiveAndEnabled() || !r->visible || r->material == nullptr || !seen(*r)) continue;
       const Vec3 p = r->transform().position();
       const engine::Color c = r->material->color;
       all.emplace_back(p.x, p.y, p.z, c.r, c.g, c.b, c.a, r->mesh.get());
@@ -130,10 +145,19 @@ TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) {
         break;
       default: break;
     }
+    // Whole units apart, so no piece lies on the edge: 3 units off is seen, 4 is not.
+    if (narrow) f.camera->transform().SetPosition(Vec3(static_cast<float>(3 * frame), frame % 2 == 0 ? 0.0f : 4.0f, -10.0f));
     scene.RunFrame(1.0f / 60.0f);
     ASSERT_EQ(drawn(), expected()) << "frame " << frame;
+    if (narrow) {
+      ASSERT_LT(drawn().size(), 12u) << "frame " << frame;  // most are out of view
+    }
   }
 }
+
+TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) { PlayKeptInstances(*this, false); }
+
+TEST_F(RenderFixture, OnlyInstancesReachingIntoTheViewAreDrawnAsPiecesAndCameraMove) { PlayKeptInstances(*this, true); }
 
 TEST_F(RenderFixture, IdleBatchesAreDroppedAndThePiecesLeftKeepTheirPlaces) {
   // Many materials used once, then put away: their buckets go after a while, and the pieces of
@@ -243,6 +267,54 @@ TEST_F(RenderFixture, RibbonsShareOneStripThatCoversEachOnceAndNothingBetween) {
     for (float y : {-0.4f, 1.5f, 2.6f, 3.4f, 4.5f, 5.6f, 6.4f}) EXPECT_EQ(StripCoverage(geometry, x, y), 0) << x << ", " << y;
   }
   EXPECT_EQ(StripCoverage(geometry, 3.0f, 6.0f), 0);  // past the trail's object
+}
+
+TEST_F(RenderFixture, RibbonsOutsideTheViewAreLeftOutYetSampledAsBefore) {
+  // Two trails that move alike, one in the view and one far off; then a third, off the view's top
+  // edge but for its width.
+  camera->orthographicSize = 5.0f;  // 540 x 960: x within 2.8125 of 0, y within 5
+  camera->farClipPlane = 20.0f;
+  const auto makeTrail = [&](const char* name) -> engine::GameObject& {
+    engine::GameObject& ball = scene.CreateGameObject(name);
+    auto& trail = ball.AddComponent<engine::TrailRenderer>();
+    trail.time = 100.0f;
+    trail.width = 0.5f;
+    return ball;
+  };
+  engine::GameObject& seen = makeTrail("Seen");
+  engine::GameObject& away = makeTrail("Away");
+  const Vec3 offset(40, 0, 0);
+  for (int i = 0; i <= 4; ++i) {
+    seen.transform().SetPosition(Vec3(0.5f * i, 1, 0));
+    away.transform().SetPosition(Vec3(0.5f * i, 1, 0) + offset);
+    scene.RunFrame(1.0f / 60.0f);
+  }
+  const std::vector<engine::ColorVertex> seenRibbon(renderer.drawList().geometry.begin(), renderer.drawList().geometry.end());
+  ASSERT_EQ(seenRibbon.size(), 10u);  // only the trail in view: five points, two vertices each
+  // The camera moves onto the far one: its ribbon is the first one's, moved along.
+  camera->transform().SetPosition(Vec3(0, 0, -10) + offset);
+  renderer.BuildDrawList();
+  const auto& awayRibbon = renderer.drawList().geometry;
+  ASSERT_EQ(awayRibbon.size(), seenRibbon.size());
+  for (size_t v = 0; v < seenRibbon.size(); ++v) {
+    EXPECT_NEAR(glm::distance(awayRibbon[v].position, seenRibbon[v].position + offset), 0.0f, 1e-4f) << v;
+    EXPECT_EQ(awayRibbon[v].color.a, seenRibbon[v].color.a) << v;
+  }
+  // Wholly out along depth, or just past the top edge (5 and the margin) but reaching in by its
+  // half width.
+  camera->transform().SetPosition(Vec3(0, 0, -10));
+  const std::tuple<Vec3, size_t> cases[] = {{Vec3(0, 0, 30), 0u}, {Vec3(0, 5.4f, 0), 4u}, {Vec3(0, 5.8f, 0), 0u}};
+  for (const auto& [at, vertices] : cases) {
+    seen.SetActive(false);
+    away.SetActive(false);
+    engine::GameObject& edge = makeTrail("Edge");
+    edge.transform().SetPosition(at);
+    scene.RunFrame(1.0f / 60.0f);
+    edge.transform().SetPosition(at + Vec3(1, 0, 0));
+    scene.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(renderer.drawList().geometry.size(), vertices) << at.y << ", " << at.z;
+    scene.Destroy(edge);
+  }
 }
 
 TEST(PackedColorTest, ChannelsRoundToTheNearestByteAndClamp) {
