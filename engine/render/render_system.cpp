@@ -26,11 +26,15 @@ constexpr size_t kVerticesAheadPerTrail = 16;
 // quarter of the mesh renderers expected (those registered and those reserved ahead), then
 // doubles. At worst that holds 22 bytes per pooled piece in each such bucket.
 constexpr size_t kBucketFirstRoom = 16;
+// The batches' first room: a frame draws one per bucket in use, a handful.
+constexpr size_t kBatchesAhead = 32;
 
 }  // namespace
 
 RenderSystem::RenderSystem(Scene& scene)
-    : scene_(scene), screen_(scene.System<Screen>()), defaultParticleMaterial_(std::make_shared<Material>(Shader::UnlitColor())) {}
+    : scene_(scene), screen_(scene.System<Screen>()), defaultParticleMaterial_(std::make_shared<Material>(Shader::UnlitColor())) {
+  list_.batches.reserve(kBatchesAhead);
+}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -48,6 +52,19 @@ void RenderSystem::ReserveRenderers(size_t count) {
   meshRenderers_.Reserve(meshRenderers_.size() + count);
   joiners_.reserve(meshRenderers_.size() + count);
   trailRenderers_.Reserve(trailRenderers_.size() + count);
+  holes_.reserve(holes_.size() + count / 10 + kBucketFirstRoom);
+}
+
+void RenderSystem::ReserveInstances(const Mesh& mesh, const Material& material, size_t count) {
+  Bucket& b = buckets_[FindBucket(&mesh, &material, material.transparent())];
+  b.members.reserve(b.members.size() + count);
+  b.instances.reserve(b.members.size() + count);
+}
+
+void RenderSystem::ReserveTrailVertices(size_t trails, int maxPoints) {
+  // A ribbon: two vertices for each point and the object's place, two joining it to the last.
+  const size_t perTrail = 2 * (static_cast<size_t>(std::max(maxPoints, 0)) + 1) + 2;
+  list_.geometry.reserve(list_.geometry.capacity() + trails * perTrail);
 }
 
 void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r, r.renderSlot_); }
@@ -63,7 +80,13 @@ void RenderSystem::Add(LineRenderer& r) { lineRenderers_.Add(r, r.renderSlot_); 
 void RenderSystem::Remove(LineRenderer& r) { lineRenderers_.Remove(r.renderSlot_); }
 void RenderSystem::Add(TrailRenderer& r) { trailRenderers_.Add(r, r.renderSlot_); }
 void RenderSystem::Remove(TrailRenderer& r) { trailRenderers_.Remove(r.renderSlot_); }
-void RenderSystem::Add(ParticleSystem& p) { particleSystems_.Add(p, p.renderSlot_); }
+void RenderSystem::Add(ParticleSystem& p) {
+  particleSystems_.Add(p, p.renderSlot_);
+  // Room for its burst among the particles' instances, before it plays.
+  const Material* material = p.material != nullptr ? p.material.get() : defaultParticleMaterial_.get();
+  Bucket& bucket = buckets_[FindBucket(meshes::Quad().get(), material, true)];
+  bucket.instances.reserve(bucket.members.size() + static_cast<size_t>(std::max(p.count, 0)));
+}
 void RenderSystem::Remove(ParticleSystem& p) { particleSystems_.Remove(p.renderSlot_); }
 void RenderSystem::Add(Camera& c) {
   if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
