@@ -11,6 +11,9 @@ struct Line {
   size_t end;  // one past the last codepoint
 };
 
+constexpr size_t kLinesAhead = 16;
+constexpr size_t kGlyphsSpare = 8;
+
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\r'; }
 
 class Measurer {
@@ -119,7 +122,11 @@ void LayoutText(Font& font, std::string_view utf8, const TextLayoutParams& param
   thread_local std::u32string text;
   thread_local std::vector<int> glyphs;
   thread_local std::vector<Line> lines;
+  if (lines.capacity() < kLinesAhead) lines.reserve(kLinesAhead);
   DecodeUtf8(utf8, text);
+  // Room for a few glyphs more than this text has: a number that gains a digit in play is laid
+  // out again without growing the list.
+  if (out.glyphs.capacity() < text.size()) out.glyphs.reserve(text.size() + kGlyphsSpare);
   GlyphAtlas& atlas = font.Atlas(params.pixelSize);
   glyphs.resize(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
