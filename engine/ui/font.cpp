@@ -10,7 +10,6 @@
 #include <iterator>
 #include <set>
 #include <stdexcept>
-#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/ui/texture_version.h"
@@ -28,9 +27,6 @@ int PageSizeFor(int pixelSize) {
   const unsigned wanted = static_cast<unsigned>(std::max(pixelSize, 1)) * 10u;
   return static_cast<int>(std::clamp(std::bit_ceil(wanted), 256u, 2048u));
 }
-
-// What numbers are written with.
-constexpr const char32_t* kNumberCharacters = U"0123456789+-.,/%x";
 
 constexpr int kPadding = 1;  // empty pixels around each glyph, so filtering never bleeds
 
@@ -151,13 +147,13 @@ float Font::Kerning(int pixelSize, int glyphA, int glyphB) const {
 GlyphAtlas& Font::Atlas(int pixelSize) {
   pixelSize = std::max(pixelSize, 1);
   auto& atlas = atlases_[pixelSize];
-  if (atlas == nullptr) {
-    atlas = std::make_unique<GlyphAtlas>(*info_, pixelSize);
-    // Numbers change in play (counts, scores): their glyphs are rasterised with the size, so a
-    // new digit on screen costs nothing in the frame it appears.
-    for (const char32_t c : std::u32string_view(kNumberCharacters)) atlas->Get(GlyphIndex(c));
-  }
+  if (atlas == nullptr) atlas = std::make_unique<GlyphAtlas>(*info_, pixelSize);
   return *atlas;
+}
+
+void Font::RasteriseDigits(GlyphAtlas& atlas) {
+  for (char32_t c = U'0'; c <= U'9'; ++c) atlas.Get(GlyphIndex(c));
+  atlas.digitsRasterised_ = true;
 }
 
 }  // namespace engine

@@ -133,6 +133,11 @@ void LayoutText(Font& font, std::string_view utf8, const TextLayoutParams& param
     // Tabs and carriage returns show as spaces, not as missing-glyph boxes.
     glyphs[i] = font.GlyphIndex(text[i] == U'\t' || text[i] == U'\r' ? U' ' : text[i]);
   }
+  // A text with a number in it may show any other number next (a count, a rate): the digits of
+  // this size are rasterised together when the first of them is wanted, not one by one in play.
+  if (!atlas.digitsRasterised() && std::any_of(text.begin(), text.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; })) {
+    font.RasteriseDigits(atlas);
+  }
   const Measurer m(font, atlas, glyphs);
 
   lines.clear();
