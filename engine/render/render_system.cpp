@@ -64,7 +64,7 @@ void RenderSystem::ReserveInstances(const Mesh& mesh, const Material& material, 
 void RenderSystem::ReserveTrailVertices(size_t trails, int maxPoints) {
   // A ribbon: two vertices for each point and the object's place, two joining it to the last.
   const size_t perTrail = 2 * (static_cast<size_t>(std::max(maxPoints, 0)) + 1) + 2;
-  list_.geometry.reserve(list_.geometry.capacity() + trails * perTrail);
+  list_.geometry.reserve((trailRenderers_.size() + trails) * perTrail);
 }
 
 void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r, r.renderSlot_); }

@@ -55,7 +55,8 @@ class RenderSystem final : public SceneSystem {
   // Room for `count` more instances of `mesh` drawn with `material`, so that as many renderers
   // joining in play grow no list (the pool's pieces, at its size).
   void ReserveInstances(const Mesh& mesh, const Material& material, size_t count);
-  // Room in the ribbons' vertices for `trails` more trails of up to `maxPoints` points.
+  // Room in the ribbons' vertices for `trails` more trails of up to `maxPoints` points (and the
+  // trails enabled now as long).
   void ReserveTrailVertices(size_t trails, int maxPoints);
 
   // Registration, called by the components from OnEnable and OnDisable.
