@@ -29,9 +29,15 @@
 // not); at the end of each phase where the pieces are
 // (in the bottle, on the course, lost) and how many are awake; and the memory per piece: Box2D's
 // (the plain side's heap growth from its first piece to the held pile) and ours beyond it (a
-// pooled piece's clone, plus the game side's growth beyond the plain side's).
+// pooled piece's clone, plus the game side's growth beyond the plain side's). A second table sets
+// Box2D's own time for its step (its profile) on the two sides side by side, with the proxies,
+// contacts and touching contacts each world holds at the end of the phase.
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
+//                    [--evict-before-plain=MB]
+//
+// --evict-before-plain writes MB of memory before each plain frame, outside its timing: the
+// plain step then starts from a cache that other work has filled, as the game's step does.
 //
 // GameFrame/fixed_cost times the frame's fixed cost apart: the stage in play (HUD, camera, UI,
 // tasks and tweens, the draw list) with 40 pieces asleep on the rope
@@ -75,6 +81,36 @@ constexpr int kRows = 4;
 constexpr int kAsleepRow = 3;
 bool g_quietSleep = true;
 
+// Memory written before each plain frame (--evict-before-plain), one byte a cache line.
+class Eviction {
+ public:
+  void Resize(size_t bytes) { bytes_.assign(bytes, 0); }
+  void Run() {
+    ++round_;
+    for (size_t i = 0; i < bytes_.size(); i += 64) bytes_[i] = round_;
+  }
+
+ private:
+  std::vector<char> bytes_;
+  char round_ = 0;
+};
+Eviction g_eviction;
+
+// What Box2D holds at the end of a phase: the broadphase's proxies, its contacts (pairs whose
+// boxes overlap) and those of them that touch.
+struct WorldCounts {
+  int proxies = 0, contacts = 0, touching = 0;
+  static WorldCounts Of(const b2World& world) {
+    WorldCounts n;
+    n.proxies = world.GetProxyCount();
+    for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) {
+      ++n.contacts;
+      if (c->IsTouching()) ++n.touching;
+    }
+    return n;
+  }
+};
+
 // Where a piece is at the end of a phase.
 struct Whereabouts {
   int bottle = 0, course = 0, lost = 0, awake = 0;
@@ -92,11 +128,14 @@ struct Whereabouts {
 // What one side measured in one phase.
 struct PhaseFigures {
   std::vector<double> ms;
+  std::vector<double> stepMs;  // Box2D's own time for its step in each frame (its profile)
   uint64_t news = 0, mallocs = 0;
   Whereabouts end;
+  WorldCounts world;
   double asleepAfter = -1.0;  // seconds into the phase when no piece was awake any more
-  double Percentile(int percent) const {
-    std::vector<double> sorted = ms;
+  double Percentile(int percent) const { return PercentileOf(ms, percent); }
+  static double PercentileOf(const std::vector<double>& values, int percent) {
+    std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());
     return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, sorted.size() * static_cast<size_t>(percent) / 100)];
   }
@@ -113,10 +152,15 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGr
   const uint64_t mallocs = bench::MallocCount();
   const size_t heap = bench::HeapInUse();
   for (int i = 0; i < count; ++i) {
+    side.BeforeFrame();
     const auto start = std::chrono::steady_clock::now();
     side.Frame();
     figures.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    if (also != nullptr) also->ms.push_back(figures.ms.back());
+    figures.stepMs.push_back(side.world().GetProfile().step);
+    if (also != nullptr) {
+      also->ms.push_back(figures.ms.back());
+      also->stepMs.push_back(figures.stepMs.back());
+    }
   }
   figures.news += bench::NewCount() - news;
   figures.mallocs += bench::MallocCount() - mallocs;
@@ -150,6 +194,7 @@ class GameSide : public bench::PourStage {
     return w;
   }
   b2World& world() const { return scene().System<engine::PhysicsWorld>().box2dWorld(); }
+  void BeforeFrame() {}
 };
 
 // ---- plain Box2D ---------------------------------------------------------------------------------
@@ -205,6 +250,7 @@ class PlainSide final : public b2ContactListener {
     for (const engine::Vec3& p : positions) Spawn({p.x, p.y}, 0);
   }
 
+  void BeforeFrame() { g_eviction.Run(); }
   void Frame() {
     world_.Step(kDelta, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
     for (Piece& piece : pieces_) {
@@ -243,6 +289,7 @@ class PlainSide final : public b2ContactListener {
     return w;
   }
   int HandedOut() const { return static_cast<int>(pieces_.size()); }
+  const b2World& world() const { return world_; }
 
   void BeginContact(b2Contact* contact) override {
     b2Fixture* a = contact->GetFixtureA();
@@ -362,11 +409,12 @@ void RunSize(benchmark::State& state, int pieces) {
         plain.CutRope();
       }
       // The timings' room taken ahead, so that the harness allocates nothing in the timed frames.
-      f.game[phase].ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
-      f.plain[phase].ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
-      if (phase == 1) {
-        f.game[kAsleepRow].ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
-        f.plain[kAsleepRow].ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+      for (const int row : {phase, phase == 1 ? kAsleepRow : -1}) {
+        if (row < 0) continue;
+        for (PhaseFigures* figures : {&f.game[row], &f.plain[row]}) {
+          figures->ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+          figures->stepMs.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+        }
       }
       const std::string gameLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " game";
       const std::string plainLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " plain Box2D";
@@ -381,9 +429,13 @@ void RunSize(benchmark::State& state, int pieces) {
       }
       f.game[phase].end = game.Count();
       f.plain[phase].end = plain.Count();
+      f.game[phase].world = WorldCounts::Of(game.world());
+      f.plain[phase].world = WorldCounts::Of(plain.world());
       if (phase == 1) {
         f.game[kAsleepRow].end = f.game[1].end;
         f.plain[kAsleepRow].end = f.plain[1].end;
+        f.game[kAsleepRow].world = f.game[1].world;
+        f.plain[kAsleepRow].world = f.plain[1].world;
         f.game[kAsleepRow].asleepAfter = f.game[1].asleepAfter;
         f.plain[kAsleepRow].asleepAfter = f.plain[1].asleepAfter;
       }
@@ -453,6 +505,21 @@ void PrintAndSave(const char* csvPath) {
                 f.pieces, f.gameHanded, f.plainHanded, f.box2dBytes, f.ourBytes, f.cloneBytes);
   }
   if (csv != nullptr) std::fclose(csv);
+  // The same scene on both sides, and Box2D's own step timed by Box2D on each: what of the
+  // ratio is Box2D's step running slower inside the game rather than our own work around it.
+  std::printf("\n%-6s %-6s | %-27s | %-33s | %s\n", "pieces", "phase", "Box2D step ms game / plain", "contacts (touching) game / plain",
+              "proxies game / plain");
+  for (const SizeFigures& f : g_figures) {
+    for (int phase = 0; phase < kRows; ++phase) {
+      const PhaseFigures& g = f.game[phase];
+      const PhaseFigures& b = f.plain[phase];
+      if (g.ms.empty()) continue;
+      const double gameStep = PhaseFigures::PercentileOf(g.stepMs, 50), plainStep = PhaseFigures::PercentileOf(b.stepMs, 50);
+      std::printf("%-6d %-6s | %6.2f / %6.2f (%5.3f)    | %6d (%6d) / %6d (%6d) | %6d / %6d\n", f.pieces, kPhaseNames[phase], gameStep, plainStep,
+                  plainStep > 0.0 ? gameStep / plainStep : 0.0, g.world.contacts, g.world.touching, b.world.contacts, b.world.touching,
+                  g.world.proxies, b.world.proxies);
+    }
+  }
 }
 
 }  // namespace
@@ -474,6 +541,8 @@ int main(int argc, char** argv) {
       csvPath = argv[i] + 6;
     } else if (std::strncmp(argv[i], "--phase-frames=", 15) == 0) {  // for a quick look: fewer frames per phase
       for (int& frames : g_phaseFrames) frames = std::max(kBlock, std::atoi(argv[i] + 15) / kBlock * kBlock);
+    } else if (std::strncmp(argv[i], "--evict-before-plain=", 21) == 0) {
+      g_eviction.Resize(static_cast<size_t>(std::max(0, std::atoi(argv[i] + 21))) << 20);
     } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
       g_quietSleep = false;
     } else {

@@ -29,6 +29,7 @@ void Ball::StartTrailDelay() {
   if (engine::TrailRenderer* trail = trailRenderer.Get()) trail->emitting = false;
   trailStartTime = kTrailDelay;
   isJustStarted = true;
+  scene().SetUpdateSleeping(*this, false);  // the delay counts down in Update
 }
 
 // Owned by the piece: the scheduler ends it before a resumption once the piece is destroyed. A
@@ -55,9 +56,18 @@ void Ball::Update() {
     if (trailStartTime <= 0.0f) {
       if (engine::TrailRenderer* trail = trailRenderer.Get()) trail->emitting = true;
       isJustStarted = false;
+      if (bodyAsleep_) scene().SetUpdateSleeping(*this, true);  // the delay kept it updating
     }
   }
   LimitVelocity();
+}
+
+// A sleeping body is still: LimitVelocity has nothing to do, so only a running trail delay keeps
+// the piece in the frame's updates. A body woken between steps (its contact gone) has no speed
+// until the next step, after which the physics says it woke.
+void Ball::OnBodySleep(bool asleep) {
+  bodyAsleep_ = asleep;
+  scene().SetUpdateSleeping(*this, asleep && !isJustStarted);
 }
 
 // Touches the body only when a limit changes its velocity: setting a velocity wakes a body and
@@ -76,6 +86,7 @@ void Ball::LimitVelocity() {
 }
 
 void Ball::OnDisable() {
+  bodyAsleep_ = false;
   if (BallPool* pool = pool_.Get()) pool->NoteReleased(poolIndex_);
 }
 

@@ -2,7 +2,8 @@
 // The component on every falling piece. A piece is a normal tumbix piece or a ruby; it keeps the
 // checkpoint bits of the gimmicks it has passed, multiplies the first time it passes a
 // multiplying gimmick (copies from the pool, one per frame, just below it), limits its velocity
-// every frame and shows its trail again once a copy's one-second delay has run out.
+// every frame and shows its trail again once a copy's one-second delay has run out. While its
+// body sleeps it has nothing to limit, and once no delay runs it is not updated at all.
 // Pieces are only ever created and taken back by the pool.
 
 #include <array>
@@ -22,6 +23,10 @@
 class BallPool;
 
 class Ball : public engine::Component {
+  // First, so that they fill the bytes after Component's flags: thousands of pieces.
+  bool isRuby_ = false;
+  bool bodyAsleep_ = false;  // as the physics last told it
+
  public:
   // Speed limits in units per second: sideways either way, rising, falling.
   static constexpr float kMaxSideSpeed = 4.0f;
@@ -63,6 +68,7 @@ class Ball : public engine::Component {
  protected:
   void Update() override;
   void OnDisable() override;
+  void OnBodySleep(bool asleep) override;
 
  private:
   friend class BallPool;
@@ -70,7 +76,6 @@ class Ball : public engine::Component {
   engine::Task<void> IncreaseBalls(int rate);
   void LimitVelocity();
 
-  bool isRuby_ = false;
   // The pool that cloned the piece and its place in the pool's list; told when it goes inactive.
   uint32_t poolIndex_ = 0;
   engine::Ref<BallPool> pool_;

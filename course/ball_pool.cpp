@@ -27,6 +27,7 @@ void BallPool::Initialize() {
     Ball* ball = Clone(engine::Vec3(0.0f));
     if (ball == nullptr) return;
     ball->gameObject().SetActive(false);
+    if (i == 0) scene().ReserveCopies(ball->gameObject(), static_cast<size_t>(InitialCount - 1));
   }
   ReserveForPlay(balls_.size());
 }

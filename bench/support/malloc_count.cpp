@@ -36,5 +36,10 @@ void free(void* p) { __libc_free(p); }
 
 namespace bench {
 uint64_t MallocCount() { return g_mallocs.load(std::memory_order_relaxed); }
-size_t HeapInUse() { return mallinfo2().uordblks; }
+// Blocks in use from the heap's arenas and those glibc maps on their own (large buffers, from
+// 128 KiB up): both are memory the program holds.
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 }  // namespace bench

@@ -10,7 +10,7 @@ namespace bench {
 
 // malloc, calloc and realloc calls since the program started.
 uint64_t MallocCount();
-// Bytes of heap in use now (the C library's figure).
+// Bytes of heap in use now, mapped large blocks included (the C library's figures).
 size_t HeapInUse();
 
 }  // namespace bench

@@ -7,6 +7,8 @@
 //   Update     every frame while active and enabled, in creation order
 //   OnTriggerEnter  when a collider entered a trigger volume on this object (after a physics step)
 //   OnApplicationPause(true/false)  when the app is paused or resumed
+//   OnBodySleep(true/false)  when the physics body of its object fell asleep or woke (also
+//              false when an asleep body leaves the simulation)
 //   OnDisable  each time it stops being active and enabled (also before OnDestroy)
 //   OnDestroy  once, when its object is destroyed (only if it was awoken)
 //
@@ -53,6 +55,9 @@ class Component : public Object {
   virtual void Update() { emptyUpdate_ = true; }
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnApplicationPause(bool paused) {}
+  // A sleeping body does not move: what only follows it can rest until it wakes. Called from
+  // inside the physics, so it must not switch objects or components on or off.
+  virtual void OnBodySleep(bool asleep) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -78,6 +83,7 @@ class ComponentHooks {
  public:
   static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
   static void ApplicationPause(Component& c, bool paused) { c.OnApplicationPause(paused); }
+  static void BodySleep(Component& c, bool asleep) { c.OnBodySleep(asleep); }
 };
 
 }  // namespace engine

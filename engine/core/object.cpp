@@ -47,6 +47,11 @@ void Object::MarkDestroyed() {
   if ((generation & 1u) != 0) ++generation;  // even: dead, and no longer this generation
 }
 
+void Object::ReserveSlots(size_t count) {
+  SlotTable& table = Table();
+  if (count > table.freeSlots.size()) table.generations.reserve(table.generations.size() + count - table.freeSlots.size());
+}
+
 bool Object::SlotAlive(uint32_t slot, uint32_t generation) {
   const SlotTable& table = Table();
   return slot < table.generations.size() && table.generations[slot] == generation;

@@ -31,6 +31,9 @@ class Object {
   // Called by the scene when destruction takes effect: every Ref to this object goes null.
   void MarkDestroyed();
 
+  // Room in the live table for `count` more objects alive at once.
+  static void ReserveSlots(size_t count);
+
   // True when the object in `slot` still has `generation`.
   static bool SlotAlive(uint32_t slot, uint32_t generation);
 

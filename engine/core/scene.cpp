@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -153,6 +154,21 @@ std::vector<GameObject*> Scene::rootObjects() const {
   return roots;
 }
 
+void Scene::ReserveCopies(const GameObject& object, size_t copies) {
+  size_t objects = 0;
+  size_t components = 0;
+  const auto count = [&](const auto& self, const GameObject& o) -> void {
+    ++objects;
+    components += o.components().size();
+    for (const Transform* child : o.transform().children()) self(self, child->gameObject());
+  };
+  count(count, object);
+  objects_.reserve(objects_.size() + objects * copies);
+  components_.reserve(components_.size() + components * copies);
+  updates_.reserve(updates_.size() + components * copies);
+  Object::ReserveSlots((objects + components) * copies);
+}
+
 size_t Scene::objectCount() const {
   return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
 }
@@ -160,8 +176,16 @@ size_t Scene::objectCount() const {
 void Scene::Register(Component& component) {
   component.sceneIndex_ = static_cast<uint32_t>(components_.size());
   components_.push_back(&component);
-  updates_.push_back(1);
+  updates_.push_back(kUpdates | kNotLive);
 }
+
+void Scene::SetUpdateBit(const Component& c, uint8_t bit, bool set) {
+  if (c.sceneIndex_ >= components_.size() || components_[c.sceneIndex_] != &c) return;
+  uint8_t& bits = updates_[c.sceneIndex_];
+  bits = set ? static_cast<uint8_t>(bits | bit) : static_cast<uint8_t>(bits & ~bit);
+}
+
+void Scene::SetUpdateSleeping(Component& c, bool sleeping) { SetUpdateBit(c, kSleeping, sleeping); }
 
 void Scene::Activate(Component& c) {
   if (c.destroyed_ || tearingDown_) return;
@@ -175,6 +199,7 @@ void Scene::Activate(Component& c) {
   }
   if (c.destroyed_ || !c.enabled_ || c.live_ || !c.gameObject().activeInHierarchy()) return;
   c.live_ = true;
+  SetUpdateBit(c, kNotLive | kSleeping, false);
   c.OnEnable();
   if (!c.started_) {
     pendingStart_.emplace_back(&c);
@@ -184,6 +209,7 @@ void Scene::Activate(Component& c) {
 void Scene::Deactivate(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
+  SetUpdateBit(c, kNotLive, true);
   c.OnDisable();
   TrimPendingStarts();
 }
@@ -265,13 +291,23 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunUpdates() {
+  constexpr uint64_t kLowBits = 0x0101010101010101ull;
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
-    if (updates_[i] == 0) continue;
+    // Eight entries at a time while none of them is exactly kUpdates (bit 0 alone); the bits
+    // shifted in from the next entry land above bit 0 and are masked off.
+    while ((i & 7) == 0 && i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, updates_.data() + i, sizeof word);
+      if ((word & ~(word >> 1) & ~(word >> 2) & kLowBits) != 0) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    if (updates_[i] != kUpdates) continue;
     Component* c = components_[i];
     if (c == nullptr || !c->started_ || !c->live_) continue;
     c->Update();
-    if (c->emptyUpdate_) updates_[i] = 0;  // (its memory stays until the frame's end, even if destroyed)
+    if (c->emptyUpdate_) updates_[i] = kNoUpdate;  // (its memory stays until the frame's end, even if destroyed)
   }
 }
 

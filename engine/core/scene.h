@@ -113,6 +113,11 @@ class Scene {
   // Calls OnApplicationPause on every active component, then on the systems.
   void SendApplicationPause(bool paused);
 
+  // A component whose work waits on its object's body (a piece's, asleep) asks to be skipped by
+  // the frame's Update until it asks again with false. O(1) either way; a component switched off
+  // and on again updates as before.
+  void SetUpdateSleeping(Component& component, bool sleeping);
+
   template <class T>
   T& System() {
     if (T* existing = FindSystem<T>()) return *existing;
@@ -128,6 +133,11 @@ class Scene {
     }
     return nullptr;
   }
+
+  // Room in the scene's tables (and the live table) for `copies` more trees like `object`'s,
+  // taken ahead by a builder that knows how many are coming (a pool cloning its pieces): blocks
+  // of the right size instead of doubling ones.
+  void ReserveCopies(const GameObject& object, size_t copies);
 
   // While a build is open, components added to active objects wait for EndBuild before their
   // Awake, so a whole tree (a prefab instance) is complete and wired when the first Awake runs.
@@ -155,9 +165,13 @@ class Scene {
   Time time_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once moved to the graveyard
   std::vector<Component*> components_;                // creation order; null once destroyed
-  // Beside each entry of components_: 0 once its Update is known to do nothing, so that the
-  // frame skips it without reading the component (most of a piece's components have none).
+  // Beside each entry of components_, what keeps the frame from updating it: kNoUpdate once its
+  // Update is known to do nothing (most of a piece's components), kSleeping, kNotLive. Only an
+  // entry that is exactly kUpdates is read, so that the frame skips sleeping and pooled pieces
+  // without touching them, eight entries at a time.
+  enum UpdateBits : uint8_t { kNoUpdate = 0, kUpdates = 1, kSleeping = 2, kNotLive = 4 };
   std::vector<uint8_t> updates_;
+  void SetUpdateBit(const Component& component, uint8_t bit, bool set);
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> removedComponents_;
   std::vector<Ref<Component>> pendingStart_;

@@ -22,6 +22,19 @@ inline float ZAngle(const Quat& q) {
 
 inline Quat RotationZ(float angle) { return {std::cos(angle * 0.5f), 0.0f, 0.0f, std::sin(angle * 0.5f)}; }
 
+// The same rotation from the sine and cosine Box2D keeps for a body's angle, without the
+// trigonometry: half-angle formulas, each part taken from the one that is far from zero. The
+// quaternion comes with w >= 0 (it may be the negative of RotationZ's for angles beyond +-pi:
+// the same rotation).
+inline Quat RotationZ(const b2Rot& r) {
+  if (r.c > -0.5f) {  // within 120 degrees of no turn: w is at least 0.5
+    const float w = std::sqrt(0.5f * (1.0f + r.c));
+    return {w, 0.0f, 0.0f, r.s / (2.0f * w)};
+  }
+  const float z = std::copysign(std::sqrt(0.5f * (1.0f - r.c)), r.s);
+  return {r.s / (2.0f * z), 0.0f, 0.0f, z};
+}
+
 // What is left of `q` once its rotation about z is taken out (a tilt the body keeps).
 inline Quat Residual(const Quat& q, float zAngle) { return RotationZ(-zAngle) * q; }
 

@@ -87,8 +87,12 @@ Vec3 PhysicsWorld::gravity() const {
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
   world_->SetGravity(ToB2(gravity));
   // Box2D leaves sleeping bodies asleep; under a new gravity they should move.
-  for (RigidBody* body : bodies_) body->body_->SetAwake(true);
-  for (RigidBody* body : nestedBodies_) body->body_->SetAwake(true);
+  for (std::vector<RigidBody*>* list : {&bodies_, &nestedBodies_}) {
+    for (RigidBody* body : *list) {
+      body->body_->SetAwake(true);
+      NoteAwake(*body);
+    }
+  }
 }
 
 void PhysicsWorld::ReserveNestedBodies(size_t bodies) { nestedBodies_.reserve(nestedBodies_.size() + bodies); }
@@ -274,9 +278,10 @@ void PhysicsWorld::CreateBody(RigidBody& rb) {
   rb.body_ = world_->CreateBody(&def);
   rb.tilt_ = Residual(q, angle);
   rb.z_ = p.z;
-  rb.scale_ = t.lossyScale();
+  rb.scale_ = Vec2(t.lossyScale());
   rb.pulledAngle_ = angle;
   rb.syncedVersion_ = t.version();
+  rb.asleep_ = false;
 
   rb.depth_ = 0;
   for (const Transform* up = t.parent(); up != nullptr; up = up->parent()) {
@@ -311,6 +316,7 @@ void PhysicsWorld::DestroyBody(RigidBody& rb) {
   rb.body_ = nullptr;
   ForgetDriven(*body);
   world_->DestroyBody(body);  // its joints say goodbye and queue themselves again
+  if (rb.asleep_) TellSleep(rb, false);  // what rested with it follows its object again
   if (rb.depth_ == 0) {
     RigidBody* last = bodies_.back();
     bodies_[static_cast<size_t>(rb.listIndex_)] = last;
@@ -532,6 +538,7 @@ void PhysicsWorld::PushOrDriveBody(RigidBody& rb, bool drive) {
   rb.z_ = p.z;
   rb.syncedVersion_ = t.version();
   RefreshScale(rb);
+  if (rb.asleep_) TellSleep(rb, false);
 }
 
 // Sets the velocity that takes `body` to the pose within one step, and remembers what to set it
@@ -567,6 +574,7 @@ void PhysicsWorld::PushBody(RigidBody& rb) {
   float angle = ZAngle(q);
   rb.body_->SetTransform({p.x, p.y}, angle);
   rb.body_->SetAwake(true);
+  if (rb.asleep_) TellSleep(rb, false);
   rb.quiet_.time = 0.0f;
   rb.tilt_ = Residual(q, angle);
   rb.z_ = p.z;
@@ -578,7 +586,7 @@ void PhysicsWorld::PushBody(RigidBody& rb) {
 // Colliders on the body's own object take a new scale of it; those on children follow through
 // their own version check.
 void PhysicsWorld::RefreshScale(RigidBody& rb) {
-  Vec3 scale = rb.transform().lossyScale();
+  const Vec2 scale(rb.transform().lossyScale());
   if (scale == rb.scale_) return;
   rb.scale_ = scale;
   for (b2Fixture* f = rb.body_->GetFixtureList(); f != nullptr;) {
@@ -620,6 +628,7 @@ void PhysicsWorld::FollowObject(Collider& c) {
     ReplaceFixtures(c);
     ApplyMass(rb);
     rb.body_->SetAwake(true);
+    NoteAwake(rb);
   }
 }
 
@@ -671,22 +680,39 @@ void PhysicsWorld::PullAwakeBodies() {
 
 void PhysicsWorld::PullBody(RigidBody& rb) {
   b2Body* body = rb.body_;
-  if (!body->IsAwake()) return;  // a sleeping body has not moved
+  if (!body->IsAwake()) {  // a sleeping body has not moved
+    if (!rb.asleep_) TellSleep(rb, true);
+    return;
+  }
+  if (rb.asleep_) TellSleep(rb, false);
   if (rb.maxSpeed_ > 0.0f) {
     b2Vec2 v = body->GetLinearVelocity();
     float speedSquared = v.LengthSquared();
     if (speedSquared > rb.maxSpeed_ * rb.maxSpeed_) body->SetLinearVelocity((rb.maxSpeed_ / std::sqrt(speedSquared)) * v);
   }
-  const b2Vec2& p = body->GetPosition();
+  const b2Transform& xf = body->GetTransform();
+  const b2Vec2& p = xf.p;
   float angle = body->GetAngle();
   Transform& t = rb.transform();
   if (angle != rb.pulledAngle_) {
-    t.SetPositionAndRotation({p.x, p.y, rb.z_}, RotationZ(angle) * rb.tilt_);
+    t.SetPositionAndRotation({p.x, p.y, rb.z_}, RotationZ(xf.q) * rb.tilt_);  // the step's own sine and cosine
     rb.pulledAngle_ = angle;
   } else {
     t.SetPosition({p.x, p.y, rb.z_});
   }
   rb.syncedVersion_ = t.version();
+}
+
+void PhysicsWorld::NoteAwake(RigidBody& rb) {
+  if (rb.asleep_ && rb.body_ != nullptr && rb.body_->IsAwake()) TellSleep(rb, false);
+}
+
+// Told once per change, in the walk after each step (or at once when our own calls wake it), so
+// that a sleeping pile costs its components nothing from frame to frame.
+void PhysicsWorld::TellSleep(RigidBody& rb, bool asleep) {
+  rb.asleep_ = asleep;
+  const auto& components = rb.gameObject().components();
+  for (size_t i = 0; i < components.size(); ++i) ComponentHooks::BodySleep(*components[i], asleep);
 }
 
 // ---- layers --------------------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // does so when it is enabled). Each frame, in the physics phase, it runs fixed steps of 1/60 s of
 // scaled time (so the time scale speeds physics up or slows it down), at most
 // maxStepsPerFrame() of them; after each step it writes the poses of awake bodies back to their
-// objects and reports trigger entries.
+// objects, tells the components of a body's object when it falls asleep or wakes (OnBodySleep),
+// and reports trigger entries.
 //
 // Components enter the simulation lazily: what was enabled since the last step is built right
 // before the next one (or before a ray cast), so the order in which a prefab lists its
@@ -121,6 +122,7 @@ class PhysicsWorld final : public SceneSystem {
   void AddBody(RigidBody& body);
   void RemoveBody(RigidBody& body);
   void PushBody(RigidBody& body);  // its object was moved: carry the body along
+  void NoteAwake(RigidBody& body);  // woken between steps: its components are told at once
   void ApplyMass(RigidBody& body);
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
@@ -159,6 +161,8 @@ class PhysicsWorld final : public SceneSystem {
   void StepOnce();
   void PullAwakeBodies();
   void PullBody(RigidBody& body);
+  // Tells the components of the body's object that it fell asleep or woke (OnBodySleep).
+  void TellSleep(RigidBody& body, bool asleep);
 
   uint16_t CategoryOf(int layer);
   void RefilterAll();

@@ -41,6 +41,7 @@ void RigidBody::SetKinematic(bool kinematic) {
   if (body_ == nullptr) return;
   body_->SetType(kinematic ? b2_kinematicBody : b2_dynamicBody);  // keeps velocity, wakes it
   world().ApplyMass(*this);
+  if (asleep_) world().NoteAwake(*this);
 }
 
 void RigidBody::SetDrag(float drag) {
@@ -65,6 +66,7 @@ void RigidBody::SetUseGravity(bool use) {
   if (body_ == nullptr) return;
   body_->SetGravityScale(use ? 1.0f : 0.0f);
   body_->SetAwake(true);
+  if (asleep_) world().NoteAwake(*this);
 }
 
 void RigidBody::SetMaxSpeed(float speed) { maxSpeed_ = speed > 0.0f ? speed : 0.0f; }
@@ -77,14 +79,18 @@ Vec3 RigidBody::velocity() const {
 
 void RigidBody::SetVelocity(const Vec3& velocity) {
   velocity_ = {velocity.x, velocity.y, 0.0f};
-  if (body_ != nullptr) body_->SetLinearVelocity(physics_detail::ToB2(velocity));
+  if (body_ == nullptr) return;
+  body_->SetLinearVelocity(physics_detail::ToB2(velocity));  // wakes it unless zero
+  if (asleep_) world().NoteAwake(*this);
 }
 
 float RigidBody::angularVelocity() const { return body_ != nullptr ? body_->GetAngularVelocity() : angularVelocity_; }
 
 void RigidBody::SetAngularVelocity(float radiansPerSecond) {
   angularVelocity_ = radiansPerSecond;
-  if (body_ != nullptr) body_->SetAngularVelocity(radiansPerSecond);
+  if (body_ == nullptr) return;
+  body_->SetAngularVelocity(radiansPerSecond);
+  if (asleep_) world().NoteAwake(*this);
 }
 
 void RigidBody::Teleport(const Vec3& position, const Quat& rotation) {
@@ -96,7 +102,9 @@ bool RigidBody::IsSleeping() const { return body_ != nullptr && !body_->IsAwake(
 
 void RigidBody::WakeUp() {
   quiet_.time = 0.0f;  // awake for at least the quiet time again
-  if (body_ != nullptr) body_->SetAwake(true);
+  if (body_ == nullptr) return;
+  body_->SetAwake(true);
+  if (asleep_) world().NoteAwake(*this);
 }
 
 ENGINE_REGISTER_COMPONENT(RigidBody) {

@@ -72,6 +72,7 @@ class RigidBody final : public Component {
   bool fixedRotation_ = false;
   bool useGravity_ = true;
   bool pending_ = false;       // queued to enter at the next build (kept by PhysicsWorld)
+  bool asleep_ = false;        // asleep as last told to its object's components (PhysicsWorld)
   uint16_t depth_ = 0;         // RigidBody ancestors: nested bodies are written after their parents
   float mass_ = 1.0f;
   float drag_ = 0.0f;
@@ -85,7 +86,7 @@ class RigidBody final : public Component {
   // Simulation state, kept by PhysicsWorld.
   b2Body* body_ = nullptr;
   Quat tilt_{1.0f, 0.0f, 0.0f, 0.0f};  // the object's rotation with its z part taken out
-  Vec3 scale_{1.0f};                   // lossy scale its colliders were built for
+  Vec2 scale_{1.0f};                   // lossy scale in the plane its colliders were built for (shapes ignore z's)
   float z_ = 0.0f;
   float pulledAngle_ = 0.0f;  // angle last written to the transform
   uint32_t syncedVersion_ = 0;

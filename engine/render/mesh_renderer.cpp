@@ -7,9 +7,16 @@ namespace engine {
 
 void MeshRenderer::OnEnable() { scene().System<RenderSystem>().Add(*this); }
 void MeshRenderer::OnDisable() { scene().System<RenderSystem>().Remove(*this); }
+void MeshRenderer::OnBodySleep(bool asleep) {
+  if (!sleepsWithBody && asleep) return;
+  if (RenderSystem* render = scene().FindSystem<RenderSystem>()) render->SetBodyAsleep(*this, asleep);
+}
 
 ENGINE_REGISTER_COMPONENT(MeshRenderer) {
-  type.Field("mesh", &MeshRenderer::mesh).Field("material", &MeshRenderer::material).Field("visible", &MeshRenderer::visible);
+  type.Field("mesh", &MeshRenderer::mesh)
+      .Field("material", &MeshRenderer::material)
+      .Field("visible", &MeshRenderer::visible)
+      .Field("sleepsWithBody", &MeshRenderer::sleepsWithBody);
 }
 
 }  // namespace engine

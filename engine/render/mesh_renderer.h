@@ -14,13 +14,21 @@ namespace engine {
 
 class MeshRenderer : public Component {
  public:
+  // The flags first, so that they fill the bytes after Component's flags: every piece has a
+  // renderer.
+  bool visible = true;  // a hidden renderer keeps its state and draws nothing
+  // Rests while the body of its object sleeps: its instance is left as it is until the body
+  // wakes. Changes to the mesh, material or visibility meanwhile show from then on, and so does
+  // a move of the sleeping object by hand after the frame's physics (RigidBody::Teleport wakes
+  // it at once; a move between frames is carried to the body before the frame is drawn).
+  bool sleepsWithBody = false;
   std::shared_ptr<const Mesh> mesh;
   std::shared_ptr<Material> material;
-  bool visible = true;  // a hidden renderer keeps its state and draws nothing
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void OnBodySleep(bool asleep) override;
 
  private:
   friend class RenderSystem;

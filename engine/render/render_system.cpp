@@ -67,31 +67,68 @@ void RenderSystem::ReserveTrailVertices(size_t trails, int maxPoints) {
   list_.geometry.reserve((trailRenderers_.size() + trails) * perTrail);
 }
 
-void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r, r.renderSlot_); }
+void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r); }
 void RenderSystem::Remove(MeshRenderer& r) {
-  meshRenderers_.Remove(r.renderSlot_);
+  meshRenderers_.Remove(r);
   if (r.bucket_ < 0) return;
   // The instance stays in the last list built until the next build fills the hole.
   buckets_[static_cast<size_t>(r.bucket_)].members[r.instance_] = nullptr;
   holes_.push_back({static_cast<uint32_t>(r.bucket_), r.instance_});
   r.bucket_ = -1;
 }
-void RenderSystem::Add(LineRenderer& r) { lineRenderers_.Add(r, r.renderSlot_); }
-void RenderSystem::Remove(LineRenderer& r) { lineRenderers_.Remove(r.renderSlot_); }
-void RenderSystem::Add(TrailRenderer& r) { trailRenderers_.Add(r, r.renderSlot_); }
-void RenderSystem::Remove(TrailRenderer& r) { trailRenderers_.Remove(r.renderSlot_); }
+void RenderSystem::Add(LineRenderer& r) { lineRenderers_.Add(r); }
+void RenderSystem::Remove(LineRenderer& r) { lineRenderers_.Remove(r); }
+void RenderSystem::Add(TrailRenderer& r) {
+  r.bodyAsleep_ = false;
+  trailRenderers_.Add(r);
+}
+void RenderSystem::Remove(TrailRenderer& r) {
+  r.bodyAsleep_ = false;
+  trailRenderers_.Remove(r);
+}
 void RenderSystem::Add(ParticleSystem& p) {
-  particleSystems_.Add(p, p.renderSlot_);
+  particleSystems_.Add(p);
   // Room for its burst among the particles' instances, before it plays.
   const Material* material = p.material != nullptr ? p.material.get() : defaultParticleMaterial_.get();
   Bucket& bucket = buckets_[FindBucket(meshes::Quad().get(), material, true)];
   bucket.instances.reserve(bucket.members.size() + static_cast<size_t>(std::max(p.count, 0)));
 }
-void RenderSystem::Remove(ParticleSystem& p) { particleSystems_.Remove(p.renderSlot_); }
+void RenderSystem::Remove(ParticleSystem& p) { particleSystems_.Remove(p); }
 void RenderSystem::Add(Camera& c) {
   if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
 }
 void RenderSystem::Remove(Camera& c) { std::erase(cameras_, &c); }
+
+void RenderSystem::SetBodyAsleep(MeshRenderer& r, bool asleep) {
+  if (r.renderSlot_ < 0) return;
+  bool& resting = meshRenderers_.extra(static_cast<size_t>(r.renderSlot_));
+  resting = false;
+  // Only a renderer settled in its bucket rests; any other waits for the next build to place it.
+  if (!asleep || r.bucket_ < 0 || !r.visible || r.mesh == nullptr || r.material == nullptr) return;
+  Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
+  if (b.mesh != r.mesh.get() || b.material != r.material.get() || b.blended != r.material->transparent()) return;
+  // Its last move (a step since the last build) is written now: the builds skip it from here on.
+  const Transform& t = r.transform();
+  if (t.version() != r.drawnVersion_) {
+    b.instances[r.instance_].model = WorldMatrix(t);
+    r.drawnVersion_ = t.version();
+  }
+  resting = true;
+}
+
+void RenderSystem::SetBodyAsleep(TrailRenderer& r, bool asleep) {
+  if (r.renderSlot_ < 0) return;
+  r.bodyAsleep_ = asleep;
+  TrailRest& rest = trailRenderers_.extra(static_cast<size_t>(r.renderSlot_));
+  if (asleep || !rest.resting) return;
+  // A point renewed while resting is put back as Sample would have written it: the ring's base
+  // time moved to it (its only point), its own time 0.
+  if (rest.pointTime != r.TimeOf(r.At(r.head_))) {
+    r.ring().baseTime = rest.pointTime;
+    r.At(r.head_).time = 0.0f;
+  }
+  rest = TrailRest{};
+}
 
 void RenderSystem::OnRender() {
   BuildDrawList();
@@ -211,6 +248,7 @@ void RenderSystem::AddMeshInstances() {
   for (Bucket& b : buckets_) b.instances.resize(b.members.size());
   FillHoles();
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
+    if (meshRenderers_.extra(i)) continue;  // at rest: its instance stands
     MeshRenderer& r = meshRenderers_[i];
     if (!r.visible || r.mesh == nullptr || r.material == nullptr) {
       if (r.bucket_ >= 0) Leave(r);
@@ -323,14 +361,22 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
   const size_t ahead = trailRenderers_.size() * kVerticesAheadPerTrail;
   if (list_.geometry.capacity() < ahead) list_.geometry.reserve(std::max(ahead, 2 * list_.geometry.capacity()));
   // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
-  // is, has none), written while its ring is still at hand.
+  // is, has none), written while its ring is still at hand. A trail at rest is passed over.
   for (size_t i = 0; i < trailRenderers_.size(); ++i) {
+    if (TrailRest& rest = trailRenderers_.extra(i); rest.resting) {
+      if (TrailRenderer::Expired(now - rest.pointTime, rest.time)) rest.pointTime = now;  // Sample's renewal of the point
+      continue;
+    }
     TrailRenderer& trail = trailRenderers_[i];
-    if (!trail.Sample(now)) continue;
+    if (!trail.Sample(now)) {
+      if (trail.bodyAsleep_) RestTrail(i, trail);
+      continue;
+    }
     const size_t count = trail.pointCount();
     // The object's place ends the ribbon unless the newest point is already there.
     const Vec3 head = trail.transform().position();
-    const bool headApart = glm::distance(head, trail.points_[trail.Wrap(trail.head_ + count - 1)].position) > 0.0f;
+    const TrailRenderer::TrailPoint& newest = trail.At(trail.Wrap(trail.head_ + count - 1));
+    const bool headApart = glm::distance(Vec2(newest.x, newest.y), Vec2(head)) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();
     const PackedColor packed = PackColor(color);
     const float halfWidth = trail.width * 0.5f;
@@ -341,10 +387,18 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     // The ring read in place, oldest first, then the object's place.
     EmitStrip(count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
       if (p == count) return style(head, 0.0);
-      const TrailRenderer::TrailPoint& point = trail.points_[trail.Wrap(trail.head_ + p)];
-      return style(point.position, now - point.time());
+      const TrailRenderer::TrailPoint& point = trail.At(trail.Wrap(trail.head_ + p));
+      return style(trail.PositionOf(point, head.z), now - trail.TimeOf(point));
     });
   }
+}
+
+void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {
+  // Nothing to draw and its object still: one point where the object is (with a positive `time`,
+  // Sample draws any other), which Sample replaces by one at the same place once it is older
+  // than `time` and leaves as it is until then.
+  if (!trail.emitting || trail.count_ != 1 || !(trail.time > 0.0f)) return;
+  trailRenderers_.extra(i) = {true, trail.time, trail.TimeOf(trail.At(trail.head_))};
 }
 
 void RenderSystem::CollectUIQuads() {

@@ -12,19 +12,18 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/slot_list.h"
+#include "engine/render/trail_renderer.h"
 
 namespace engine {
 
 class Camera;
 class Screen;
-class LineRenderer;
 class Material;
-class Mesh;
-class MeshRenderer;
-class ParticleSystem;
-class TrailRenderer;
 
 class RenderSystem final : public SceneSystem {
  public:
@@ -68,6 +67,12 @@ class RenderSystem final : public SceneSystem {
   void Remove(TrailRenderer& r);
   void Add(ParticleSystem& p);
   void Remove(ParticleSystem& p);
+  // The body of a renderer's object fell asleep or woke (for renderers that sleep with it). A
+  // mesh renderer at rest keeps its instance untouched; a trail at rest is not sampled: its list
+  // entry renews its one still point's time as Sample would. Either is looked at again from the
+  // frame its body wakes.
+  void SetBodyAsleep(MeshRenderer& r, bool asleep);
+  void SetBodyAsleep(TrailRenderer& r, bool asleep);
   void Add(Camera& c);
   void Remove(Camera& c);
 
@@ -117,16 +122,27 @@ class RenderSystem final : public SceneSystem {
   void AddLineGeometry(const Vec3& viewDirection);
   // Samples every trail and writes the ribbons of those that have one.
   void AddTrailGeometry(const Vec3& viewDirection, double now);
+  // A trail whose body sleeps and that has nothing to draw rests from here.
+  void RestTrail(size_t i, const TrailRenderer& trail);
   void FillBatches();
   void CollectUIQuads();
 
   Scene& scene_;
   RenderBackend* backend_ = nullptr;
   Screen& screen_;
-  SlotList<MeshRenderer> meshRenderers_;
-  SlotList<LineRenderer> lineRenderers_;
-  SlotList<TrailRenderer> trailRenderers_;
-  SlotList<ParticleSystem> particleSystems_;
+  // Beside each mesh renderer: at rest (its body asleep, its instance up to date).
+  SlotList<MeshRenderer, &MeshRenderer::renderSlot_, bool> meshRenderers_;
+  SlotList<LineRenderer, &LineRenderer::renderSlot_> lineRenderers_;
+  // Beside each trail at rest (one point where its sleeping object is, nothing to draw): the
+  // point's time, kept here and renewed once it is older than the trail's `time`, exactly as
+  // Sample would, then given back to the trail when its body wakes.
+  struct TrailRest {
+    bool resting = false;
+    float time = 0.0f;
+    double pointTime = 0.0;
+  };
+  SlotList<TrailRenderer, &TrailRenderer::renderSlot_, TrailRest> trailRenderers_;
+  SlotList<ParticleSystem, &ParticleSystem::renderSlot_> particleSystems_;
   std::vector<Camera*> cameras_;  // few; kept in activation order
   std::vector<Bucket> buckets_;
   uint64_t compactions_ = 0;

@@ -1,23 +1,29 @@
 #pragma once
 // An unordered list of registered items with O(1) add and remove: each item keeps its own
-// index (its slot), and removal moves the last item into the hole.
+// index (its slot) in the member `Slot`, and removal moves the last item into the hole. Each
+// entry may carry a small value of the list's own beside the item (`Extra`), read without
+// touching the item.
 
 #include <vector>
 
 namespace engine {
 
-template <class T>
+struct NoExtra {};
+
+template <class T, int T::*Slot, class Extra = NoExtra>
 class SlotList {
  public:
-  void Add(T& item, int& slot) {
+  void Add(T& item, const Extra& extra = Extra{}) {
+    int& slot = item.*Slot;
     if (slot >= 0) return;
     slot = static_cast<int>(entries_.size());
-    entries_.push_back({&item, &slot});
+    entries_.push_back({&item, extra});
   }
-  void Remove(int& slot) {
+  void Remove(T& item) {
+    int& slot = item.*Slot;
     if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
     entries_[slot] = entries_.back();
-    *entries_[slot].slot = slot;
+    entries_[slot].item->*Slot = slot;
     entries_.pop_back();
     slot = -1;
   }
@@ -25,11 +31,15 @@ class SlotList {
   size_t capacity() const { return entries_.capacity(); }
   void Reserve(size_t items) { entries_.reserve(items); }
   T& operator[](size_t i) const { return *entries_[i].item; }
+  // The value beside entry i (a slot is an entry's index).
+  Extra& extra(size_t i) { return entries_[i].extra; }
+  const Extra& extra(size_t i) const { return entries_[i].extra; }
 
  private:
+  // One pointer per item, and the extra value if any: thousands of pieces have two renderers.
   struct Entry {
     T* item;
-    int* slot;
+    [[no_unique_address]] Extra extra;
   };
   std::vector<Entry> entries_;
 };

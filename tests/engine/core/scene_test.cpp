@@ -143,6 +143,37 @@ TEST_F(SceneTest, UpdatesKeepTheirOrderBesideComponentsWithoutOneAsObjectsComeAn
   EXPECT_EQ(g_calls, (Calls{"d.Update", "b.OnEnable", "b.Update", "d.Update"}));
 }
 
+// Twenty components, so that whole words of eight entries are skipped and others read one by one:
+// sleeping, switched-off and update-less ones are passed over, the rest update in creation order,
+// and a sleeper switched off and on again updates as before.
+TEST_F(SceneTest, SleepingAndSwitchedOffComponentsAreSkippedAndTheRestKeepTheirOrder) {
+  std::vector<Recorder*> r;
+  for (int i = 0; i < 20; ++i) {
+    GameObject& o = scene.CreateGameObject("o" + std::to_string(i));
+    if (i % 3 == 0) o.AddComponent<Other>();
+    r.push_back(&o.AddComponent<Recorder>(std::to_string(i)));
+  }
+  scene.RunFrame(1.0f / 60);
+  const auto updated = [&] {
+    g_calls.clear();
+    scene.RunFrame(1.0f / 60);
+    std::string order;
+    for (const std::string& call : g_calls) order += call.substr(0, call.find('.')) + " ";
+    return order;
+  };
+  for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19}) scene.SetUpdateSleeping(*r[i], true);
+  r[14]->gameObject().SetActive(false);
+  r[16]->SetEnabled(false);
+  EXPECT_EQ(updated(), "13 15 17 18 ");
+  scene.SetUpdateSleeping(*r[2], false);
+  r[14]->gameObject().SetActive(true);
+  r[19]->SetEnabled(false);
+  r[19]->SetEnabled(true);
+  r[18]->onUpdate = [&](Recorder&) { scene.SetUpdateSleeping(*r[18], true); };  // from its own Update
+  EXPECT_EQ(updated(), "2 13 14 15 17 18 19 ");
+  EXPECT_EQ(updated(), "2 13 14 15 17 19 ");
+}
+
 TEST_F(SceneTest, RefsTakenAfterDestroyStayNullAndAReusedSlotIsNotTheOldObject) {
   GameObject& first = scene.CreateGameObject("first");
   Ref<GameObject> before = &first;

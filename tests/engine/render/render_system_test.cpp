@@ -316,6 +316,23 @@ TEST_F(RenderFixture, AStillTrailDrawsNothingAndStartsFromItsLastPlace) {
   EXPECT_EQ(renderer.drawList().geometry.size(), 4u);
 }
 
+TEST_F(RenderFixture, ATrailLiesInItsObjectsPlane) {
+  engine::GameObject& ball = scene.CreateGameObject("Ball");
+  auto& trail = ball.AddComponent<engine::TrailRenderer>();
+  for (int i = 0; i < 3; ++i) {
+    ball.transform().SetPosition(Vec3(0, -0.5f * i, 2));
+    scene.RunFrame(1.0f / 60.0f);
+  }
+  ASSERT_EQ(trail.pointCount(), 3u);
+  ball.transform().SetPosition(Vec3(0, -1, 5));  // along z only: no new point
+  scene.RunFrame(1.0f / 60.0f);
+  ASSERT_EQ(trail.pointCount(), 3u);
+  EXPECT_EQ(trail.point(0), Vec3(0, 0, 5));
+  const auto& geometry = renderer.drawList().geometry;
+  ASSERT_EQ(geometry.size(), 6u);  // two vertices a point, the newest where the object is
+  for (const auto& v : geometry) EXPECT_EQ(v.position.z, 5.0f);
+}
+
 TEST_F(RenderFixture, ParticleBurstFallsFadesAndEnds) {
   engine::GameObject& fx = scene.CreateGameObject("Confetti");
   fx.transform().SetPosition(Vec3(0, 3, 0));
