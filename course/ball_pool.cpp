@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/task/scheduler.h"
 
@@ -34,7 +35,16 @@ void BallPool::Initialize() {
 void BallPool::ReserveForPlay(size_t pieces) {
   if (pieces == 0) return;
   scene().System<engine::PhysicsWorld>().ReserveBodies(pieces);
-  scene().System<engine::RenderSystem>().ReserveRenderers(pieces);
+  engine::RenderSystem& render = scene().System<engine::RenderSystem>();
+  render.ReserveRenderers(pieces);
+  // The pieces' instance lists and ribbons at their full size: every piece may be in play at once.
+  // A ruby's copies are rubies too, so rubies get room for a quarter of them.
+  const Ball& model = *balls_.front();
+  if (const engine::MeshRenderer* renderer = model.meshRenderer.Get(); renderer != nullptr && renderer->mesh != nullptr) {
+    if (model.ballMaterial != nullptr) render.ReserveInstances(*renderer->mesh, *model.ballMaterial, pieces);
+    if (model.rubyMaterial != nullptr && rubyRate > 0) render.ReserveInstances(*renderer->mesh, *model.rubyMaterial, pieces / 4 + 1);
+  }
+  if (const engine::TrailRenderer* trail = model.trailRenderer.Get()) render.ReserveTrailVertices(pieces, trail->maxPoints);
   // A piece in an Up box copies itself from a routine that waits a frame between copies; room
   // for a tenth of the pieces doing so at once: the scheduler's list, and the routines' frames,
   // made and ended here so that they wait in the free list for the real ones.

@@ -3,13 +3,27 @@
 #include "course/rope.h"
 #include "engine/assets/registry.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace {
+
+size_t CountBodies(const engine::Transform& t) {
+  size_t bodies = t.gameObject().GetComponent<engine::RigidBody>() != nullptr ? 1 : 0;
+  for (const engine::Transform* child : t.children()) bodies += CountBodies(*child);
+  return bodies;
+}
+
+}  // namespace
 
 void RopeParentController::Awake() {
-  // The halves' lines are made with the stage rather than in the frame of the cut.
+  // The halves' lines are made with the stage rather than in the frame of the cut, and the
+  // world's list of linked bodies has room for every link of the rope, intact and cut.
   for (ChildRopeView* half : {leftRope.Get(), rightRope.Get()}) {
     if (half == nullptr) continue;
     if (Rope* rope = half->gameObject().GetComponent<Rope>()) rope->Prepare();
   }
+  scene().System<engine::PhysicsWorld>().ReserveNestedBodies(CountBodies(transform()));
 }
 
 void RopeParentController::CutRope(int jointNo) {

@@ -9,6 +9,7 @@
 #include "engine/prefs/device_prefs.h"
 #include "engine/prefs/memory_prefs.h"
 #include "engine/prefs/prefs_committer.h"
+#include "engine/tween/tween.h"
 #include "save/encrypted_prefs.h"
 
 #if defined(__APPLE__)
@@ -69,6 +70,8 @@ GameSession::~GameSession() { GameEnvironment::Uninstall(); }
 
 void GameSession::BuildScene(engine::Scene& scene) {
   scene.System<engine::PrefsCommitter>().SetPrefs(prefs_.get());
+  // Made with the scene, with its spare states, rather than at the first tween of play.
+  scene.System<engine::TweenManager>();
   assets_.LoadScene(scene, "scene");
 }
 

@@ -15,9 +15,17 @@ std::vector<Scene*>& LiveScenes() {
 
 Scene* g_running = nullptr;
 
+// Components the Start queue has room for from the start (its two lists, 4 KiB each): the
+// pieces that join play in one frame (an Up box's copies) queue their components there.
+constexpr size_t kStartsAhead = 256;
+
 }  // namespace
 
-Scene::Scene() { LiveScenes().push_back(this); }
+Scene::Scene() {
+  LiveScenes().push_back(this);
+  pendingStart_.reserve(kStartsAhead);
+  startsRunning_.reserve(kStartsAhead);
+}
 
 Scene::~Scene() {
   tearingDown_ = true;

@@ -95,6 +95,8 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
   }
 }
 
+void PhysicsWorld::ReserveNestedBodies(size_t bodies) { nestedBodies_.reserve(nestedBodies_.size() + bodies); }
+
 void PhysicsWorld::ReserveBodies(size_t bodies) {
   bodies_.reserve(bodies_.size() + bodies);
   quietSleep_->Reserve(static_cast<size_t>(world_->GetBodyCount()) + bodies);

@@ -84,6 +84,8 @@ class PhysicsWorld final : public SceneSystem {
   // Room for `bodies` more bodies in the simulation at once, taken ahead (a pool of pieces that
   // will all be in play), so that their arrival does not grow the world's lists.
   void ReserveBodies(size_t bodies);
+  // Room for `bodies` more bodies under another body's object (a rope's links), taken ahead.
+  void ReserveNestedBodies(size_t bodies);
 
   // Layer collision matrix (all layers collide by default). Takes effect at once.
   void SetLayerCollision(int a, int b, bool collide);

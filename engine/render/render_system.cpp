@@ -28,11 +28,15 @@ constexpr size_t kVerticesAheadPerTrail = 16;
 constexpr size_t kBucketFirstRoom = 16;
 // How far past the view's edges a mesh or ribbon still counts as seen, in world units.
 constexpr float kViewMargin = 0.25f;
+// The batches' first room: a frame draws one per bucket in use, a handful.
+constexpr size_t kBatchesAhead = 32;
 
 }  // namespace
 
 RenderSystem::RenderSystem(Scene& scene)
-    : scene_(scene), screen_(scene.System<Screen>()), defaultParticleMaterial_(std::make_shared<Material>(Shader::UnlitColor())) {}
+    : scene_(scene), screen_(scene.System<Screen>()), defaultParticleMaterial_(std::make_shared<Material>(Shader::UnlitColor())) {
+  list_.batches.reserve(kBatchesAhead);
+}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -50,6 +54,19 @@ void RenderSystem::ReserveRenderers(size_t count) {
   meshRenderers_.Reserve(meshRenderers_.size() + count);
   joiners_.reserve(meshRenderers_.size() + count);
   trailRenderers_.Reserve(trailRenderers_.size() + count);
+  holes_.reserve(holes_.size() + count / 10 + kBucketFirstRoom);
+}
+
+void RenderSystem::ReserveInstances(const Mesh& mesh, const Material& material, size_t count) {
+  Bucket& b = buckets_[FindBucket(&mesh, &material, material.transparent())];
+  b.members.reserve(b.members.size() + count);
+  b.instances.reserve(b.members.size() + count);
+}
+
+void RenderSystem::ReserveTrailVertices(size_t trails, int maxPoints) {
+  // A ribbon: two vertices for each point and the object's place, two joining it to the last.
+  const size_t perTrail = 2 * (static_cast<size_t>(std::max(maxPoints, 0)) + 1) + 2;
+  list_.geometry.reserve((trailRenderers_.size() + trails) * perTrail);
 }
 
 void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r); }
@@ -71,7 +88,13 @@ void RenderSystem::Remove(TrailRenderer& r) {
   r.bodyAsleep_ = false;
   trailRenderers_.Remove(r);
 }
-void RenderSystem::Add(ParticleSystem& p) { particleSystems_.Add(p); }
+void RenderSystem::Add(ParticleSystem& p) {
+  particleSystems_.Add(p);
+  // Room for its burst among the particles' instances, before it plays.
+  const Material* material = p.material != nullptr ? p.material.get() : defaultParticleMaterial_.get();
+  Bucket& bucket = buckets_[FindBucket(meshes::Quad().get(), material, true)];
+  bucket.instances.reserve(bucket.members.size() + static_cast<size_t>(std::max(p.count, 0)));
+}
 void RenderSystem::Remove(ParticleSystem& p) { particleSystems_.Remove(p); }
 void RenderSystem::Add(Camera& c) {
   if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);

@@ -49,8 +49,14 @@ class RenderSystem final : public SceneSystem {
   void OnRender() override;
 
   // Room for `count` more mesh and trail renderers enabled at once, taken ahead (a pool of
-  // pieces that will all be in play).
+  // pieces that will all be in play), and for a tenth of them leaving in one frame.
   void ReserveRenderers(size_t count);
+  // Room for `count` more instances of `mesh` drawn with `material`, so that as many renderers
+  // joining in play grow no list (the pool's pieces, at its size).
+  void ReserveInstances(const Mesh& mesh, const Material& material, size_t count);
+  // Room in the ribbons' vertices for `trails` more trails of up to `maxPoints` points (and the
+  // trails enabled now as long).
+  void ReserveTrailVertices(size_t trails, int maxPoints);
 
   // Registration, called by the components from OnEnable and OnDisable.
   void Add(MeshRenderer& r);

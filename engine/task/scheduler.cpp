@@ -9,7 +9,14 @@ namespace {
 // Scaled times are sums of float frame deltas; allow for their rounding.
 constexpr double kTimeEpsilon = 1e-6;
 
+// Waiters of each kind a scene has room for from the start: a stage's few routines at once.
+constexpr size_t kWaitersAhead = 16;
+
 }  // namespace
+
+TaskScheduler::TaskScheduler(Scene& scene) : scene_(&scene) {
+  for (auto* list : {&nextFrame_, &nextFrameSpare_, &delays_, &delaysSpare_, &conditions_, &conditionsSpare_}) list->reserve(kWaitersAhead);
+}
 
 TaskScheduler::~TaskScheduler() {
   for (auto* list : {&nextFrame_, &delays_, &conditions_}) {

@@ -19,7 +19,9 @@ namespace engine {
 
 class TaskScheduler : public SceneSystem, public detail::WaitList {
  public:
-  explicit TaskScheduler(Scene& scene) : scene_(&scene) {}
+  // Takes room for a few waiters of each kind ahead (about 6 KiB), so that the first routines
+  // to wait in play grow no list.
+  explicit TaskScheduler(Scene& scene);
   ~TaskScheduler() override;  // cancels every waiting coroutine
 
   // The scheduler a coroutine waits on: its owner's scene's, else the current scene's.

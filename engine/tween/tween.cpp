@@ -91,6 +91,20 @@ void TweenHandle::Kill() {
   if (state_ && !state_->finished) Finish(*state_);
 }
 
+namespace {
+constexpr size_t kSpareStates = 8;
+constexpr size_t kAwaitersAhead = 2;
+}  // namespace
+
+TweenManager::TweenManager(Scene& scene) : scene_(&scene) {
+  tweens_.reserve(2 * kSpareStates);
+  spare_.reserve(2 * kSpareStates);
+  for (size_t i = 0; i < kSpareStates; ++i) {
+    spare_.push_back(std::make_shared<detail::TweenState>());
+    spare_.back()->waiters.reserve(kAwaitersAhead);
+  }
+}
+
 TweenManager::~TweenManager() {
   for (auto& tween : tweens_) {
     CancelAwaiters(*tween);

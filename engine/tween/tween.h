@@ -88,7 +88,9 @@ class TweenHandle {
 // The scene's tweens, advanced in the frame's tween phase.
 class TweenManager : public SceneSystem {
  public:
-  explicit TweenManager(Scene& scene) : scene_(&scene) {}
+  // Made with a few spare states (each with room for two awaiters; about 2 KiB in all), so that
+  // the first tweens of play allocate nothing.
+  explicit TweenManager(Scene& scene);
   ~TweenManager() override;  // cancels whoever still awaits a tween
 
   // `apply` receives the eased progress mapped from `from` to `to`.

@@ -151,4 +151,9 @@ GlyphAtlas& Font::Atlas(int pixelSize) {
   return *atlas;
 }
 
+void Font::RasteriseDigits(GlyphAtlas& atlas) {
+  for (char32_t c = U'0'; c <= U'9'; ++c) atlas.Get(GlyphIndex(c));
+  atlas.digitsRasterised_ = true;
+}
+
 }  // namespace engine

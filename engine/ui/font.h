@@ -40,8 +40,11 @@ class GlyphAtlas {
   // The glyph by glyph index, rasterised on first use.
   const Glyph& Get(int glyphIndex);
   size_t pageCount() const { return pages_.size(); }
+  bool digitsRasterised() const { return digitsRasterised_; }
 
  private:
+  friend class Font;
+
   void Place(int width, int height, Glyph& glyph);
 
   const stbtt_fontinfo& info_;
@@ -53,6 +56,7 @@ class GlyphAtlas {
   int shelfY_ = 0;
   int shelfHeight_ = 0;
   std::unordered_map<int, Glyph> glyphs_;
+  bool digitsRasterised_ = false;
 };
 
 class Font {
@@ -85,6 +89,8 @@ class Font {
   int GlyphIndex(char32_t codepoint) const;  // 0 (the missing-glyph box) when the font lacks it
   float Kerning(int pixelSize, int glyphA, int glyphB) const;
   GlyphAtlas& Atlas(int pixelSize);
+  // Rasterises the ten digits in `atlas` (one of this font's) at once.
+  void RasteriseDigits(GlyphAtlas& atlas);
 
  private:
   std::string path_;

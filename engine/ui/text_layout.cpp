@@ -11,6 +11,9 @@ struct Line {
   size_t end;  // one past the last codepoint
 };
 
+constexpr size_t kLinesAhead = 16;
+constexpr size_t kGlyphsSpare = 8;
+
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\r'; }
 
 class Measurer {
@@ -119,12 +122,21 @@ void LayoutText(Font& font, std::string_view utf8, const TextLayoutParams& param
   thread_local std::u32string text;
   thread_local std::vector<int> glyphs;
   thread_local std::vector<Line> lines;
+  if (lines.capacity() < kLinesAhead) lines.reserve(kLinesAhead);
   DecodeUtf8(utf8, text);
+  // Room for a few glyphs more than this text has: a number that gains a digit in play is laid
+  // out again without growing the list.
+  if (out.glyphs.capacity() < text.size()) out.glyphs.reserve(text.size() + kGlyphsSpare);
   GlyphAtlas& atlas = font.Atlas(params.pixelSize);
   glyphs.resize(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     // Tabs and carriage returns show as spaces, not as missing-glyph boxes.
     glyphs[i] = font.GlyphIndex(text[i] == U'\t' || text[i] == U'\r' ? U' ' : text[i]);
+  }
+  // A text with a number in it may show any other number next (a count, a rate): the digits of
+  // this size are rasterised together when the first of them is wanted, not one by one in play.
+  if (!atlas.digitsRasterised() && std::any_of(text.begin(), text.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; })) {
+    font.RasteriseDigits(atlas);
   }
   const Measurer m(font, atlas, glyphs);
 
