@@ -22,6 +22,9 @@ constexpr uint64_t kIdleCompactions = 120;  // frames, when it compacts every fr
 // The ribbons' vertices are given room for this many per trail ahead, so that thousands of
 // trails starting at once grow the list in a few steps rather than doubling from nothing.
 constexpr size_t kVerticesAheadPerTrail = 16;
+// Ribbons out of view are not written, and a screen shows a few hundred pieces at most: room is
+// taken ahead for this many trails, however many there are.
+constexpr size_t kTrailsSeenAhead = 1024;
 // A bucket's first room; one past it is taken to hold a pool's pieces and grows at once to a
 // quarter of the mesh renderers expected (those registered and those reserved ahead), then
 // doubles. At worst that holds 22 bytes per pooled piece in each such bucket.
@@ -66,7 +69,7 @@ void RenderSystem::ReserveInstances(const Mesh& mesh, const Material& material, 
 void RenderSystem::ReserveTrailVertices(size_t trails, int maxPoints) {
   // A ribbon: two vertices for each point and the object's place, two joining it to the last.
   const size_t perTrail = 2 * (static_cast<size_t>(std::max(maxPoints, 0)) + 1) + 2;
-  list_.geometry.reserve((trailRenderers_.size() + trails) * perTrail);
+  list_.geometry.reserve(std::min(trailRenderers_.size() + trails, kTrailsSeenAhead) * perTrail);
 }
 
 void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r); }
@@ -435,7 +438,7 @@ bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head) const {
 }
 
 void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
-  const size_t ahead = trailRenderers_.size() * kVerticesAheadPerTrail;
+  const size_t ahead = std::min(trailRenderers_.size(), kTrailsSeenAhead) * kVerticesAheadPerTrail;
   if (list_.geometry.capacity() < ahead) list_.geometry.reserve(std::max(ahead, 2 * list_.geometry.capacity()));
   // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
   // is, has none), written while its ring is still at hand. A trail at rest is passed over.

@@ -55,7 +55,7 @@ class RenderSystem final : public SceneSystem {
   // joining in play grow no list (the pool's pieces, at its size).
   void ReserveInstances(const Mesh& mesh, const Material& material, size_t count);
   // Room in the ribbons' vertices for `trails` more trails of up to `maxPoints` points (and the
-  // trails enabled now as long).
+  // trails enabled now as long), as many as a view may show at once.
   void ReserveTrailVertices(size_t trails, int maxPoints);
 
   // Registration, called by the components from OnEnable and OnDisable.
