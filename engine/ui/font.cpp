@@ -22,13 +22,14 @@ std::string& DefaultPathSetting() {
   return path;
 }
 
-// Every page holds about a hundred glyphs of its size.
+// A full page holds about a hundred glyphs of its size.
 int PageSizeFor(int pixelSize) {
   const unsigned wanted = static_cast<unsigned>(std::max(pixelSize, 1)) * 10u;
   return static_cast<int>(std::clamp(std::bit_ceil(wanted), 256u, 2048u));
 }
 
 constexpr int kPadding = 1;  // empty pixels around each glyph, so filtering never bleeds
+constexpr int kFirstPageWidth = 32;
 
 }  // namespace
 
@@ -61,23 +62,29 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(int glyphIndex) {
   return glyphs_.emplace(glyphIndex, glyph).first->second;
 }
 
+size_t GlyphAtlas::pageBytes() const {
+  size_t bytes = 0;
+  for (const auto& page : pages_) bytes += page->pixels.size();
+  return bytes;
+}
+
 void GlyphAtlas::Place(int width, int height, Glyph& glyph) {
-  if (!pages_.empty() && shelfX_ + width + kPadding > pageSize_) {  // next shelf
-    shelfY_ += shelfHeight_ + kPadding;
-    shelfX_ = kPadding;
-    shelfHeight_ = 0;
-  }
-  if (pages_.empty() || shelfY_ + height + kPadding > pageSize_) {  // next page
-    auto page = std::make_unique<TextureData>();
-    page->width = pageSize_;
-    page->height = pageSize_;
-    page->channels = 1;
-    page->version = NewTextureVersion();
-    page->pixels.assign(static_cast<size_t>(pageSize_) * static_cast<size_t>(pageSize_), 0);
-    pages_.push_back(std::move(page));
-    shelfX_ = kPadding;
-    shelfY_ = kPadding;
-    shelfHeight_ = 0;
+  if (pages_.empty()) AddPage();
+  for (;;) {
+    const TextureData& page = *pages_.back();
+    if (shelfX_ + width + kPadding <= page.width && shelfY_ + height + kPadding <= page.height) break;  // this shelf
+    const int nextShelf = shelfY_ + shelfHeight_ + kPadding;
+    if (width + 2 * kPadding <= page.width && nextShelf + height + kPadding <= page.height) {  // the next shelf
+      shelfX_ = kPadding;
+      shelfY_ = nextShelf;
+      shelfHeight_ = 0;
+      break;
+    }
+    if (page.width < pageSize_ || page.height < pageSize_) {
+      GrowPage();
+    } else {
+      AddPage();
+    }
   }
   glyph.page = pages_.back().get();
   glyph.x = shelfX_;
@@ -86,6 +93,36 @@ void GlyphAtlas::Place(int width, int height, Glyph& glyph) {
   glyph.height = height;
   shelfX_ += width + kPadding;
   shelfHeight_ = std::max(shelfHeight_, height);
+}
+
+// A page starts with room for a few glyphs and doubles, its shorter side first, until it
+// reaches the size's full page: most sizes hold only a number's glyphs.
+void GlyphAtlas::AddPage() {
+  auto page = std::make_unique<TextureData>();
+  page->width = std::min(pageSize_, static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(2 * pixelSize_, kFirstPageWidth)))));
+  page->height = page->width / 2;
+  page->channels = 1;
+  page->version = NewTextureVersion();
+  page->pixels.assign(static_cast<size_t>(page->width) * static_cast<size_t>(page->height), 0);
+  pages_.push_back(std::move(page));
+  shelfX_ = kPadding;
+  shelfY_ = kPadding;
+  shelfHeight_ = 0;
+}
+
+// The glyphs keep their places (in pixels); their texture coordinates follow the new size.
+void GlyphAtlas::GrowPage() {
+  TextureData& page = *pages_.back();
+  const int width = page.height < page.width ? page.width : std::min(pageSize_, page.width * 2);
+  const int height = page.height < page.width ? page.height * 2 : page.height;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  for (int y = 0; y < page.height; ++y) {
+    std::copy_n(&page.pixels[static_cast<size_t>(y) * page.width], page.width, &pixels[static_cast<size_t>(y) * width]);
+  }
+  page.pixels = std::move(pixels);
+  page.width = width;
+  page.height = height;
+  page.version = NewTextureVersion();
 }
 
 Font::Font(const std::string& path) : path_(path), info_(std::make_unique<stbtt_fontinfo>()) {
@@ -154,6 +191,16 @@ GlyphAtlas& Font::Atlas(int pixelSize) {
 void Font::RasteriseDigits(GlyphAtlas& atlas) {
   for (char32_t c = U'0'; c <= U'9'; ++c) atlas.Get(GlyphIndex(c));
   atlas.digitsRasterised_ = true;
+}
+
+Font::AtlasMemory Font::atlasMemory() const {
+  AtlasMemory m;
+  for (const auto& [size, atlas] : atlases_) {
+    ++m.sizes;
+    m.pages += atlas->pageCount();
+    m.bytes += atlas->pageBytes();
+  }
+  return m;
 }
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 // A TrueType font, rasterised with stb_truetype into glyph atlases, one set per pixel size (text
 // is drawn at the size it appears on screen, so it stays sharp). Glyphs are rasterised on first
-// use into fixed-size pages (TextureData with one alpha channel); a full page starts another, so
-// the place of a glyph never changes once it has one.
+// use into pages (TextureData with one alpha channel) that start small and grow, by doubling, to
+// a full page of about a hundred glyphs; a full page starts another. A glyph keeps its page and
+// its place (in pixels) in it once it has one.
 //
 // The default font is DejaVu Sans from Debian's fonts-dejavu-core; TUMBIX_FONT or SetDefaultPath
 // chooses another file.
@@ -40,12 +41,15 @@ class GlyphAtlas {
   // The glyph by glyph index, rasterised on first use.
   const Glyph& Get(int glyphIndex);
   size_t pageCount() const { return pages_.size(); }
+  size_t pageBytes() const;  // the pixels of its pages
   bool digitsRasterised() const { return digitsRasterised_; }
 
  private:
   friend class Font;
 
   void Place(int width, int height, Glyph& glyph);
+  void AddPage();
+  void GrowPage();
 
   const stbtt_fontinfo& info_;
   int pixelSize_;
@@ -91,6 +95,14 @@ class Font {
   GlyphAtlas& Atlas(int pixelSize);
   // Rasterises the ten digits in `atlas` (one of this font's) at once.
   void RasteriseDigits(GlyphAtlas& atlas);
+
+  // What its atlases hold, every size together.
+  struct AtlasMemory {
+    size_t sizes = 0;
+    size_t pages = 0;
+    size_t bytes = 0;  // the pages' pixels
+  };
+  AtlasMemory atlasMemory() const;
 
  private:
   std::string path_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -46,22 +47,76 @@ TEST(FontTest, DefaultFontIsDejaVuSans) {
   EXPECT_NE(font->GlyphIndex(U'\u00e9'), 0);  // é
 }
 
-TEST(FontTest, GlyphsAreRasterisedIntoAlphaPagesThatGrowByPages) {
+namespace {
+
+std::vector<uint8_t> PixelsOf(const GlyphAtlas::Glyph& g) {
+  std::vector<uint8_t> pixels;
+  for (int y = g.y; y < g.y + g.height; ++y) {
+    for (int x = g.x; x < g.x + g.width; ++x) pixels.push_back(g.page->pixels[static_cast<size_t>(y) * g.page->width + x]);
+  }
+  return pixels;
+}
+
+}  // namespace
+
+TEST(FontTest, GlyphsAreRasterisedIntoAlphaPagesThatGrowInPlaceThenByPages) {
   Font font(Font::kDejaVuSans);
   GlyphAtlas& atlas = font.Atlas(20);
   const GlyphAtlas::Glyph& a = atlas.Get(font.GlyphIndex(U'A'));
   ASSERT_NE(a.page, nullptr);
   EXPECT_EQ(a.page->channels, 1);
   int inked = 0;
-  for (int y = a.y; y < a.y + a.height; ++y) {
-    for (int x = a.x; x < a.x + a.width; ++x) inked += a.page->pixels[static_cast<size_t>(y) * a.page->width + x] > 128 ? 1 : 0;
-  }
+  for (const uint8_t p : PixelsOf(a)) inked += p > 128 ? 1 : 0;
   EXPECT_GT(inked, 20);
   EXPECT_EQ(atlas.Get(font.GlyphIndex(U' ')).page, nullptr);  // a space has no pixels
+  const GlyphAtlas::Glyph placed = a;
+  const std::vector<uint8_t> pixels = PixelsOf(a);
   const TextureData* first = a.page;
+  const int firstWidth = first->width, firstHeight = first->height;
+  const uint64_t firstVersion = first->version;
+  EXPECT_LE(atlas.pageBytes(), 64u * 32u) << "a page starts small";
+
+  for (char32_t c = U'B'; c <= U'Z'; ++c) atlas.Get(font.GlyphIndex(c));
+  EXPECT_EQ(atlas.pageCount(), 1u);
+  EXPECT_GT(first->width * first->height, firstWidth * firstHeight) << "the page grew to hold them";
+  EXPECT_NE(first->version, firstVersion) << "a grown page is uploaded again";
   for (char32_t c = 0x400; c < 0x500; ++c) atlas.Get(font.GlyphIndex(c));  // a few hundred Cyrillic glyphs
   EXPECT_GT(atlas.pageCount(), 1u);
-  EXPECT_EQ(atlas.Get(font.GlyphIndex(U'A')).page, first);  // placed glyphs never move
+  EXPECT_LE(first->width, 256);  // a full page of a 20 px size
+  EXPECT_LE(first->height, 256);
+
+  // Placed glyphs never move: the same page, place, metrics and pixels after every growth.
+  const GlyphAtlas::Glyph& again = atlas.Get(font.GlyphIndex(U'A'));
+  EXPECT_EQ(again.page, first);
+  EXPECT_EQ(std::tie(again.x, again.y, again.width, again.height, again.xOffset, again.yOffset, again.advance),
+            std::tie(placed.x, placed.y, placed.width, placed.height, placed.xOffset, placed.yOffset, placed.advance));
+  EXPECT_EQ(PixelsOf(again), pixels);
+  // And as a glyph rasterised alone at its size.
+  Font other(Font::kDejaVuSans);
+  const GlyphAtlas::Glyph& alone = other.Atlas(20).Get(other.GlyphIndex(U'A'));
+  EXPECT_EQ(PixelsOf(alone), pixels);
+  EXPECT_EQ(std::tie(alone.width, alone.height, alone.xOffset, alone.yOffset, alone.advance),
+            std::tie(placed.width, placed.height, placed.xOffset, placed.yOffset, placed.advance));
+}
+
+TEST(FontTest, ANumbersGlyphsAtALargeSizeTakeAPageSizedToThem) {
+  Font font(Font::kDejaVuSans);
+  for (const int size : {54, 86, 120}) {
+    GlyphAtlas& atlas = font.Atlas(size);
+    font.RasteriseDigits(atlas);
+    atlas.Get(font.GlyphIndex(U'x'));
+    size_t inked = 0;
+    for (char32_t c : std::u32string(U"0123456789x")) {
+      const GlyphAtlas::Glyph& g = atlas.Get(font.GlyphIndex(c));
+      inked += static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
+    }
+    EXPECT_EQ(atlas.pageCount(), 1u) << size;
+    EXPECT_LE(atlas.pageBytes(), 4 * inked) << size;  // not a full page of a hundred glyphs
+  }
+  const Font::AtlasMemory memory = font.atlasMemory();
+  EXPECT_EQ(memory.sizes, 3u);
+  EXPECT_EQ(memory.pages, 3u);
+  EXPECT_EQ(memory.bytes, font.Atlas(54).pageBytes() + font.Atlas(86).pageBytes() + font.Atlas(120).pageBytes());
 }
 
 TEST(FontTest, MissingFontIsLoggedOnceAndDrawsNothing) {
