@@ -29,7 +29,10 @@ void RateUpBoxView::Initilize(RateBoxKindEnum _kind, int _rate, std::shared_ptr<
   rate_ = _rate;
   Required(meshRenderer.Get(), "RateUpBoxView.meshRenderer").material = std::move(_mat);
   // None and Up boxes both read "x ".
-  SetLabel(Required(rateNumText.Get(), "RateUpBoxView.rateNumText"), _kind == RateBoxKindEnum::Minus ? "- " : "x ", _rate);
+  engine::WorldText& label = Required(rateNumText.Get(), "RateUpBoxView.rateNumText");
+  SetLabel(label, _kind == RateBoxKindEnum::Minus ? "- " : "x ", _rate);
+  // The glyphs of every size the pulse passes through are rasterised with the stage, not in play.
+  if (_kind == RateBoxKindEnum::Up) label.PrepareScales(kPulseScaleMax);
   kind_ = _kind;
   isInit_ = true;
 }
@@ -41,6 +44,8 @@ void RateUpBoxView::UpdateRate() {
 
 void RateUpBoxView::ScaleRateText() {
   if (isTextScaleUp_) return;
+  // Nothing to do unless the label's text or its size on screen changed since the stage loaded.
+  if (engine::WorldText* label = rateNumText.Get()) label->PrepareScales(kPulseScaleMax);
   isTextScaleUp_ = true;
 }
 
@@ -110,7 +115,7 @@ void RateUpBoxView::Slide() {
 void RateUpBoxView::PulseText() {
   const float grow = 6.0f * time().deltaTime;
   textScaleVec_ = {textScaleVec_.x + grow, textScaleVec_.y + grow, 1.0f};
-  if (textScaleVec_.x > 2.0f) {
+  if (textScaleVec_.x > kPulseScaleMax) {
     isTextScaleUp_ = false;
     textScaleVec_ = engine::Vec3(1.0f);
   }

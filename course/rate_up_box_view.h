@@ -21,6 +21,8 @@ class RateUpBoxView : public engine::Component {
  public:
   // Game-time seconds of one cycle of the slide's easing.
   static constexpr float kEasingCycle = 5.0f;
+  // The label's pulse grows it up to this many times its size.
+  static constexpr float kPulseScaleMax = 2.0f;
 
   // Set in the template.
   engine::Ref<engine::MeshRenderer> meshRenderer;  // receives the material of the stage data

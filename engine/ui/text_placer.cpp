@@ -7,15 +7,20 @@
 
 namespace engine {
 
-TextPlacer::Placement TextPlacer::Layout(const TextStyle& style, const UINode& node) {
-  if (!fontTried_ || fontLoaded_ != style.font) {
-    font_ = Font::Get(style.font);
-    fontLoaded_ = style.font;
+bool TextPlacer::LoadFont(const std::string& font) {
+  if (!fontTried_ || fontLoaded_ != font) {
+    font_ = Font::Get(font);
+    fontLoaded_ = font;
     fontTried_ = true;
     hasLayout_ = false;
+    preparedText_.clear();
   }
+  return font_ != nullptr;
+}
+
+TextPlacer::Placement TextPlacer::Layout(const TextStyle& style, const UINode& node) {
   const float pixelSize = style.fontSize * node.pixelsPerUnit.y;
-  if (font_ == nullptr || style.text.empty() || !(pixelSize > 0.0f)) return {};
+  if (!LoadFont(style.font) || style.text.empty() || !(pixelSize > 0.0f)) return {};
   const int atlasSize = AtlasSizeFor(pixelSize);
   const float scale = pixelSize / static_cast<float>(atlasSize);
   // The box in atlas pixels; x is also corrected for a scale that differs between the axes.
@@ -33,6 +38,26 @@ TextPlacer::Placement TextPlacer::Layout(const TextStyle& style, const UINode& n
     hasLayout_ = true;
   }
   return {&layout_, scale};
+}
+
+void TextPlacer::Prepare(const TextStyle& style, const UINode& node, float maxScale) {
+  const float from = style.fontSize * node.pixelsPerUnit.y;
+  // A hair beyond: the scale reaches the screen through a few products that may round upwards.
+  const float to = from * std::max(maxScale, 1.0f) * 1.0001f;
+  if (!LoadFont(style.font) || style.text.empty() || !(from > 0.0f)) return;
+  if (preparedText_ == style.text && preparedFrom_ == from && preparedTo_ == to) return;
+  TextLayout scratch;
+  int last = 0;
+  // Half a pixel apart: no atlas size between two steps is skipped (they are whole pixels).
+  for (float px = from;; px = std::min(px + 0.5f, to)) {
+    const int atlasSize = AtlasSizeFor(px);
+    if (atlasSize != last) LayoutText(*font_, style.text, {atlasSize, 0.0f, 0.0f, style.alignment, false, style.lineSpacing}, scratch);
+    last = atlasSize;
+    if (px >= to) break;
+  }
+  preparedText_ = style.text;
+  preparedFrom_ = from;
+  preparedTo_ = to;
 }
 
 void TextPlacer::AppendQuads(const TextStyle& style, const Color& color, const UINode& node, std::vector<UIQuad>& out) {

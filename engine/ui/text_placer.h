@@ -33,9 +33,15 @@ class TextPlacer {
   };
 
   Placement Layout(const TextStyle& style, const UINode& node);
+  // Rasterises the text's glyphs at every atlas size it is drawn from while its size on screen
+  // grows from the node's present one to `maxScale` times that; a text and size already
+  // prepared cost nothing.
+  void Prepare(const TextStyle& style, const UINode& node, float maxScale);
   void AppendQuads(const TextStyle& style, const Color& color, const UINode& node, std::vector<UIQuad>& out);
 
  private:
+  bool LoadFont(const std::string& font);
+
   struct CacheKey {
     std::string text;
     std::string font;
@@ -53,6 +59,9 @@ class TextPlacer {
   CacheKey key_;
   TextLayout layout_;
   bool hasLayout_ = false;
+  std::string preparedText_;  // what Prepare last rasterised, for its sizes
+  float preparedFrom_ = 0.0f;
+  float preparedTo_ = 0.0f;
 };
 
 // The smallest rectangle holding every quad (zero size for none).

@@ -43,10 +43,27 @@ bool WorldText::Place(const Camera& camera, UINode& node) const {
   return true;
 }
 
+TextStyle WorldText::Style() const { return {text, fontSize, alignment, wrap, 1.0f, font}; }
+
 void WorldText::AppendQuads(const Camera& camera, std::vector<UIQuad>& out) const {
   UINode node;
   if (!Place(camera, node)) return;
-  placer_.AppendQuads({text, fontSize, alignment, wrap, 1.0f, font}, color, node, out);
+  if (scalesToPrepare_ > 0.0f) {
+    placer_.Prepare(Style(), node, scalesToPrepare_);
+    scalesToPrepare_ = 0.0f;
+  }
+  placer_.AppendQuads(Style(), color, node, out);
+}
+
+void WorldText::PrepareScales(float maxScale) {
+  UINode node;
+  const Camera* camera = MainCamera();
+  if (camera != nullptr && Place(*camera, node)) {
+    placer_.Prepare(Style(), node, maxScale);
+    scalesToPrepare_ = 0.0f;
+  } else {
+    scalesToPrepare_ = maxScale;
+  }
 }
 
 ScreenRect WorldText::screenRect() const {

@@ -31,6 +31,12 @@ class WorldText : public Component {
 
   void AppendQuads(const Camera& camera, std::vector<UIQuad>& out) const;
 
+  // For a label whose object's scale is animated up to `maxScale` times its present one (a
+  // pulse): rasterises its text's glyphs now at every size the animation draws it at, so the
+  // animation itself rasterises nothing. Without a main camera yet, this is done at the label's
+  // next draw. Again with the same text and size on screen, it costs nothing.
+  void PrepareScales(float maxScale);
+
   // For the scene's main camera; empty when there is none or the label is out of its view.
   ScreenRect screenRect() const;
   ScreenRect textBounds() const;
@@ -43,7 +49,10 @@ class WorldText : public Component {
   bool Place(const Camera& camera, UINode& node) const;
   const Camera* MainCamera() const;
 
+  TextStyle Style() const;
+
   mutable TextPlacer placer_;
+  mutable float scalesToPrepare_ = 0.0f;  // waiting for a camera
 };
 
 // Draws the scene's world labels: the UI quad source of every enabled WorldText.

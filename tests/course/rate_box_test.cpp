@@ -5,7 +5,10 @@
 #include "bottle/bottle_view.h"
 #include "course/triangle_block_view.h"
 #include "course_test_scene.h"
+#include "engine/input/screen.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/camera.h"
+#include "engine/ui/font.h"
 #include "game/stage_setting.h"
 #include "game/tumbix_game_manager.h"
 
@@ -99,6 +102,31 @@ TEST_F(RateBoxTest, AnUpBoxsPulseIsNotRestartedByASecondPieceAndSnapsBack) {
   EXPECT_GT(label.localScale().x, grown) << "the pulse runs on";
   ASSERT_TRUE(scene->RunUntil([&] { return !box.isTextScaleUp(); }, 10));
   EXPECT_EQ(label.localScale(), Vec3(1.0f));
+}
+
+// The glyphs of every size the pulse draws the label at are rasterised when the box is set up.
+TEST_F(RateBoxTest, AnUpBoxsLabelPulsesWithoutRasterisingGlyphsInPlay) {
+  scene->System<engine::Screen>().SetSize(540, 960);
+  GameObject& eye = scene->CreateGameObject("Main Camera");
+  eye.SetTag("MainCamera");
+  eye.transform().SetPosition({0, 0, -10});
+  eye.AddComponent<engine::Camera>().orthographicSize = 6;
+  RateUpBoxView& box = RateBox("Up", {0, 0, 0}, {6, 2, 1}, RateBoxKindEnum::Up, 7, CheckPointEnum::Point01);
+  const engine::WorldText& label = *box.rateNumText;
+  const float atRest = label.textBounds().height;
+  ASSERT_GT(atRest, 0.0f) << "the camera sees the label";
+  const engine::Font::AtlasMemory before = engine::Font::Get()->atlasMemory();
+  Drop({0, 1.5f, 0});
+  ASSERT_TRUE(scene->RunUntil([&] { return box.isTextScaleUp(); }, 30));
+  float largest = 0.0f;
+  for (int frame = 0; frame < 20 && box.isTextScaleUp(); ++frame) {
+    largest = std::max(largest, label.textBounds().height);
+    scene->RunFrame(1.0f / 60.0f);
+  }
+  EXPECT_FALSE(box.isTextScaleUp());
+  EXPECT_GT(largest, 1.8f * atRest) << "the label was drawn through the pulse";
+  const engine::Font::AtlasMemory after = engine::Font::Get()->atlasMemory();
+  EXPECT_EQ(std::tie(after.sizes, after.pages, after.bytes), std::tie(before.sizes, before.pages, before.bytes));
 }
 
 TEST_F(RateBoxTest, ASlidingBoxTurnsAtItsBoundsEasesItsStepAndStopsAtTheFirstPiece) {

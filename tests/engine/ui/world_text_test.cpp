@@ -4,6 +4,7 @@
 
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
+#include "engine/ui/font.h"
 #include "engine/ui/world_text.h"
 #include "ui_test_scene.h"
 
@@ -79,3 +80,61 @@ TEST_F(WorldTextTest, LabelsDrawBehindCanvasesAndOnlyWhenSeen) {
   camera->gameObject().SetActive(false);  // no camera, no labels
   EXPECT_EQ(Quads().size(), 1u);
 }
+
+// A label whose object's scale pulses up to twice its size: its glyphs at every size the pulse
+// draws it at are rasterised ahead, at once when the camera is there, else at the label's next
+// draw; the pulse itself then rasterises nothing.
+class WorldTextPrepareTest : public WorldTextTest, public testing::WithParamInterface<bool> {
+ protected:
+  static Font::AtlasMemory Memory() { return Font::Get()->atlasMemory(); }
+
+  // Draws the label at each scale from 1 to `to`; true when no atlas memory was added.
+  bool PulseAddsNothing(float to) {
+    const Font::AtlasMemory before = Memory();
+    for (float s = 1.0f; s <= to + 1e-4f; s += 1.0f / 32.0f) {
+      label->transform().SetLocalScale({s, s, 1.0f});
+      if (Quads().empty()) return false;
+    }
+    label->transform().SetLocalScale(Vec3(1.0f));
+    const Font::AtlasMemory after = Memory();
+    return after.sizes == before.sizes && after.pages == before.pages && after.bytes == before.bytes;
+  }
+};
+
+TEST_P(WorldTextPrepareTest, APreparedPulseRasterisesNothingWhileItRuns) {
+  const bool cameraAtPrepare = GetParam();
+  label->text = "\u00d7 7";  // a sign of its own: nothing else in this program rasterises it
+  label->fontSize = cameraAtPrepare ? 0.41f : 0.43f;  // sizes of their own, 39 and 41 px
+  const Font::AtlasMemory start = Memory();
+  if (!cameraAtPrepare) camera->gameObject().SetActive(false);
+  label->PrepareScales(2.0f);
+  EXPECT_EQ(Memory().bytes > start.bytes, cameraAtPrepare) << "rasterised at once only with a camera";
+  camera->gameObject().SetActive(true);
+  EXPECT_FALSE(Quads().empty());  // drawn at rest
+  EXPECT_GT(Memory().bytes, start.bytes);
+  EXPECT_TRUE(PulseAddsNothing(2.0f));
+
+  // Another number needs nothing new (the digits came with the first one); the same text and
+  // size prepared again cost nothing.
+  label->text = "\u00d7 1234";
+  EXPECT_TRUE(PulseAddsNothing(2.0f));
+  const Font::AtlasMemory prepared = Memory();
+  label->PrepareScales(2.0f);
+  EXPECT_EQ(Memory().bytes, prepared.bytes);
+
+  // A text with glyphs that were not prepared is still drawn whole; prepared again, its pulse
+  // rasterises nothing.
+  label->text = "\u00f7 9";
+  label->transform().SetLocalScale({1.5f, 1.5f, 1.0f});
+  EXPECT_EQ(Quads().size(), 2u);
+  label->transform().SetLocalScale(Vec3(1.0f));
+  label->PrepareScales(2.0f);
+  EXPECT_TRUE(PulseAddsNothing(2.0f));
+
+  // Beyond the prepared sizes, the label grows as before, its glyphs rasterised when drawn.
+  const float atRest = label->textBounds().height;
+  label->transform().SetLocalScale({3.0f, 3.0f, 1.0f});
+  EXPECT_NEAR(label->textBounds().height, 3.0f * atRest, 3.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(CameraAtPrepare, WorldTextPrepareTest, testing::Bool());
