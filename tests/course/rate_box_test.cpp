@@ -1,6 +1,9 @@
 // Rate boxes (Up, Minus, None), their labels, pulse and slide, the Minus box's watch, and the
 // sliding triangle block.
 
+#include <algorithm>
+#include <tuple>
+
 #include "bottle/bottle_controller.h"
 #include "bottle/bottle_view.h"
 #include "course/triangle_block_view.h"
