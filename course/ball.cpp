@@ -87,7 +87,7 @@ void Ball::LimitVelocity() {
 
 void Ball::OnDisable() {
   bodyAsleep_ = false;
-  if (BallPool* pool = pool_.Get()) pool->NoteReleased(poolIndex_);
+  if (pool_ != nullptr) pool_->NoteReleased(poolIndex_);
 }
 
 ENGINE_REGISTER_COMPONENT(Ball) {

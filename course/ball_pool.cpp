@@ -117,6 +117,12 @@ void BallPool::ResetAllBall() {
   }
 }
 
+void BallPool::OnDestroy() {
+  for (size_t i = 0; i < pooledBalls_.size(); ++i) {
+    if (pooledBalls_[i] != nullptr) balls_[i]->pool_ = nullptr;
+  }
+}
+
 void BallPool::NoteReleased(size_t index) {
   if (index < pooledBalls_.size() && index < searchFrom_) searchFrom_ = index;
 }
