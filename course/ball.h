@@ -50,8 +50,15 @@ class Ball : public engine::Component {
   engine::Ref<engine::MeshRenderer> meshRenderer;
   engine::Ref<engine::RigidBody> ballRigidbody;
   engine::Ref<engine::TrailRenderer> trailRenderer;
-  std::shared_ptr<engine::Material> ballMaterial;
-  std::shared_ptr<engine::Material> rubyMaterial;
+  // The looks of a normal piece and of a ruby ("ballMaterial", "rubyMaterial" in the template).
+  // The same for every piece of a template, so the pieces with the same two share one record.
+  struct Materials {
+    std::shared_ptr<engine::Material> ball;
+    std::shared_ptr<engine::Material> ruby;
+  };
+  const std::shared_ptr<engine::Material>& ballMaterial() const;
+  const std::shared_ptr<engine::Material>& rubyMaterial() const;
+  void SetMaterials(std::shared_ptr<engine::Material> ball, std::shared_ptr<engine::Material> ruby);
   // Subtracted from the piece's position to place a copy; the first puts it one unit below.
   // The same for every piece, so it is kept once rather than in each of thousands.
   static const std::array<engine::Vec3, 5> dropVectors;
@@ -85,4 +92,5 @@ class Ball : public engine::Component {
   // The pool that cloned the piece, told when it goes inactive. A plain pointer, as the pool
   // clears it in every piece of its list when it is destroyed (its pieces may outlive it).
   BallPool* pool_ = nullptr;
+  std::shared_ptr<const Materials> materials_;  // null: neither look set
 };
