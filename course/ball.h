@@ -34,9 +34,7 @@ class Ball : public engine::Component {
   float trailStartTime = 0.0f;  // seconds of the delay left
 
  private:
-  // Its place in the list of the pool that cloned it (kNotPooled: none).
-  static constexpr uint32_t kNotPooled = UINT32_MAX;
-  uint32_t poolIndex_ = kNotPooled;
+  uint32_t poolIndex_ = 0;  // its place in the list of the pool that cloned it
 
  public:
   // Speed limits in units per second: sideways either way, rising, falling.
