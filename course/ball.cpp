@@ -1,5 +1,8 @@
 #include "course/ball.h"
 
+#include <map>
+#include <utility>
+
 #include "base/required.h"
 #include "bottle/in_game_manager.h"
 #include "course/ball_pool.h"
@@ -12,9 +15,39 @@
 const std::array<engine::Vec3, 5> Ball::dropVectors = {engine::Vec3(0, 1, 0), engine::Vec3(1, 1, 0), engine::Vec3(-1, 1, 0),
                                                       engine::Vec3(1, 0, 0), engine::Vec3(-1, 1, 0)};
 
+namespace {
+
+const std::shared_ptr<engine::Material> kNoMaterial;
+
+std::shared_ptr<engine::Material> ReadMaterial(const engine::Json& j, engine::LoadContext& ctx) {
+  std::shared_ptr<engine::Material> material;
+  engine::FieldCodec<std::shared_ptr<engine::Material>>::Read(j, material, ctx);
+  return material;
+}
+
+}  // namespace
+
+const std::shared_ptr<engine::Material>& Ball::ballMaterial() const { return materials_ != nullptr ? materials_->ball : kNoMaterial; }
+const std::shared_ptr<engine::Material>& Ball::rubyMaterial() const { return materials_ != nullptr ? materials_->ruby : kNoMaterial; }
+
+// One record per pair of looks in use: every clone of a template finds the record of the first.
+void Ball::SetMaterials(std::shared_ptr<engine::Material> ball, std::shared_ptr<engine::Material> ruby) {
+  if (ball == nullptr && ruby == nullptr) {
+    materials_ = nullptr;
+    return;
+  }
+  static std::map<std::pair<const engine::Material*, const engine::Material*>, std::weak_ptr<const Materials>> shared;
+  std::weak_ptr<const Materials>& entry = shared[{ball.get(), ruby.get()}];
+  materials_ = entry.lock();  // alive, so its materials are, and no other can have their addresses
+  if (materials_ == nullptr) {
+    materials_ = std::make_shared<const Materials>(Materials{std::move(ball), std::move(ruby)});
+    entry = materials_;
+  }
+}
+
 void Ball::SetRuby(bool isRuby) {
   if (engine::MeshRenderer* renderer = meshRenderer.Get()) {
-    renderer->material = isRuby ? rubyMaterial : ballMaterial;
+    renderer->material = isRuby ? rubyMaterial() : ballMaterial();
   }
   isRuby_ = isRuby;
 }
@@ -87,13 +120,15 @@ void Ball::LimitVelocity() {
 
 void Ball::OnDisable() {
   bodyAsleep_ = false;
-  if (BallPool* pool = pool_.Get()) pool->NoteReleased(poolIndex_);
+  if (pool_ != nullptr) pool_->NoteReleased(poolIndex_);
 }
 
 ENGINE_REGISTER_COMPONENT(Ball) {
   type.Field("meshRenderer", &Ball::meshRenderer)
       .Field("ballRigidbody", &Ball::ballRigidbody)
       .Field("trailRenderer", &Ball::trailRenderer)
-      .Field("ballMaterial", &Ball::ballMaterial)
-      .Field("rubyMaterial", &Ball::rubyMaterial);
+      .Field("ballMaterial",
+             [](const engine::Json& j, Ball& ball, engine::LoadContext& ctx) { ball.SetMaterials(ReadMaterial(j, ctx), ball.rubyMaterial()); })
+      .Field("rubyMaterial",
+             [](const engine::Json& j, Ball& ball, engine::LoadContext& ctx) { ball.SetMaterials(ball.ballMaterial(), ReadMaterial(j, ctx)); });
 }

@@ -23,9 +23,18 @@
 class BallPool;
 
 class Ball : public engine::Component {
-  // First, so that they fill the bytes after Component's flags: thousands of pieces.
+  // The flags and the small run-time state first, so that they fill the word after Component's
+  // fields and the next one: thousands of pieces.
   bool isRuby_ = false;
   bool bodyAsleep_ = false;  // as the physics last told it
+
+ public:
+  bool isJustStarted = false;  // a copy's trail delay is running
+  CheckPointEnum checkPointFlag = CheckPointEnum::None;
+  float trailStartTime = 0.0f;  // seconds of the delay left
+
+ private:
+  uint32_t poolIndex_ = 0;  // its place in the list of the pool that cloned it
 
  public:
   // Speed limits in units per second: sideways either way, rising, falling.
@@ -39,16 +48,18 @@ class Ball : public engine::Component {
   engine::Ref<engine::MeshRenderer> meshRenderer;
   engine::Ref<engine::RigidBody> ballRigidbody;
   engine::Ref<engine::TrailRenderer> trailRenderer;
-  std::shared_ptr<engine::Material> ballMaterial;
-  std::shared_ptr<engine::Material> rubyMaterial;
+  // The looks of a normal piece and of a ruby ("ballMaterial", "rubyMaterial" in the template).
+  // The same for every piece of a template, so the pieces with the same two share one record.
+  struct Materials {
+    std::shared_ptr<engine::Material> ball;
+    std::shared_ptr<engine::Material> ruby;
+  };
+  const std::shared_ptr<engine::Material>& ballMaterial() const;
+  const std::shared_ptr<engine::Material>& rubyMaterial() const;
+  void SetMaterials(std::shared_ptr<engine::Material> ball, std::shared_ptr<engine::Material> ruby);
   // Subtracted from the piece's position to place a copy; the first puts it one unit below.
   // The same for every piece, so it is kept once rather than in each of thousands.
   static const std::array<engine::Vec3, 5> dropVectors;
-
-  // Run-time state.
-  CheckPointEnum checkPointFlag = CheckPointEnum::None;
-  bool isJustStarted = false;   // a copy's trail delay is running
-  float trailStartTime = 0.0f;  // seconds of the delay left
 
   bool IsRuby() const { return isRuby_; }
   // The flag alone; SetRuby changes the material with it.
@@ -76,7 +87,8 @@ class Ball : public engine::Component {
   engine::Task<void> IncreaseBalls(int rate);
   void LimitVelocity();
 
-  // The pool that cloned the piece and its place in the pool's list; told when it goes inactive.
-  uint32_t poolIndex_ = 0;
-  engine::Ref<BallPool> pool_;
+  // The pool that cloned the piece, told when it goes inactive. A plain pointer, as the pool
+  // clears it in every piece of its list when it is destroyed (its pieces may outlive it).
+  BallPool* pool_ = nullptr;
+  std::shared_ptr<const Materials> materials_;  // null: neither look set
 };

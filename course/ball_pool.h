@@ -41,6 +41,10 @@ class BallPool : public SceneSingleton<BallPool> {
   // GetBall calls since the component was created; never reset.
   int instanceCount() const { return instanceCount_; }
 
+ protected:
+  // Its pieces may outlive it: they forget it.
+  void OnDestroy() override;
+
  private:
   friend class Ball;
 

@@ -116,6 +116,15 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field that `read(json, object, ctx)` reads itself: for a value the object keeps in its own
+  // form (shared with others, say) rather than in a member of the field's type.
+  template <class Read>
+    requires std::is_invocable_v<Read, const Json&, T&, LoadContext&>
+  TypeBuilder& Field(std::string_view name, Read read) {
+    info_.AddField(name, [read](const Json& j, void* object, LoadContext& ctx) { read(j, *static_cast<T*>(object), ctx); });
+    return *this;
+  }
+
   const TypeInfo& info() const { return info_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/physics/box2d_bridge.h"
@@ -276,17 +277,23 @@ void PhysicsWorld::CreateBody(RigidBody& rb) {
   def.gravityScale = rb.useGravity_ ? 1.0f : 0.0f;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
   rb.body_ = world_->CreateBody(&def);
-  rb.tilt_ = Residual(q, angle);
+  SetTilt(rb, Residual(q, angle));
   rb.z_ = p.z;
   rb.scale_ = Vec2(t.lossyScale());
   rb.pulledAngle_ = angle;
   rb.syncedVersion_ = t.version();
   rb.asleep_ = false;
 
-  rb.depth_ = 0;
+  int depth = 0;
   for (const Transform* up = t.parent(); up != nullptr; up = up->parent()) {
-    if (up->gameObject().GetComponent<RigidBody>() != nullptr) ++rb.depth_;
+    if (up->gameObject().GetComponent<RigidBody>() != nullptr) ++depth;
   }
+  if (depth > std::numeric_limits<uint8_t>::max()) {
+    log::Error("{}: a RigidBody under more than {} others ({}) is written as if under {}", rb.gameObject().path(),
+               std::numeric_limits<uint8_t>::max(), depth, std::numeric_limits<uint8_t>::max());
+    depth = std::numeric_limits<uint8_t>::max();
+  }
+  rb.depth_ = static_cast<uint8_t>(depth);
   if (rb.depth_ == 0) {
     rb.listIndex_ = static_cast<int>(bodies_.size());
     bodies_.push_back(&rb);
@@ -314,6 +321,7 @@ void PhysicsWorld::DestroyBody(RigidBody& rb) {
     if (c->wanted_) QueueCollider(*c);
   }
   rb.body_ = nullptr;
+  ForgetTilt(rb);
   ForgetDriven(*body);
   world_->DestroyBody(body);  // its joints say goodbye and queue themselves again
   if (rb.asleep_) TellSleep(rb, false);  // what rested with it follows its object again
@@ -534,7 +542,7 @@ void PhysicsWorld::PushOrDriveBody(RigidBody& rb, bool drive) {
     PushBody(rb);
     return;
   }
-  rb.tilt_ = Residual(q, angle);
+  SetTilt(rb, Residual(q, angle));
   rb.z_ = p.z;
   rb.syncedVersion_ = t.version();
   RefreshScale(rb);
@@ -576,7 +584,7 @@ void PhysicsWorld::PushBody(RigidBody& rb) {
   rb.body_->SetAwake(true);
   if (rb.asleep_) TellSleep(rb, false);
   rb.quiet_.time = 0.0f;
-  rb.tilt_ = Residual(q, angle);
+  SetTilt(rb, Residual(q, angle));
   rb.z_ = p.z;
   rb.pulledAngle_ = angle;
   rb.syncedVersion_ = t.version();
@@ -695,12 +703,28 @@ void PhysicsWorld::PullBody(RigidBody& rb) {
   float angle = body->GetAngle();
   Transform& t = rb.transform();
   if (angle != rb.pulledAngle_) {
-    t.SetPositionAndRotation({p.x, p.y, rb.z_}, RotationZ(xf.q) * rb.tilt_);  // the step's own sine and cosine
+    const Quat turn = RotationZ(xf.q);  // the step's own sine and cosine
+    t.SetPositionAndRotation({p.x, p.y, rb.z_}, rb.tilted_ ? turn * tilts_.find(&rb)->second : turn);
     rb.pulledAngle_ = angle;
   } else {
     t.SetPosition({p.x, p.y, rb.z_});
   }
   rb.syncedVersion_ = t.version();
+}
+
+void PhysicsWorld::SetTilt(RigidBody& rb, const Quat& tilt) {
+  if (tilt == IdentityRotation()) {
+    ForgetTilt(rb);
+  } else {
+    tilts_[&rb] = tilt;
+    rb.tilted_ = true;
+  }
+}
+
+void PhysicsWorld::ForgetTilt(RigidBody& rb) {
+  if (!rb.tilted_) return;
+  tilts_.erase(&rb);
+  rb.tilted_ = false;
 }
 
 void PhysicsWorld::NoteAwake(RigidBody& rb) {

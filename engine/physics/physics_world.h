@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -164,6 +165,11 @@ class PhysicsWorld final : public SceneSystem {
   // Tells the components of the body's object that it fell asleep or woke (OnBodySleep).
   void TellSleep(RigidBody& body, bool asleep);
 
+  // The object's rotation with its z part taken out, kept here for the few bodies that lean
+  // (none of the pieces): identity for the others.
+  void SetTilt(RigidBody& body, const Quat& tilt);
+  void ForgetTilt(RigidBody& body);
+
   uint16_t CategoryOf(int layer);
   void RefilterAll();
   void AddMovable(Collider& collider);
@@ -202,6 +208,7 @@ class PhysicsWorld final : public SceneSystem {
     float angularVelocity;
   };
   std::vector<DrivenBody> driven_;  // only between the push before a step and the step's end
+  std::unordered_map<const RigidBody*, Quat> tilts_;  // of the bodies that are tilted_
 };
 
 }  // namespace engine

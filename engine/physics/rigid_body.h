@@ -73,7 +73,8 @@ class RigidBody final : public Component {
   bool useGravity_ = true;
   bool pending_ = false;       // queued to enter at the next build (kept by PhysicsWorld)
   bool asleep_ = false;        // asleep as last told to its object's components (PhysicsWorld)
-  uint16_t depth_ = 0;         // RigidBody ancestors: nested bodies are written after their parents
+  bool tilted_ = false;        // its object leans out of the x/y plane: PhysicsWorld keeps the tilt
+  uint8_t depth_ = 0;          // RigidBody ancestors (up to 255): nested bodies are written after their parents
   float mass_ = 1.0f;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
@@ -85,7 +86,6 @@ class RigidBody final : public Component {
 
   // Simulation state, kept by PhysicsWorld.
   b2Body* body_ = nullptr;
-  Quat tilt_{1.0f, 0.0f, 0.0f, 0.0f};  // the object's rotation with its z part taken out
   Vec2 scale_{1.0f};                   // lossy scale in the plane its colliders were built for (shapes ignore z's)
   float z_ = 0.0f;
   float pulledAngle_ = 0.0f;  // angle last written to the transform

@@ -22,6 +22,15 @@ class MeshRenderer : public Component {
   // a move of the sleeping object by hand after the frame's physics (RigidBody::Teleport wakes
   // it at once; a move between frames is carried to the body before the frame is drawn).
   bool sleepsWithBody = false;
+
+ private:
+  friend class RenderSystem;
+  // Here rather than below, so that with the flags above they fill the word after Component's
+  // fields: a piece's renderer is 88 bytes, not 96.
+  bool matrixStale_ = false;  // moved while out of view: its instance's matrix is not its place
+  int renderSlot_ = -1;
+
+ public:
   std::shared_ptr<const Mesh> mesh;
   std::shared_ptr<Material> material;
 
@@ -31,9 +40,6 @@ class MeshRenderer : public Component {
   void OnBodySleep(bool asleep) override;
 
  private:
-  friend class RenderSystem;
-  bool matrixStale_ = false;  // moved while out of view: its instance's matrix is not its place
-  int renderSlot_ = -1;
   // Its place in the render system's instance lists, kept from frame to frame: the bucket of
   // its mesh and material (-1: none), its instance there, and the transform version last looked
   // at (its matrix's, unless matrixStale_).

@@ -106,7 +106,7 @@ void RenderSystem::Remove(Camera& c) { std::erase(cameras_, &c); }
 
 void RenderSystem::SetBodyAsleep(MeshRenderer& r, bool asleep) {
   if (r.renderSlot_ < 0) return;
-  bool& resting = meshRenderers_.extra(static_cast<size_t>(r.renderSlot_));
+  bool& resting = meshRenderers_.extra(static_cast<size_t>(r.renderSlot_)).resting;
   resting = false;
   // Only a renderer settled in its bucket rests; any other waits for the next build to place it.
   if (!asleep || r.bucket_ < 0 || !r.visible || r.mesh == nullptr || r.material == nullptr) return;
@@ -307,7 +307,7 @@ void RenderSystem::AddMeshInstances() {
   FillHoles();
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
     // At rest its instance stands, but a view that moved may bring it into sight or out of it.
-    if (meshRenderers_.extra(i) && !viewChanged_) continue;
+    if (meshRenderers_.extra(i).resting && !viewChanged_) continue;
     MeshRenderer& r = meshRenderers_[i];
     if (!r.visible || r.mesh == nullptr || r.material == nullptr) {
       if (r.bucket_ >= 0) Leave(r);

@@ -142,7 +142,10 @@ class RenderSystem final : public SceneSystem {
   RenderBackend* backend_ = nullptr;
   Screen& screen_;
   // Beside each mesh renderer: at rest (its body asleep, its instance up to date).
-  SlotList<MeshRenderer, &MeshRenderer::renderSlot_, bool> meshRenderers_;
+  struct MeshRest {
+    bool resting = false;
+  };
+  SlotList<MeshRenderer, &MeshRenderer::renderSlot_, MeshRest> meshRenderers_;
   SlotList<LineRenderer, &LineRenderer::renderSlot_> lineRenderers_;
   // Beside each trail at rest (one point where its sleeping object is, nothing to draw): the
   // point's time, kept here and renewed once it is older than the trail's `time`, exactly as

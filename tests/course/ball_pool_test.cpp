@@ -20,7 +20,7 @@ TEST_F(BallPoolTest, EveryTenthHandOutWithoutAKindIsARubyAForcedOneLetsItsTurnPa
     ASSERT_NE(ball, nullptr);
     EXPECT_EQ(pool().instanceCount(), count) << "every call counts";
     if (ball->IsRuby()) rubies.push_back(count);
-    EXPECT_EQ(ball->meshRenderer->material, ball->IsRuby() ? ball->rubyMaterial : ball->ballMaterial);
+    EXPECT_EQ(ball->meshRenderer->material, ball->IsRuby() ? ball->rubyMaterial() : ball->ballMaterial());
   }
   std::vector<int> expected;
   for (int count = start + 1; count <= start + 40; ++count) {
@@ -66,7 +66,7 @@ TEST_F(BallPoolTest, ARubyTakenBackIsNormalAgainWithoutBitsAndComesBackWhereAske
   EXPECT_FALSE(ruby->gameObject().activeSelf());
   EXPECT_FALSE(ruby->IsRuby());
   EXPECT_EQ(ruby->checkPointFlag, CheckPointEnum::None);
-  EXPECT_EQ(ruby->meshRenderer->material, ruby->ballMaterial);
+  EXPECT_EQ(ruby->meshRenderer->material, ruby->ballMaterial());
 
   Ball* again = pool().GetBall({3, 40, 0}, false, true);
   EXPECT_EQ(again, ruby);
@@ -108,6 +108,23 @@ TEST_F(BallPoolTest, FiftyStageLoadsLeaveTheSceneAsItWas) {
   EXPECT_EQ(scene->objectCount(), objects);
   EXPECT_EQ(pool().pooledBalls().size(), pieces);
   EXPECT_EQ(scene->FindGameObjectsWithTag("Ball").size(), 2u) << "only the new stage's starting batch is in play";
+}
+
+// The pieces keep a plain pointer to their pool: once the pool is gone they must not reach it
+// when they are switched off or destroyed later (ASan checks the memory).
+TEST_F(BallPoolTest, PiecesOutliveTheirPool) {
+  std::vector<engine::Ref<GameObject>> pieces;
+  for (int i = 0; i < 3; ++i) pieces.emplace_back(&pool().GetBall({float(i), 30, 0}, false, false)->gameObject());
+  scene->Destroy(scene->Find("BallPool"));
+  scene->RunFrames(2);  // the pool's memory is freed at the end of the first
+  for (const auto& piece : pieces) {
+    ASSERT_NE(piece, nullptr);
+    piece->SetActive(false);
+  }
+  scene->Destroy(pieces[0].Get());
+  scene->RunFrames(1);
+  EXPECT_EQ(pieces[0], nullptr);
+  EXPECT_NE(pieces[1], nullptr);
 }
 
 }  // namespace

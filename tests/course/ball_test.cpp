@@ -64,12 +64,37 @@ TEST_F(BallTest, ARubysCopiesAreRubiesAndLeaveTheCountAlone) {
   RateBox("Up", {0, 0, 0}, {4, 3, 1}, RateBoxKindEnum::Up, 3, CheckPointEnum::Point01);
   Ball& ruby = Drop({0, 3, 0}, true);
   EXPECT_TRUE(ruby.IsRuby());
-  EXPECT_EQ(ruby.meshRenderer->material, ruby.rubyMaterial);
+  EXPECT_EQ(ruby.meshRenderer->material, ruby.rubyMaterial());
   const int before = score().TumbixScore();
   scene->RunFrames(60);
   ASSERT_EQ(ActiveBalls().size(), 4u);
   for (Ball* ball : ActiveBalls()) EXPECT_TRUE(ball->IsRuby());
   EXPECT_EQ(score().TumbixScore(), before);
+}
+
+// The looks are kept once for all the pieces of a template; a piece given other looks keeps
+// them to itself.
+TEST_F(BallTest, PiecesShareTheirTemplatesLooksAndAPieceGivenOthersKeepsThemToItself) {
+  Ball& a = Drop({0, 30, 0});
+  Ball& b = Drop({2, 30, 0});
+  ASSERT_NE(a.ballMaterial(), nullptr);
+  EXPECT_EQ(&a.ballMaterial(), &b.ballMaterial()) << "one record";
+  const std::shared_ptr<engine::Material> shipped = a.ballMaterial();
+  const std::shared_ptr<engine::Material> ruby = a.rubyMaterial();
+  const auto other = engine::Material::Create("Unlit/Color");
+  a.SetMaterials(other, ruby);
+  a.SetRuby(false);
+  b.SetRuby(false);
+  EXPECT_EQ(a.meshRenderer->material, other);
+  EXPECT_EQ(b.meshRenderer->material, shipped);
+  EXPECT_EQ(b.ballMaterial(), shipped);
+  a.SetRuby(true);
+  EXPECT_EQ(a.meshRenderer->material, ruby);
+  b.SetMaterials(other, ruby);
+  EXPECT_EQ(&a.ballMaterial(), &b.ballMaterial()) << "the same two looks, the same record";
+  a.SetMaterials(nullptr, nullptr);
+  EXPECT_EQ(a.ballMaterial(), nullptr);
+  EXPECT_EQ(a.rubyMaterial(), nullptr);
 }
 
 TEST_F(BallTest, SpeedLimitsHoldFallingAtTwentyAndSidewaysAtFourWithoutReversing) {

@@ -3,10 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
+#include "engine/core/log.h"
+#include "engine/physics/box2d_bridge.h"
 #include "physics_fixture.h"
 
 using namespace physics_test;
+using engine::Quat;
 using engine::RigidBody;
 using engine::SphereCollider;
 
@@ -192,6 +197,49 @@ TEST_F(PhysicsTest, TeleportSkipsWhatLiesBetweenAndBodiesKeepTheirDepthAndTilt) 
   // Spinning about z keeps the 30 degree tilt about x: the z axis stays 30 degrees off.
   Vec3 zAxis = piece.transform().rotation() * Vec3(0, 0, 1);
   EXPECT_NEAR(zAxis.z, std::cos(glm::radians(30.0f)), 1e-4f);
+}
+
+// The tilt is kept beside the body, not in it: it must follow the object's rotation whenever game
+// code sets one, and come back with the body after it was switched off.
+TEST_F(PhysicsTest, ABodysTiltFollowsItsObjectThroughUprightAndSwitchedOffSpells) {
+  world.SetGravity({0, 0, 0});
+  GameObject& piece = Sphere("piece", {0, 0, 0});
+  const Quat tilted = glm::angleAxis(glm::radians(30.0f), Vec3(1, 0, 0));
+  const auto zAxisHeight = [&] { return (piece.transform().rotation() * Vec3(0, 0, 1)).z; };
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    float zAxis;  // after spinning a while
+  } steps[] = {
+      {"tilted", [&] { piece.transform().SetRotation(tilted); }, std::cos(glm::radians(30.0f))},
+      {"set upright", [&] { piece.transform().SetRotation(engine::IdentityRotation()); }, 1.0f},
+      {"tilted again", [&] { Body(piece).Teleport(Position(piece), tilted); }, std::cos(glm::radians(30.0f))},
+      {"switched off and on", [&] { piece.SetActive(false); Frames(1); piece.SetActive(true); }, std::cos(glm::radians(30.0f))},
+      {"upright while off", [&] { piece.SetActive(false); piece.transform().SetRotation(engine::IdentityRotation()); piece.SetActive(true); }, 1.0f},
+  };
+  for (const auto& s : steps) {
+    s.act();
+    Body(piece).SetAngularVelocity(2.0f);
+    Frames(20);
+    EXPECT_NEAR(zAxisHeight(), s.zAxis, 1e-4f) << s.step;
+    EXPECT_GT(std::abs(engine::physics_detail::ZAngle(piece.transform().rotation())), 0.1f) << s.step << ": it spun";
+  }
+}
+
+// Bodies under bodies are counted in a byte: deeper nesting is told and written as the deepest.
+TEST_F(PhysicsTest, BodiesNestedDeeperThanADepthByteAreToldAndStillSimulated) {
+  engine::log::LogCapture errors;
+  GameObject* parent = nullptr;
+  GameObject* deepest = nullptr;
+  for (int i = 0; i <= 257; ++i) {
+    GameObject& o = scene.CreateGameObject("b" + std::to_string(i), parent != nullptr ? &parent->transform() : nullptr);
+    o.AddComponent<engine::RigidBody>().SetUseGravity(false);
+    o.AddComponent<SphereCollider>().SetRadius(0.25f);
+    parent = deepest = &o;
+  }
+  Frames(2);
+  EXPECT_EQ(errors.Count("under more than 255 others"), 2u) << "the bodies at depth 256 and 257";
+  EXPECT_TRUE(Body(*deepest).isInSimulation());
 }
 
 TEST_F(PhysicsTest, ScaledSphereCollidesWithItsScaledSize) {
