@@ -86,6 +86,7 @@ Vec3 PhysicsWorld::gravity() const {
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
   world_->SetGravity(ToB2(gravity));
+  Changed();
   // Box2D leaves sleeping bodies asleep; under a new gravity they should move.
   for (std::vector<RigidBody*>* list : {&bodies_, &nestedBodies_}) {
     for (RigidBody* body : *list) {
@@ -148,17 +149,47 @@ void PhysicsWorld::StepOnce() {
   // bodies that are where their objects are.
   PushMovedObjects(true);
   BuildPending();
-  world_->Step(kFixedDeltaTime, velocityIterations_, positionIterations_);
+  // With every body asleep and nothing changed, Box2D's step touches nothing: no contact is
+  // updated (only those with an awake body are), none was flagged for filtering or is new since
+  // the last step found them, no island is solved and no force is held by a sleeping body.
+  const bool skip = skipsRestingSteps_ && resting_ && !changed_;
+  changed_ = false;
+  lastStepSkipped_ = skip;
+  if (skip) {
+    ++skippedSteps_;
+  } else {
+    world_->Step(kFixedDeltaTime, velocityIterations_, positionIterations_);
+  }
   ++stepCount_;
   StopDriven();
-  PullAwakeBodies();
-  if (sleepsQuietPiles_) {
-    quietSleep_->AfterStep(*world_, kFixedDeltaTime, [](b2Body& body) -> physics_detail::QuietClock* {
+  // After a skipped step the walks below find nothing to do, unless the pieces put to sleep
+  // after the last real step are still to be told, or what they were told woke something.
+  const int awake = !skip || untold_ ? PullAwakeBodies() : 0;
+  bool slept = false;
+  if (sleepsQuietPiles_ && (!skip || changed_)) {
+    slept = quietSleep_->AfterStep(*world_, kFixedDeltaTime, [](b2Body& body) -> physics_detail::QuietClock* {
       auto* rb = UserData<RigidBody>(body);
       return rb != nullptr ? &rb->quiet_ : nullptr;
     });
   }
+  if (!skip || untold_ || changed_) {
+    untold_ = slept;
+    resting_ = skipsRestingSteps_ && (awake == 0 || slept) && !AnyBodyAwake();
+  }
   triggers_->Dispatch();
+}
+
+void PhysicsWorld::SetSkipsRestingSteps(bool on) {
+  skipsRestingSteps_ = on;
+  Changed();  // the next step is a real one, and tells whether the world rests
+}
+
+// Static bodies never wake; the ground and collider-owned bodies are in the list too.
+bool PhysicsWorld::AnyBodyAwake() const {
+  for (const b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
+    if (body->IsAwake()) return true;
+  }
+  return false;
 }
 
 // ---- entering and leaving ----------------------------------------------------------------------
@@ -212,6 +243,7 @@ void PhysicsWorld::RemoveJoint(PointJoint& joint) {
   if (joint.joint_ != nullptr) {
     world_->DestroyJoint(joint.joint_);  // no goodbye for joints destroyed on purpose
     joint.joint_ = nullptr;
+    Changed();
   }
 }
 
@@ -276,6 +308,7 @@ void PhysicsWorld::CreateBody(RigidBody& rb) {
   def.gravityScale = rb.useGravity_ ? 1.0f : 0.0f;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
   rb.body_ = world_->CreateBody(&def);
+  Changed();
   rb.tilt_ = Residual(q, angle);
   rb.z_ = p.z;
   rb.scale_ = Vec2(t.lossyScale());
@@ -316,6 +349,7 @@ void PhysicsWorld::DestroyBody(RigidBody& rb) {
   rb.body_ = nullptr;
   ForgetDriven(*body);
   world_->DestroyBody(body);  // its joints say goodbye and queue themselves again
+  Changed();
   if (rb.asleep_) TellSleep(rb, false);  // what rested with it follows its object again
   if (rb.depth_ == 0) {
     RigidBody* last = bodies_.back();
@@ -357,6 +391,7 @@ RigidBody* PhysicsWorld::NearestBody(const GameObject& object) const {
 }
 
 void PhysicsWorld::AttachCollider(Collider& c) {
+  Changed();
   RigidBody* rb = NearestBody(c.gameObject());
   if (rb != nullptr) {
     c.body_ = rb->body_;
@@ -407,10 +442,12 @@ void PhysicsWorld::DetachCollider(Collider& c) {
 void PhysicsWorld::DestroyOwnBody(Collider& c) {
   ForgetDriven(*c.body_);
   world_->DestroyBody(c.body_);
+  Changed();
   c.body_ = nullptr;
 }
 
 void PhysicsWorld::DestroyFixtures(Collider& c) {
+  Changed();
   b2Fixture* f = c.body_->GetFixtureList();
   while (f != nullptr) {
     b2Fixture* next = f->GetNext();
@@ -438,6 +475,7 @@ bool PhysicsWorld::BuildFixtures(Collider& c) {
   def.filter.categoryBits = CategoryOf(c.layer_);
   def.filter.maskBits = layers_.Mask(c.layer_);
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  Changed();
   if (!c.CreateFixtures(*c.body_, def, frame)) {
     DestroyFixtures(c);  // whatever part of it was made
     return false;
@@ -472,6 +510,7 @@ bool PhysicsWorld::CreateJoint(PointJoint& joint) {
   def.collideConnected = joint.collideConnected_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&joint);
   joint.joint_ = world_->CreateJoint(&def);
+  Changed();
   return true;
 }
 
@@ -485,6 +524,7 @@ void JointListener::SayGoodbye(b2Joint* joint) {
 void PhysicsWorld::ApplyMass(RigidBody& rb) {
   b2Body* body = rb.body_;
   if (body == nullptr || body->GetType() != b2_dynamicBody) return;
+  Changed();
   body->ResetMassData();  // from the shapes' areas, at density 1
   b2MassData data;
   body->GetMassData(&data);
@@ -551,6 +591,7 @@ bool PhysicsWorld::Drive(b2Body& body, Vec2 position, float angle, Vec2 velocity
   body.SetLinearVelocity(ToB2(velocity) + (1.0f / kFixedDeltaTime) * offset);
   body.SetAngularVelocity(angularVelocity + turn / kFixedDeltaTime);
   body.SetAwake(true);
+  Changed();
   driven_.push_back({&body, velocity, angularVelocity});
   return true;
 }
@@ -560,6 +601,8 @@ void PhysicsWorld::ForgetDriven(const b2Body& body) {
 }
 
 void PhysicsWorld::StopDriven() {
+  if (driven_.empty()) return;
+  Changed();
   for (const DrivenBody& d : driven_) {
     d.body->SetLinearVelocity(ToB2(d.velocity));
     d.body->SetAngularVelocity(d.angularVelocity);
@@ -574,6 +617,7 @@ void PhysicsWorld::PushBody(RigidBody& rb) {
   float angle = ZAngle(q);
   rb.body_->SetTransform({p.x, p.y}, angle);
   rb.body_->SetAwake(true);
+  Changed();
   if (rb.asleep_) TellSleep(rb, false);
   rb.quiet_.time = 0.0f;
   rb.tilt_ = Residual(q, angle);
@@ -601,6 +645,7 @@ void PhysicsWorld::RefreshScale(RigidBody& rb) {
 }
 
 void PhysicsWorld::FollowObject(Collider& c) {
+  Changed();
   const Transform& t = c.transform();
   c.builtVersion_ = t.version();
   const ShapeFrame built = movables_[static_cast<size_t>(c.movableIndex_)].frame;  // a copy: the list may change
@@ -646,6 +691,7 @@ void PhysicsWorld::MakeMovable(Collider& c) {
     }
   }
   body.SetType(b2_kinematicBody);
+  Changed();
 }
 
 // New shapes on the same body, in place: the collider keeps its slot in the lists.
@@ -661,6 +707,7 @@ void PhysicsWorld::ReplaceFixtures(Collider& c) {
 // Box2D does not wake bodies next to a static body that is moved by hand: wake those it touched
 // and those it now overlaps, so that they fall off it or get pushed.
 void PhysicsWorld::WakeAround(b2Body& body) {
+  Changed();
   for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) e->other->SetAwake(true);
   const b2Transform& xf = body.GetTransform();
   for (b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
@@ -673,22 +720,24 @@ void PhysicsWorld::WakeAround(b2Body& body) {
   }
 }
 
-void PhysicsWorld::PullAwakeBodies() {
-  for (RigidBody* rb : bodies_) PullBody(*rb);
-  for (RigidBody* rb : nestedBodies_) PullBody(*rb);  // parents first: a parent's write moves its children
+int PhysicsWorld::PullAwakeBodies() {
+  int awake = 0;
+  for (RigidBody* rb : bodies_) awake += PullBody(*rb) ? 1 : 0;
+  for (RigidBody* rb : nestedBodies_) awake += PullBody(*rb) ? 1 : 0;  // parents first: a parent's write moves its children
+  return awake;
 }
 
-void PhysicsWorld::PullBody(RigidBody& rb) {
+bool PhysicsWorld::PullBody(RigidBody& rb) {
   b2Body* body = rb.body_;
   if (!body->IsAwake()) {  // a sleeping body has not moved
     if (!rb.asleep_) TellSleep(rb, true);
-    return;
+    return false;
   }
   if (rb.asleep_) TellSleep(rb, false);
   if (rb.maxSpeed_ > 0.0f) {
     b2Vec2 v = body->GetLinearVelocity();
     float speedSquared = v.LengthSquared();
-    if (speedSquared > rb.maxSpeed_ * rb.maxSpeed_) body->SetLinearVelocity((rb.maxSpeed_ / std::sqrt(speedSquared)) * v);
+    if (speedSquared > rb.maxSpeed_ * rb.maxSpeed_) body->SetLinearVelocity((rb.maxSpeed_ / std::sqrt(speedSquared)) * v);  // awake already
   }
   const b2Transform& xf = body->GetTransform();
   const b2Vec2& p = xf.p;
@@ -701,6 +750,7 @@ void PhysicsWorld::PullBody(RigidBody& rb) {
     t.SetPosition({p.x, p.y, rb.z_});
   }
   rb.syncedVersion_ = t.version();
+  return true;
 }
 
 void PhysicsWorld::NoteAwake(RigidBody& rb) {
@@ -730,6 +780,7 @@ uint16_t PhysicsWorld::CategoryOf(int layer) {
 }
 
 void PhysicsWorld::RefilterAll() {
+  Changed();
   for (b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
     for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
       const Collider* c = UserData<Collider>(*f);
