@@ -84,9 +84,9 @@ class Twin {
     return bytes;
   }
 
+  std::vector<std::string> log;  // trigger entries and sleep notices, in order (outlives the scene)
   engine::Scene scene;
   engine::PhysicsWorld& world = scene.System<engine::PhysicsWorld>();
-  std::vector<std::string> log;  // trigger entries and sleep notices, in order
   std::vector<GameObject*> pieces;
 };
 
