@@ -174,7 +174,7 @@ void PhysicsWorld::StepOnce() {
   }
   if (!skip || untold_ || changed_) {
     untold_ = slept;
-    resting_ = skipsRestingSteps_ && (awake == 0 || slept) && !AnyBodyAwake();
+    resting_ = skipsRestingSteps_ && Rests(awake, slept);
   }
   triggers_->Dispatch();
 }
@@ -184,12 +184,21 @@ void PhysicsWorld::SetSkipsRestingSteps(bool on) {
   Changed();  // the next step is a real one, and tells whether the world rests
 }
 
-// Static bodies never wake; the ground and collider-owned bodies are in the list too.
-bool PhysicsWorld::AnyBodyAwake() const {
-  for (const b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
-    if (body->IsAwake()) return true;
+// Whether no body is awake after the step, from the pull's count of our awake bodies: the other
+// bodies in the world are the ground and the colliders' own (static, or kinematic once moved),
+// all in movables_. Islands put to sleep after the pull need a look at every body.
+bool PhysicsWorld::Rests(int awakeBodies, bool slept) const {
+  if (slept) {
+    for (const b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
+      if (body->IsAwake()) return false;
+    }
+    return true;
   }
-  return false;
+  if (awakeBodies > 0) return false;
+  for (const Movable& m : movables_) {
+    if (m.collider->ownsBody_ && m.collider->body_->IsAwake()) return false;
+  }
+  return true;
 }
 
 // ---- entering and leaving ----------------------------------------------------------------------

@@ -119,7 +119,8 @@ class PhysicsWorld final : public SceneSystem {
   // Bodies in the Box2D world (statics included); for tests and tools.
   int bodyCount() const;
   // The Box2D world itself, for benchmarks that build the same scene on plain Box2D to compare;
-  // game code never reaches it.
+  // game code never reaches it. Only to read: a change made through it is not seen by a world
+  // at rest, which does not hand its steps to Box2D.
   b2World& box2dWorld() const { return *world_; }
 
   void OnPhysics() override;
@@ -172,7 +173,7 @@ class PhysicsWorld final : public SceneSystem {
 
   // Every call of ours that changes the Box2D world says so: the next step is handed to Box2D.
   void Changed() { changed_ = true; }
-  bool AnyBodyAwake() const;
+  bool Rests(int awakeBodies, bool slept) const;
 
   // The step and what follows it.
   void StepOnce();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "engine/physics/point_joint.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -35,6 +37,7 @@ class Twin {
     Solid("left", {-6, 3, 0}, {1, 8, 1});
     Solid("right", {6, 3, 0}, {1, 8, 1});
     Solid("ledge", {-3.5f, 2.5f, 0}, {3, 0.4f, 1}).SetLayer(kLedgeLayer);
+    Solid("pusher", {4.45f, 0.25f, 0}, {0.4f, 0.4f, 1});  // beside the pile's last piece
     GameObject& sensor = Solid("sensor", {3, 0.5f, 0}, {4, 1, 1});
     sensor.GetComponent<engine::BoxCollider>()->SetTrigger(true);
     sensor.AddComponent<EntryLog>().lines = &log;
@@ -99,6 +102,12 @@ class RestingStepTest : public ::testing::Test {
   bool Frame(const char* what, int frame) {
     skipping.scene.RunFrame(1.0f / 60.0f);
     stepping.scene.RunFrame(1.0f / 60.0f);
+    if (skipping.world.lastStepSkipped()) {  // the colliders' own bodies count too
+      const b2World& world = skipping.world.box2dWorld();
+      for (const b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) {
+        EXPECT_FALSE(b->IsAwake()) << what << ", frame " << frame << ": a step skipped with a body awake";
+      }
+    }
     EXPECT_EQ(skipping.log, stepping.log) << what << ", frame " << frame;
     EXPECT_TRUE(skipping.State() == stepping.State()) << what << ", frame " << frame << ": the bodies differ";
     return skipping.log == stepping.log && skipping.State() == stepping.State();
@@ -134,6 +143,10 @@ TEST_F(RestingStepTest, ARestingWorldSkipsItsStepsAndEveryChangeStepsItAgainAsBe
   EXPECT_EQ(stepping.world.skippedSteps(), 0u);
   EXPECT_TRUE(skipping.world.lastStepSkipped());
 
+  // Moved by less than a jump, a collider is driven there and stays awake a while after: the
+  // piece it now touches wakes in the step that follows, the sensor's new pieces enter it.
+  Both("a solid slid against a sleeping piece", [](Twin& t) { t.scene.Find("pusher")->transform().SetPosition({4.05f, 0.25f, 0}); });
+  Both("a sensor slid over sleeping pieces", [](Twin& t) { t.scene.Find("sensor")->transform().SetPosition({2.2f, 0.5f, 0}); });
   Both("a piece falling onto the pile", [](Twin& t) { t.Piece({-2.0f, 4.5f, 0}); });
   Both("a piece put in place beside the pile", [](Twin& t) { t.Piece({2.5f, 0.25f, 0}); });
   Both("a teleport", [](Twin& t) { t.body(3).Teleport({1.0f, 2.0f, 0}, engine::IdentityRotation()); });
