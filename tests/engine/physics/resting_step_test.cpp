@@ -4,7 +4,6 @@
 // trigger entries and sleep notices in the same order and have counted the same steps: through
 // falling asleep and every way a resting pile can be woken or changed.
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -191,9 +190,9 @@ TEST_F(RestingStepTest, ARestingWorldSkipsItsStepsAndEveryChangeStepsItAgainAsBe
   Both("a sensor removed", [](Twin& t) { t.scene.Destroy(*t.scene.Find("sensor2")); });
 }
 
-// A step is skipped only once Box2D's own step has put every body to sleep: a pile still awake,
-// or a body changed in a way that wakes nothing (a drag set), is stepped; the world goes back to
-// skipping one step later.
+// A step is skipped only while no body is awake and nothing changed: a body changed in a way that
+// wakes nothing (a drag set) is stepped once, and the world goes back to skipping after it; an
+// awake body is stepped until it sleeps.
 TEST_F(RestingStepTest, ARestingWorldSkipsOnlyWhileNothingIsAwakeOrChanged) {
   Settle("falling asleep");
   ASSERT_FALSE(HasFailure());
