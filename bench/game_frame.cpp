@@ -156,7 +156,7 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGr
     const auto start = std::chrono::steady_clock::now();
     side.Frame();
     figures.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    figures.stepMs.push_back(side.world().GetProfile().step);
+    figures.stepMs.push_back(side.StepMs());
     if (also != nullptr) {
       also->ms.push_back(figures.ms.back());
       also->stepMs.push_back(figures.stepMs.back());
@@ -194,6 +194,10 @@ class GameSide : public bench::PourStage {
     return w;
   }
   b2World& world() const { return scene().System<engine::PhysicsWorld>().box2dWorld(); }
+  // A step the world did not hand to Box2D (nothing awake, nothing changed) took Box2D no time.
+  double StepMs() const {
+    return scene().System<engine::PhysicsWorld>().lastStepSkipped() ? 0.0 : world().GetProfile().step;
+  }
   void BeforeFrame() {}
 };
 
@@ -290,6 +294,7 @@ class PlainSide final : public b2ContactListener {
   }
   int HandedOut() const { return static_cast<int>(pieces_.size()); }
   const b2World& world() const { return world_; }
+  double StepMs() const { return world_.GetProfile().step; }
 
   void BeginContact(b2Contact* contact) override {
     b2Fixture* a = contact->GetFixtureA();

@@ -87,6 +87,7 @@ Vec3 PhysicsWorld::gravity() const {
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
   world_->SetGravity(ToB2(gravity));
+  Changed();
   // Box2D leaves sleeping bodies asleep; under a new gravity they should move.
   for (std::vector<RigidBody*>* list : {&bodies_, &nestedBodies_}) {
     for (RigidBody* body : *list) {
@@ -149,17 +150,56 @@ void PhysicsWorld::StepOnce() {
   // bodies that are where their objects are.
   PushMovedObjects(true);
   BuildPending();
-  world_->Step(kFixedDeltaTime, velocityIterations_, positionIterations_);
+  // With every body asleep and nothing changed, Box2D's step touches nothing: no contact is
+  // updated (only those with an awake body are), none was flagged for filtering or is new since
+  // the last step found them, no island is solved and no force is held by a sleeping body.
+  const bool skip = skipsRestingSteps_ && resting_ && !changed_;
+  changed_ = false;
+  lastStepSkipped_ = skip;
+  if (skip) {
+    ++skippedSteps_;
+  } else {
+    world_->Step(kFixedDeltaTime, velocityIterations_, positionIterations_);
+  }
   ++stepCount_;
   StopDriven();
-  PullAwakeBodies();
-  if (sleepsQuietPiles_) {
-    quietSleep_->AfterStep(*world_, kFixedDeltaTime, [](b2Body& body) -> physics_detail::QuietClock* {
+  // After a skipped step the walks below find nothing to do, unless the pieces put to sleep
+  // after the last real step are still to be told, or what they were told woke something.
+  const int awake = !skip || untold_ ? PullAwakeBodies() : 0;
+  bool slept = false;
+  if (sleepsQuietPiles_ && (!skip || changed_)) {
+    slept = quietSleep_->AfterStep(*world_, kFixedDeltaTime, [](b2Body& body) -> physics_detail::QuietClock* {
       auto* rb = UserData<RigidBody>(body);
       return rb != nullptr ? &rb->quiet_ : nullptr;
     });
   }
+  if (!skip || untold_ || changed_) {
+    untold_ = slept;
+    resting_ = skipsRestingSteps_ && Rests(awake, slept);
+  }
   triggers_->Dispatch();
+}
+
+void PhysicsWorld::SetSkipsRestingSteps(bool on) {
+  skipsRestingSteps_ = on;
+  Changed();  // the next step is a real one, and tells whether the world rests
+}
+
+// Whether no body is awake after the step, from the pull's count of our awake bodies: the other
+// bodies in the world are the ground and the colliders' own (static, or kinematic once moved),
+// all in movables_. Islands put to sleep after the pull need a look at every body.
+bool PhysicsWorld::Rests(int awakeBodies, bool slept) const {
+  if (slept) {
+    for (const b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
+      if (body->IsAwake()) return false;
+    }
+    return true;
+  }
+  if (awakeBodies > 0) return false;
+  for (const Movable& m : movables_) {
+    if (m.collider->ownsBody_ && m.collider->body_->IsAwake()) return false;
+  }
+  return true;
 }
 
 // ---- entering and leaving ----------------------------------------------------------------------
@@ -213,6 +253,7 @@ void PhysicsWorld::RemoveJoint(PointJoint& joint) {
   if (joint.joint_ != nullptr) {
     world_->DestroyJoint(joint.joint_);  // no goodbye for joints destroyed on purpose
     joint.joint_ = nullptr;
+    Changed();
   }
 }
 
@@ -277,6 +318,7 @@ void PhysicsWorld::CreateBody(RigidBody& rb) {
   def.gravityScale = rb.useGravity_ ? 1.0f : 0.0f;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
   rb.body_ = world_->CreateBody(&def);
+  Changed();
   SetTilt(rb, Residual(q, angle));
   rb.z_ = p.z;
   rb.scale_ = Vec2(t.lossyScale());
@@ -324,6 +366,7 @@ void PhysicsWorld::DestroyBody(RigidBody& rb) {
   ForgetTilt(rb);
   ForgetDriven(*body);
   world_->DestroyBody(body);  // its joints say goodbye and queue themselves again
+  Changed();
   if (rb.asleep_) TellSleep(rb, false);  // what rested with it follows its object again
   if (rb.depth_ == 0) {
     RigidBody* last = bodies_.back();
@@ -365,6 +408,7 @@ RigidBody* PhysicsWorld::NearestBody(const GameObject& object) const {
 }
 
 void PhysicsWorld::AttachCollider(Collider& c) {
+  Changed();
   RigidBody* rb = NearestBody(c.gameObject());
   if (rb != nullptr) {
     c.body_ = rb->body_;
@@ -415,10 +459,12 @@ void PhysicsWorld::DetachCollider(Collider& c) {
 void PhysicsWorld::DestroyOwnBody(Collider& c) {
   ForgetDriven(*c.body_);
   world_->DestroyBody(c.body_);
+  Changed();
   c.body_ = nullptr;
 }
 
 void PhysicsWorld::DestroyFixtures(Collider& c) {
+  Changed();
   b2Fixture* f = c.body_->GetFixtureList();
   while (f != nullptr) {
     b2Fixture* next = f->GetNext();
@@ -446,6 +492,7 @@ bool PhysicsWorld::BuildFixtures(Collider& c) {
   def.filter.categoryBits = CategoryOf(c.layer_);
   def.filter.maskBits = layers_.Mask(c.layer_);
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  Changed();
   if (!c.CreateFixtures(*c.body_, def, frame)) {
     DestroyFixtures(c);  // whatever part of it was made
     return false;
@@ -480,6 +527,7 @@ bool PhysicsWorld::CreateJoint(PointJoint& joint) {
   def.collideConnected = joint.collideConnected_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&joint);
   joint.joint_ = world_->CreateJoint(&def);
+  Changed();
   return true;
 }
 
@@ -493,6 +541,7 @@ void JointListener::SayGoodbye(b2Joint* joint) {
 void PhysicsWorld::ApplyMass(RigidBody& rb) {
   b2Body* body = rb.body_;
   if (body == nullptr || body->GetType() != b2_dynamicBody) return;
+  Changed();
   body->ResetMassData();  // from the shapes' areas, at density 1
   b2MassData data;
   body->GetMassData(&data);
@@ -559,6 +608,7 @@ bool PhysicsWorld::Drive(b2Body& body, Vec2 position, float angle, Vec2 velocity
   body.SetLinearVelocity(ToB2(velocity) + (1.0f / kFixedDeltaTime) * offset);
   body.SetAngularVelocity(angularVelocity + turn / kFixedDeltaTime);
   body.SetAwake(true);
+  Changed();
   driven_.push_back({&body, velocity, angularVelocity});
   return true;
 }
@@ -568,6 +618,8 @@ void PhysicsWorld::ForgetDriven(const b2Body& body) {
 }
 
 void PhysicsWorld::StopDriven() {
+  if (driven_.empty()) return;
+  Changed();
   for (const DrivenBody& d : driven_) {
     d.body->SetLinearVelocity(ToB2(d.velocity));
     d.body->SetAngularVelocity(d.angularVelocity);
@@ -582,6 +634,7 @@ void PhysicsWorld::PushBody(RigidBody& rb) {
   float angle = ZAngle(q);
   rb.body_->SetTransform({p.x, p.y}, angle);
   rb.body_->SetAwake(true);
+  Changed();
   if (rb.asleep_) TellSleep(rb, false);
   rb.quiet_.time = 0.0f;
   SetTilt(rb, Residual(q, angle));
@@ -609,6 +662,7 @@ void PhysicsWorld::RefreshScale(RigidBody& rb) {
 }
 
 void PhysicsWorld::FollowObject(Collider& c) {
+  Changed();
   const Transform& t = c.transform();
   c.builtVersion_ = t.version();
   const ShapeFrame built = movables_[static_cast<size_t>(c.movableIndex_)].frame;  // a copy: the list may change
@@ -654,6 +708,7 @@ void PhysicsWorld::MakeMovable(Collider& c) {
     }
   }
   body.SetType(b2_kinematicBody);
+  Changed();
 }
 
 // New shapes on the same body, in place: the collider keeps its slot in the lists.
@@ -669,6 +724,7 @@ void PhysicsWorld::ReplaceFixtures(Collider& c) {
 // Box2D does not wake bodies next to a static body that is moved by hand: wake those it touched
 // and those it now overlaps, so that they fall off it or get pushed.
 void PhysicsWorld::WakeAround(b2Body& body) {
+  Changed();
   for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) e->other->SetAwake(true);
   const b2Transform& xf = body.GetTransform();
   for (b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
@@ -681,22 +737,24 @@ void PhysicsWorld::WakeAround(b2Body& body) {
   }
 }
 
-void PhysicsWorld::PullAwakeBodies() {
-  for (RigidBody* rb : bodies_) PullBody(*rb);
-  for (RigidBody* rb : nestedBodies_) PullBody(*rb);  // parents first: a parent's write moves its children
+int PhysicsWorld::PullAwakeBodies() {
+  int awake = 0;
+  for (RigidBody* rb : bodies_) awake += PullBody(*rb) ? 1 : 0;
+  for (RigidBody* rb : nestedBodies_) awake += PullBody(*rb) ? 1 : 0;  // parents first: a parent's write moves its children
+  return awake;
 }
 
-void PhysicsWorld::PullBody(RigidBody& rb) {
+bool PhysicsWorld::PullBody(RigidBody& rb) {
   b2Body* body = rb.body_;
   if (!body->IsAwake()) {  // a sleeping body has not moved
     if (!rb.asleep_) TellSleep(rb, true);
-    return;
+    return false;
   }
   if (rb.asleep_) TellSleep(rb, false);
   if (rb.maxSpeed_ > 0.0f) {
     b2Vec2 v = body->GetLinearVelocity();
     float speedSquared = v.LengthSquared();
-    if (speedSquared > rb.maxSpeed_ * rb.maxSpeed_) body->SetLinearVelocity((rb.maxSpeed_ / std::sqrt(speedSquared)) * v);
+    if (speedSquared > rb.maxSpeed_ * rb.maxSpeed_) body->SetLinearVelocity((rb.maxSpeed_ / std::sqrt(speedSquared)) * v);  // awake already
   }
   const b2Transform& xf = body->GetTransform();
   const b2Vec2& p = xf.p;
@@ -710,6 +768,7 @@ void PhysicsWorld::PullBody(RigidBody& rb) {
     t.SetPosition({p.x, p.y, rb.z_});
   }
   rb.syncedVersion_ = t.version();
+  return true;
 }
 
 void PhysicsWorld::SetTilt(RigidBody& rb, const Quat& tilt) {
@@ -754,6 +813,7 @@ uint16_t PhysicsWorld::CategoryOf(int layer) {
 }
 
 void PhysicsWorld::RefilterAll() {
+  Changed();
   for (b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
     for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
       const Collider* c = UserData<Collider>(*f);

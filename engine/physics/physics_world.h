@@ -74,6 +74,19 @@ class PhysicsWorld final : public SceneSystem {
   void SetMaxStepsPerFrame(int steps);
   uint64_t stepCount() const { return stepCount_; }
 
+  // Once a step ends with every body asleep, the steps that follow are not handed to Box2D until
+  // something changes the world (a body, collider or joint made or removed, a body moved, pushed,
+  // woken or changed, the layers refiltered): such a step would walk every body and contact and
+  // move nothing. What follows a step (sleep notices, quiet clocks, trigger entries, the step
+  // count) goes on as after a real one. On by default; off hands every step to Box2D (for tests
+  // that compare the two).
+  bool skipsRestingSteps() const { return skipsRestingSteps_; }
+  void SetSkipsRestingSteps(bool on);
+  // Steps not handed to Box2D so far, and whether the last step was one of them (Box2D's profile
+  // then still shows the step before).
+  uint64_t skippedSteps() const { return skippedSteps_; }
+  bool lastStepSkipped() const { return lastStepSkipped_; }
+
   // Piles whose pieces have all been still (under 0.05 units/s; 0.2 in a pile of thousands) for
   // half a second are put to sleep after the step (see quiet_sleep.h and QuietLimits); on by
   // default. Off leaves sleeping to Box2D alone, for benchmarks that measure what it buys.
@@ -107,7 +120,8 @@ class PhysicsWorld final : public SceneSystem {
   // Bodies in the Box2D world (statics included); for tests and tools.
   int bodyCount() const;
   // The Box2D world itself, for benchmarks that build the same scene on plain Box2D to compare;
-  // game code never reaches it.
+  // game code never reaches it. Only to read: a change made through it is not seen by a world
+  // at rest, which does not hand its steps to Box2D.
   b2World& box2dWorld() const { return *world_; }
 
   void OnPhysics() override;
@@ -158,10 +172,14 @@ class PhysicsWorld final : public SceneSystem {
   void MakeMovable(Collider& collider);
   void WakeAround(b2Body& body);
 
+  // Every call of ours that changes the Box2D world says so: the next step is handed to Box2D.
+  void Changed() { changed_ = true; }
+  bool Rests(int awakeBodies, bool slept) const;
+
   // The step and what follows it.
   void StepOnce();
-  void PullAwakeBodies();
-  void PullBody(RigidBody& body);
+  int PullAwakeBodies();  // the number of awake bodies
+  bool PullBody(RigidBody& body);  // false: asleep
   // Tells the components of the body's object that it fell asleep or woke (OnBodySleep).
   void TellSleep(RigidBody& body, bool asleep);
 
@@ -184,6 +202,12 @@ class PhysicsWorld final : public SceneSystem {
   double accumulator_ = 0.0;
   int maxStepsPerFrame_ = 8;
   uint64_t stepCount_ = 0;
+  uint64_t skippedSteps_ = 0;
+  bool skipsRestingSteps_ = true;
+  bool lastStepSkipped_ = false;
+  bool resting_ = false;  // the last step Box2D ran ended with no body awake
+  bool changed_ = true;   // the world changed since that step began
+  bool untold_ = false;   // bodies put to sleep after the last step wait to be told
   uint32_t reportedLayers_ = 0;  // layers already reported as over the category limit
   std::unique_ptr<physics_detail::QuietSleep> quietSleep_;
   bool sleepsQuietPiles_ = true;

@@ -13,7 +13,7 @@ bool Binds(b2Contact& contact) {
 
 }  // namespace
 
-void QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
+bool QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
   const float speed2 = limits_.speed * limits_.speed, turn2 = limits_.turn * limits_.turn;
   const float bigSpeed2 = limits_.bigPileSpeed * limits_.bigPileSpeed, bigTurn2 = limits_.bigPileTurn * limits_.bigPileTurn;
   bool anyReady = false;
@@ -27,7 +27,8 @@ void QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
     clock->bigPileTime = v2 < bigSpeed2 && w2 < bigTurn2 ? clock->bigPileTime + dt : 0.0f;
     anyReady = anyReady || ReadyTime(*clock) >= limits_.time;
   }
-  if (!anyReady) return;
+  if (!anyReady) return false;
+  bool slept = false;
   ++pass_;
   for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (body->GetType() != b2_dynamicBody || !body->IsAwake()) continue;
@@ -46,7 +47,9 @@ void QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
       clockOf(*b)->time = 0.0f;
       clockOf(*b)->bigPileTime = 0.0f;
     }
+    slept = true;
   }
+  return slept;
 }
 
 // The longer of the body's quiet times that could put its island to sleep.

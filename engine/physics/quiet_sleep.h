@@ -29,8 +29,8 @@ class QuietSleep {
   // The clock of a dynamic body, or null for a body the sleeper leaves alone.
   using ClockOf = QuietClock* (*)(b2Body& body);
 
-  // After each step of `dt` seconds.
-  void AfterStep(b2World& world, float dt, ClockOf clockOf);
+  // After each step of `dt` seconds; true when it put an island to sleep.
+  bool AfterStep(b2World& world, float dt, ClockOf clockOf);
   // Room for islands of up to `bodies` bodies, taken ahead.
   void Reserve(size_t bodies) {
     stack_.reserve(bodies);

@@ -19,6 +19,12 @@ void RigidBody::OnDisable() {
 // Only while in the simulation: the world cuts body_ when it goes.
 PhysicsWorld& RigidBody::world() const { return *scene().FindSystem<PhysicsWorld>(); }
 
+// The body, for a call that changes it: the world's next step is a real one.
+b2Body& RigidBody::Change() const {
+  world().Changed();
+  return *body_;
+}
+
 void RigidBody::SaveMotion() {
   if (body_ == nullptr) return;
   b2Vec2 v = body_->GetLinearVelocity();
@@ -39,32 +45,32 @@ void RigidBody::SetKinematic(bool kinematic) {
   if (isKinematic_ == kinematic) return;
   isKinematic_ = kinematic;
   if (body_ == nullptr) return;
-  body_->SetType(kinematic ? b2_kinematicBody : b2_dynamicBody);  // keeps velocity, wakes it
+  Change().SetType(kinematic ? b2_kinematicBody : b2_dynamicBody);  // keeps velocity, wakes it
   world().ApplyMass(*this);
   if (asleep_) world().NoteAwake(*this);
 }
 
 void RigidBody::SetDrag(float drag) {
   drag_ = drag;
-  if (body_ != nullptr) body_->SetLinearDamping(drag);
+  if (body_ != nullptr) Change().SetLinearDamping(drag);
 }
 
 void RigidBody::SetAngularDrag(float drag) {
   angularDrag_ = drag;
-  if (body_ != nullptr) body_->SetAngularDamping(drag);
+  if (body_ != nullptr) Change().SetAngularDamping(drag);
 }
 
 void RigidBody::SetFixedRotation(bool fixed) {
   fixedRotation_ = fixed;
   if (body_ == nullptr) return;
-  body_->SetFixedRotation(fixed);  // recomputes the mass from the shapes
+  Change().SetFixedRotation(fixed);  // recomputes the mass from the shapes
   world().ApplyMass(*this);
 }
 
 void RigidBody::SetUseGravity(bool use) {
   useGravity_ = use;
   if (body_ == nullptr) return;
-  body_->SetGravityScale(use ? 1.0f : 0.0f);
+  Change().SetGravityScale(use ? 1.0f : 0.0f);
   body_->SetAwake(true);
   if (asleep_) world().NoteAwake(*this);
 }
@@ -80,7 +86,7 @@ Vec3 RigidBody::velocity() const {
 void RigidBody::SetVelocity(const Vec3& velocity) {
   velocity_ = {velocity.x, velocity.y, 0.0f};
   if (body_ == nullptr) return;
-  body_->SetLinearVelocity(physics_detail::ToB2(velocity));  // wakes it unless zero
+  Change().SetLinearVelocity(physics_detail::ToB2(velocity));  // wakes it unless zero
   if (asleep_) world().NoteAwake(*this);
 }
 
@@ -89,7 +95,7 @@ float RigidBody::angularVelocity() const { return body_ != nullptr ? body_->GetA
 void RigidBody::SetAngularVelocity(float radiansPerSecond) {
   angularVelocity_ = radiansPerSecond;
   if (body_ == nullptr) return;
-  body_->SetAngularVelocity(radiansPerSecond);
+  Change().SetAngularVelocity(radiansPerSecond);
   if (asleep_) world().NoteAwake(*this);
 }
 
@@ -103,7 +109,7 @@ bool RigidBody::IsSleeping() const { return body_ != nullptr && !body_->IsAwake(
 void RigidBody::WakeUp() {
   quiet_.time = 0.0f;  // awake for at least the quiet time again
   if (body_ == nullptr) return;
-  body_->SetAwake(true);
+  Change().SetAwake(true);
   if (asleep_) world().NoteAwake(*this);
 }
 

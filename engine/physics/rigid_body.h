@@ -66,6 +66,7 @@ class RigidBody final : public Component {
 
   void SaveMotion();
   PhysicsWorld& world() const;
+  b2Body& Change() const;
 
   // Ordered to pack: the flags fill the bytes after Component's.
   bool isKinematic_ = false;
