@@ -64,7 +64,7 @@ void* GameObject::TakeRoom(size_t size, size_t align) {
 }
 
 void GameObject::DeleteComponent(Component* component) {
-  const Object::InBlock inBlock(this, blockSize_);
+  const Object::BlockScope scope(this, blockSize_);
   delete component;
 }
 
@@ -155,7 +155,7 @@ void GameObject::RemoveComponent(Component& component) {
   for (uint32_t i = 0; i < componentCount_; ++i) {
     if (components_[i] == &component) {
       scene_->DestroyComponent(component);
-      // Taken from the list only once the scene holds it, so that it is never owned by neither.
+      // Taken from the list only once the scene holds it, so that it always has an owner.
       scene_->removedComponents_.push_back(&component);
       std::memmove(components_ + i, components_ + i + 1, (componentCount_ - i - 1) * sizeof(Component*));
       --componentCount_;

@@ -18,7 +18,7 @@ SlotTable& Table() {
   return table;
 }
 
-// The block whose objects are being ended in place (InBlock), empty when none is.
+// The block whose objects are being ended in place (BlockScope), empty when none is.
 const char* g_blockBegin = nullptr;
 const char* g_blockEnd = nullptr;
 
@@ -84,12 +84,12 @@ void Object::operator delete(void* p, std::size_t size, std::align_val_t align) 
   ::operator delete(p, align);
 }
 
-Object::InBlock::InBlock(const void* block, size_t size) : begin_(g_blockBegin), end_(g_blockEnd) {
+Object::BlockScope::BlockScope(const void* block, size_t size) : begin_(g_blockBegin), end_(g_blockEnd) {
   g_blockBegin = static_cast<const char*>(block);
   g_blockEnd = g_blockBegin + size;
 }
 
-Object::InBlock::~InBlock() {
+Object::BlockScope::~BlockScope() {
   g_blockBegin = begin_;
   g_blockEnd = end_;
 }

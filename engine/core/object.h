@@ -40,7 +40,7 @@ class Object {
 
   // Every object is deleted the same way, `delete object`, whether it has a heap block of its
   // own or was placed in a block that holds several (a clone: its GameObject and components).
-  // While an InBlock scope for such a block is open, deleting an object placed in it only ends
+  // While a BlockScope for such a block is open, deleting an object placed in it only ends
   // it: its room is poisoned for the address sanitizer (a later use of it is reported) and the
   // block goes with its owner.
   static void* operator new(std::size_t size);
@@ -48,12 +48,12 @@ class Object {
   static void operator delete(void* p, std::size_t size) noexcept;
   static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
-  class InBlock {
+  class BlockScope {
    public:
-    InBlock(const void* block, size_t size);
-    ~InBlock();
-    InBlock(const InBlock&) = delete;
-    InBlock& operator=(const InBlock&) = delete;
+    BlockScope(const void* block, size_t size);
+    ~BlockScope();
+    BlockScope(const BlockScope&) = delete;
+    BlockScope& operator=(const BlockScope&) = delete;
 
    private:
     const char* begin_;
