@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/core/poison.h"
@@ -32,7 +33,7 @@ GameObject::GameObject(Scene& scene, std::string_view name) : scene_(&scene), na
 
 GameObject::GameObject(Scene& scene, std::string_view name, const ObjectBlock& block) : GameObject(scene, name) {
   components_ = ListInBlock();
-  componentCapacity_ = static_cast<uint32_t>(block.components());
+  componentCapacity_ = static_cast<uint16_t>(std::min(block.components(), kMaxComponents));
   blockSize_ = static_cast<uint32_t>(block.size());
   blockUsed_ = static_cast<uint32_t>(sizeof(GameObject) + block.components() * sizeof(Component*));
 }
@@ -50,7 +51,7 @@ std::unique_ptr<GameObject> GameObject::MakeInBlock(Scene& scene, std::string_vi
 
 // Every component's destructor runs before the block goes (with this object's own memory).
 GameObject::~GameObject() {
-  for (uint32_t i = 0; i < componentCount_; ++i) DeleteComponent(components_[i]);
+  for (size_t i = 0; i < componentCount_; ++i) DeleteComponent(components_[i]);
   if (!ListIsInBlock()) delete[] components_;
   if (blockSize_ != 0) UnpoisonRoom(ListInBlock(), blockSize_ - sizeof(GameObject));
 }
@@ -73,11 +74,12 @@ void GameObject::GrowList(size_t capacity) {
   if (componentCount_ != 0) std::memcpy(grown, components_, componentCount_ * sizeof(Component*));
   if (!ListIsInBlock()) delete[] components_;
   components_ = grown;
-  componentCapacity_ = static_cast<uint32_t>(capacity);
+  componentCapacity_ = static_cast<uint16_t>(capacity);
 }
 
 void GameObject::ReserveComponents(size_t count) {
-  if (componentCount_ + count > componentCapacity_) GrowList(componentCount_ + count);
+  const size_t wanted = std::min(componentCount_ + count, kMaxComponents);
+  if (wanted > componentCapacity_) GrowList(wanted);
 }
 
 void GameObject::SetLayer(int layer) { layer_ = static_cast<uint8_t>(layer < 0 ? 0 : (layer > 31 ? 31 : layer)); }
@@ -131,7 +133,10 @@ void GameObject::Attach(Component& c) {
   c.gameObject_ = this;
   if (componentCount_ == componentCapacity_) {
     try {
-      GrowList(std::max<size_t>(4, 2 * static_cast<size_t>(componentCapacity_)));
+      if (componentCapacity_ == kMaxComponents) {
+        throw std::length_error(path() + " cannot hold more than " + std::to_string(kMaxComponents) + " components");
+      }
+      GrowList(std::min(kMaxComponents, std::max<size_t>(4, 2 * static_cast<size_t>(componentCapacity_))));
     } catch (...) {
       DeleteComponent(&c);
       throw;
@@ -152,7 +157,7 @@ void GameObject::Attach(Component& c) {
 }
 
 void GameObject::RemoveComponent(Component& component) {
-  for (uint32_t i = 0; i < componentCount_; ++i) {
+  for (size_t i = 0; i < componentCount_; ++i) {
     if (components_[i] == &component) {
       scene_->DestroyComponent(component);
       // Taken from the list only once the scene holds it, so that it always has an owner.

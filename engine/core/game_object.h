@@ -102,6 +102,8 @@ class GameObject final : public Object {
   }
 
   std::span<Component* const> components() const { return {components_, componentCount_}; }
+  // At most this many components on one object (adding one more throws std::length_error).
+  static constexpr size_t kMaxComponents = UINT16_MAX;
   // Room for `count` more components, for a builder that knows how many are coming: one block
   // of the right size instead of a growing one.
   void ReserveComponents(size_t count);
@@ -146,11 +148,12 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
+  // In the bytes before the Transform's.
+  uint16_t componentCount_ = 0;
+  uint16_t componentCapacity_ = 0;
   Transform transform_;
   // The components, owned: in the block's room while they fit there, else on the heap.
   Component** components_ = nullptr;
-  uint32_t componentCount_ = 0;
-  uint32_t componentCapacity_ = 0;
   // The block this object heads (0 bytes: none) and the room of it taken so far.
   uint32_t blockSize_ = 0;
   uint32_t blockUsed_ = 0;
