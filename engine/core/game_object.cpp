@@ -39,6 +39,7 @@ GameObject::GameObject(Scene& scene, std::string_view name, const ObjectBlock& b
 }
 
 std::unique_ptr<GameObject> GameObject::MakeInBlock(Scene& scene, std::string_view name, const ObjectBlock& block) {
+  if (block.size() > UINT32_MAX) return std::make_unique<GameObject>(scene, name);  // its components get their own
   void* memory = ::operator new(block.size());
   try {
     // Freed by `delete` like any object: the block starts with it (see Object's operator delete).
@@ -65,7 +66,7 @@ void* GameObject::TakeRoom(size_t size, size_t align) {
 }
 
 void GameObject::DeleteComponent(Component* component) {
-  const Object::BlockScope scope(this, blockSize_);
+  const BlockScope scope(this, blockSize_);
   delete component;
 }
 

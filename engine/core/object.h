@@ -48,6 +48,7 @@ class Object {
   static void operator delete(void* p, std::size_t size) noexcept;
   static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
+ protected:
   class BlockScope {
    public:
     BlockScope(const void* block, size_t size);

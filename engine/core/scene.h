@@ -19,6 +19,9 @@
 //   destroys the new object at once, SetParent to or from it is refused, both with an error.
 // - A component added to a destroyed object is never registered or woken; it is freed with
 //   the object.
+// - A prefab's clone is one heap block: the object and the components its file names. A
+//   component destroyed alone is ended at the frame's end and its room kept (poisoned for the
+//   address sanitizer) until the object's block goes.
 // - Code holding a raw pointer or reference to an object may use it until the end of the frame
 //   it was destroyed in, no longer: keep a Ref<T> across frames.
 
