@@ -1,5 +1,6 @@
 #include "engine/assets/instantiate.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -72,13 +73,14 @@ class Builder {
       GameObject& object = Build(inner.root(), &t, parent, inner, Scope{}, isRoot);
       // The instance node's own components and children belong to the outer file.
       AddComponents(object, t, file, scope);
+      if (over == nullptr) object.CloseBlock();
       for (const ObjectTemplate& child : t.children) Build(child, nullptr, &object.transform(), file, scope, false);
       return object;
     }
     auto pick = [&t, over](bool ObjectTemplate::*has, auto ObjectTemplate::*value) -> const auto& {
       return over != nullptr && over->*has ? over->*value : t.*value;
     };
-    GameObject& object = scene_.CreateGameObject(pick(&ObjectTemplate::hasName, &ObjectTemplate::name), parent);
+    GameObject& object = scene_.CreateGameObject(pick(&ObjectTemplate::hasName, &ObjectTemplate::name), parent, BlockFor(t, over));
     if (isRoot) roots_.push_back(&object);  // from here on a failure takes it down again
     if (scope.root == nullptr && !scope.sceneRoots) scope.root = &object;
 
@@ -92,8 +94,33 @@ class Builder {
     transform.SetLocalScale(pick(&ObjectTemplate::hasScale, &ObjectTemplate::scale));
 
     AddComponents(object, t, file, scope);
+    if (over == nullptr) object.CloseBlock();  // else the instance node's components follow
     for (const ObjectTemplate& child : t.children) Build(child, nullptr, &transform, file, scope, false);
     return object;
+  }
+
+  // One block for the object and the components it will get: those of `t`, and those an
+  // instance node `over` adds (its changes to components `t` has take no room).
+  static ObjectBlock BlockFor(const ObjectTemplate& t, const ObjectTemplate* over) {
+    const auto adds = [&t](const ComponentTemplate& c) {
+      if (c.type == nullptr) return false;
+      if (!c.overridesNested) return true;
+      return std::none_of(t.components.begin(), t.components.end(), [&c](const ComponentTemplate& own) { return own.type == c.type; });
+    };
+    const auto each = [&](auto&& fn) {
+      for (const ComponentTemplate& c : t.components) {
+        if (c.type != nullptr) fn(*c.type);
+      }
+      if (over == nullptr) return;
+      for (const ComponentTemplate& c : over->components) {
+        if (adds(c)) fn(*c.type);
+      }
+    };
+    size_t count = 0;
+    each([&count](const TypeInfo&) { ++count; });
+    ObjectBlock block(count);
+    each([&block](const TypeInfo& type) { block.Add(type.size(), type.align()); });
+    return block;
   }
 
   void AddComponents(GameObject& object, const ObjectTemplate& t, const Prefab& file, Scope scope) {
@@ -103,9 +130,9 @@ class Builder {
       void* typed = nullptr;
       Component* component = nullptr;
       if (c.overridesNested) {
-        for (const auto& existing : object.components()) {
+        for (Component* existing : object.components()) {
           if ((typed = c.type->Cast(*existing)) != nullptr) {
-            component = existing.get();
+            component = existing;
             break;
           }
         }

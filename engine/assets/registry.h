@@ -62,6 +62,10 @@ class TypeInfo {
 
   // Adds a default-constructed component of this type (components only).
   ComponentInstance AddTo(GameObject& object) const { return add_(object); }
+  // The size and alignment of a component of this type (components only): its room in a clone's
+  // block.
+  size_t size() const { return size_; }
+  size_t align() const { return align_; }
   // The component as this type when it is exactly of this type, else nullptr (components only).
   void* Cast(Component& component) const { return typeid(component) == type_ ? cast_(component) : nullptr; }
 
@@ -73,9 +77,11 @@ class TypeInfo {
 
   // Used by TypeBuilder.
   void AddField(std::string_view name, std::function<void(const Json&, void*, LoadContext&)> read);
-  void SetFactory(ComponentInstance (*add)(GameObject&), void* (*cast)(Component&)) {
+  void SetFactory(ComponentInstance (*add)(GameObject&), void* (*cast)(Component&), size_t size, size_t align) {
     add_ = add;
     cast_ = cast;
+    size_ = size;
+    align_ = align;
   }
 
  private:
@@ -84,6 +90,8 @@ class TypeInfo {
   std::vector<FieldInfo> fields_;
   ComponentInstance (*add_)(GameObject&) = nullptr;
   void* (*cast_)(Component&) = nullptr;
+  size_t size_ = 0;
+  size_t align_ = 0;
 };
 
 // What a registration body fills in: `type.Field("name", &T::member)...`.
@@ -171,7 +179,7 @@ class TypeRegistry {
           T& added = object.AddComponent<T>();
           return {added, &added};
         },
-        [](Component& component) -> void* { return static_cast<T*>(&component); });
+        [](Component& component) -> void* { return static_cast<T*>(&component); }, sizeof(T), alignof(T));
     TypeBuilder<T> builder(info);
     describe(builder);
     return true;

@@ -1,6 +1,11 @@
 #include "engine/core/game_object.h"
 
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
 #include "engine/core/log.h"
+#include "engine/core/poison.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -10,11 +15,73 @@ const SharedText& Untagged() {
   static const SharedText untagged("Untagged");
   return untagged;
 }
+
+size_t RoundUp(size_t offset, size_t align) { return (offset + align - 1) / align * align; }
+
 }  // namespace
+
+static_assert(alignof(GameObject) <= ObjectBlock::kAlign && alignof(Component*) <= ObjectBlock::kAlign);
+
+ObjectBlock::ObjectBlock(size_t components) :
+    components_(components), size_(sizeof(GameObject) + components * sizeof(Component*)) {}
+
+void ObjectBlock::Add(size_t size, size_t align) {
+  if (align <= kAlign) size_ = RoundUp(size_, align) + size;
+}
 
 GameObject::GameObject(Scene& scene, std::string_view name) : scene_(&scene), name_(name), tag_(Untagged()), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::GameObject(Scene& scene, std::string_view name, const ObjectBlock& block) : GameObject(scene, name) {
+  components_ = ListInBlock();
+  componentCapacity_ = static_cast<uint16_t>(std::min(block.components(), kMaxComponents));
+  blockSize_ = static_cast<uint32_t>(block.size());
+  blockUsed_ = static_cast<uint32_t>(sizeof(GameObject) + block.components() * sizeof(Component*));
+}
+
+std::unique_ptr<GameObject> GameObject::MakeInBlock(Scene& scene, std::string_view name, const ObjectBlock& block) {
+  if (block.size() > UINT32_MAX) return std::make_unique<GameObject>(scene, name);  // its components get their own
+  void* memory = ::operator new(block.size());
+  try {
+    // Freed by `delete` like any object: the block starts with it (see Object's operator delete).
+    return std::unique_ptr<GameObject>(::new (memory) GameObject(scene, name, block));
+  } catch (...) {
+    ::operator delete(memory);
+    throw;
+  }
+}
+
+// Every component's destructor runs before the block goes (with this object's own memory).
+GameObject::~GameObject() {
+  for (size_t i = 0; i < componentCount_; ++i) DeleteComponent(components_[i]);
+  if (!ListIsInBlock()) delete[] components_;
+  if (blockSize_ != 0) UnpoisonRoom(ListInBlock(), blockSize_ - sizeof(GameObject));
+}
+
+void* GameObject::TakeRoom(size_t size, size_t align) {
+  if (align > ObjectBlock::kAlign) return nullptr;
+  const size_t at = RoundUp(blockUsed_, align);
+  if (at + size > blockSize_) return nullptr;
+  blockUsed_ = static_cast<uint32_t>(at + size);
+  return reinterpret_cast<char*>(this) + at;
+}
+
+void GameObject::DeleteComponent(Component* component) {
+  const BlockScope scope(this, blockSize_);
+  delete component;
+}
+
+void GameObject::GrowList(size_t capacity) {
+  auto* grown = new Component*[capacity];
+  if (componentCount_ != 0) std::memcpy(grown, components_, componentCount_ * sizeof(Component*));
+  if (!ListIsInBlock()) delete[] components_;
+  components_ = grown;
+  componentCapacity_ = static_cast<uint16_t>(capacity);
+}
+
+void GameObject::ReserveComponents(size_t count) {
+  const size_t wanted = std::min(componentCount_ + count, kMaxComponents);
+  if (wanted > componentCapacity_) GrowList(wanted);
+}
 
 void GameObject::SetLayer(int layer) { layer_ = static_cast<uint8_t>(layer < 0 ? 0 : (layer > 31 ? 31 : layer)); }
 
@@ -30,7 +97,7 @@ void GameObject::RefreshActive(bool parentActive) {
   if (now == activeInHierarchy_ || destroyed_) return;
   activeInHierarchy_ = now;
   // By index: a hook may add components to this object.
-  for (size_t i = 0; i < components_.size(); ++i) {
+  for (size_t i = 0; i < componentCount_; ++i) {
     Component& c = *components_[i];
     if (now) {
       scene_->Activate(c);
@@ -63,18 +130,27 @@ std::string GameObject::path() const {
   return result;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
-  Component& c = *component;
+void GameObject::Attach(Component& c) {
   c.gameObject_ = this;
+  if (componentCount_ == componentCapacity_) {
+    try {
+      if (componentCapacity_ == kMaxComponents) {
+        throw std::length_error(path() + " cannot hold more than " + std::to_string(kMaxComponents) + " components");
+      }
+      GrowList(std::min(kMaxComponents, std::max<size_t>(4, 2 * static_cast<size_t>(componentCapacity_))));
+    } catch (...) {
+      DeleteComponent(&c);
+      throw;
+    }
+  }
+  components_[componentCount_++] = &c;
   if (destroyed_) {
     // Kept only so that it is freed with its object: never registered, never woken.
     log::Error("Cannot add {} to {}: the object is destroyed", c.TypeName(), path());
     c.destroyed_ = true;
     c.MarkDestroyed();
-    components_.push_back(std::move(component));
     return;
   }
-  components_.push_back(std::move(component));
   scene_->Register(c);
   if (activeInHierarchy_ && !destroyed_) {
     scene_->Activate(c);
@@ -82,11 +158,13 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::RemoveComponent(Component& component) {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    if (components_[i].get() == &component) {
+  for (size_t i = 0; i < componentCount_; ++i) {
+    if (components_[i] == &component) {
       scene_->DestroyComponent(component);
-      scene_->removedComponents_.push_back(std::move(components_[i]));
-      components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(i));
+      // Taken from the list only once the scene holds it, so that it always has an owner.
+      scene_->removedComponents_.push_back(&component);
+      std::memmove(components_ + i, components_ + i + 1, (componentCount_ - i - 1) * sizeof(Component*));
+      --componentCount_;
       return;
     }
   }

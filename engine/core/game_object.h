@@ -2,7 +2,11 @@
 // A scene object: name, tag, physics layer, active flag, a Transform and its components.
 // Created and destroyed through its Scene.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +19,26 @@
 namespace engine {
 
 class Scene;
+
+// The one heap block a builder takes for an object and the components it knows are coming (a
+// clone of a prefab): the object with its Transform, the entries of its component list, and each
+// component in the order they are added. A type aligned beyond what the allocator gives has no
+// room here and gets its own block.
+class ObjectBlock {
+ public:
+  static constexpr size_t kAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+  explicit ObjectBlock(size_t components);
+  // Room for the next component, of `size` bytes aligned to `align`.
+  void Add(size_t size, size_t align);
+
+  size_t components() const { return components_; }
+  size_t size() const { return size_; }
+
+ private:
+  size_t components_;
+  size_t size_;
+};
 
 class GameObject final : public Object {
  public:
@@ -39,18 +63,20 @@ class GameObject final : public Object {
   // Path from the root, "Course/Bottle".
   std::string path() const;
 
+  // In the object's block when it was made in one and the room taken ahead for this component
+  // is still free; else in a block of its own.
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
-    auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    T& ref = *component;
-    Attach(std::move(component));
-    return ref;
+    void* room = TakeRoom(sizeof(T), alignof(T));
+    T* component = room != nullptr ? ::new (room) T(std::forward<Args>(args)...) : new T(std::forward<Args>(args)...);
+    Attach(*component);
+    return *component;
   }
 
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_) {
-      if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+    for (Component* c : components()) {
+      if (auto* typed = dynamic_cast<T*>(c)) return typed;
     }
     return nullptr;
   }
@@ -58,8 +84,8 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
-    for (const auto& c : components_) {
-      if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+    for (Component* c : components()) {
+      if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
     }
     return found;
   }
@@ -75,18 +101,42 @@ class GameObject final : public Object {
     return nullptr;
   }
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  std::span<Component* const> components() const { return {components_, componentCount_}; }
+  // At most this many components on one object (adding one more throws std::length_error).
+  static constexpr size_t kMaxComponents = UINT16_MAX;
   // Room for `count` more components, for a builder that knows how many are coming: one block
   // of the right size instead of a growing one.
-  void ReserveComponents(size_t count) { components_.reserve(components_.size() + count); }
+  void ReserveComponents(size_t count);
 
-  // Destroys the component alone (OnDisable, OnDestroy now; memory at the end of the frame).
+  // Destroys the component alone (OnDisable, OnDestroy now; memory at the end of the frame, its
+  // room in the object's block only with the object).
   void RemoveComponent(Component& component);
+
+  // Ends the room taken ahead in the object's block: components added from now on get blocks of
+  // their own. A builder calls it once the object's components are in.
+  void CloseBlock() { blockUsed_ = blockSize_; }
+  // Bytes of the object's block (0 when the object has a heap block of its own).
+  size_t blockSize() const { return blockSize_; }
+  // True when `p` lies in the object's block.
+  bool InBlock(const void* p) const {
+    const char* at = static_cast<const char*>(p);
+    const char* begin = reinterpret_cast<const char*>(this);
+    return at >= begin && at < begin + blockSize_;
+  }
 
  private:
   friend class Scene;
   friend class Transform;
-  void Attach(std::unique_ptr<Component> component);
+  GameObject(Scene& scene, std::string_view name, const ObjectBlock& block);
+  // The object alone in `block.size()` bytes, with room for what `block` lists.
+  static std::unique_ptr<GameObject> MakeInBlock(Scene& scene, std::string_view name, const ObjectBlock& block);
+  void* TakeRoom(size_t size, size_t align);
+  void Attach(Component& component);
+  // Ends and frees a component of this object (in place when it is in the block).
+  void DeleteComponent(Component* component);
+  Component** ListInBlock() { return reinterpret_cast<Component**>(reinterpret_cast<char*>(this) + sizeof(GameObject)); }
+  bool ListIsInBlock() { return blockSize_ != 0 && components_ == ListInBlock(); }
+  void GrowList(size_t capacity);
   void RefreshActive(bool parentActive);
 
   // Packed like Component's: every piece is one of these.
@@ -98,8 +148,15 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
+  // In the bytes before the Transform's.
+  uint16_t componentCount_ = 0;
+  uint16_t componentCapacity_ = 0;
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  // The components, owned: in the block's room while they fit there, else on the heap.
+  Component** components_ = nullptr;
+  // The block this object heads (0 bytes: none) and the room of it taken so far.
+  uint32_t blockSize_ = 0;
+  uint32_t blockUsed_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/object.h"
 
+#include "engine/core/poison.h"
+
 namespace engine {
 namespace {
 
@@ -14,6 +16,15 @@ struct SlotTable {
 SlotTable& Table() {
   static SlotTable table;
   return table;
+}
+
+// The block whose objects are being ended in place (BlockScope), empty when none is.
+const char* g_blockBegin = nullptr;
+const char* g_blockEnd = nullptr;
+
+bool InOpenBlock(const void* p) {
+  const char* at = static_cast<const char*>(p);
+  return at >= g_blockBegin && at < g_blockEnd;
 }
 
 }  // namespace
@@ -50,6 +61,37 @@ void Object::MarkDestroyed() {
 void Object::ReserveSlots(size_t count) {
   SlotTable& table = Table();
   if (count > table.freeSlots.size()) table.generations.reserve(table.generations.size() + count - table.freeSlots.size());
+}
+
+void* Object::operator new(std::size_t size) { return ::operator new(size); }
+
+void* Object::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+  if (InOpenBlock(p)) {
+    PoisonRoom(p, size);
+    return;
+  }
+  // Unsized: a block's first object (its GameObject) frees the whole block this way.
+  ::operator delete(p);
+}
+
+void Object::operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+  if (InOpenBlock(p)) {
+    PoisonRoom(p, size);
+    return;
+  }
+  ::operator delete(p, align);
+}
+
+Object::BlockScope::BlockScope(const void* block, size_t size) : begin_(g_blockBegin), end_(g_blockEnd) {
+  g_blockBegin = static_cast<const char*>(block);
+  g_blockEnd = g_blockBegin + size;
+}
+
+Object::BlockScope::~BlockScope() {
+  g_blockBegin = begin_;
+  g_blockEnd = end_;
 }
 
 bool Object::SlotAlive(uint32_t slot, uint32_t generation) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -36,6 +37,29 @@ class Object {
 
   // True when the object in `slot` still has `generation`.
   static bool SlotAlive(uint32_t slot, uint32_t generation);
+
+  // Every object is deleted the same way, `delete object`, whether it has a heap block of its
+  // own or was placed in a block that holds several (a clone: its GameObject and components).
+  // While a BlockScope for such a block is open, deleting an object placed in it only ends
+  // it: its room is poisoned for the address sanitizer (a later use of it is reported) and the
+  // block goes with its owner.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
+
+ protected:
+  class BlockScope {
+   public:
+    BlockScope(const void* block, size_t size);
+    ~BlockScope();
+    BlockScope(const BlockScope&) = delete;
+    BlockScope& operator=(const BlockScope&) = delete;
+
+   private:
+    const char* begin_;
+    const char* end_;
+  };
 
  private:
   // The four bytes after slot_ are left to derived classes (Component's scene index).

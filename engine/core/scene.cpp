@@ -37,8 +37,8 @@ Scene::~Scene() {
   while (!systems_.empty()) {
     systems_.pop_back();
   }
+  FreeRemovedComponents();
   graveyard_.clear();
-  removedComponents_.clear();
   objects_.clear();
   auto& scenes = LiveScenes();
   scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
@@ -52,7 +52,14 @@ Scene* Scene::Current() {
 }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
-  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  return Adopt(std::make_unique<GameObject>(*this, name), parent);
+}
+
+GameObject& Scene::CreateGameObject(std::string_view name, Transform* parent, const ObjectBlock& block) {
+  return Adopt(GameObject::MakeInBlock(*this, name, block), parent);
+}
+
+GameObject& Scene::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
   GameObject& ref = *object;
   ref.sceneIndex_ = static_cast<uint32_t>(objects_.size());
   objects_.push_back(std::move(object));
@@ -79,15 +86,15 @@ void Scene::Destroy(GameObject& object) {
   for (GameObject* o : subtree) {
     o->destroyed_ = true;
     o->MarkDestroyed();
-    for (auto& c : o->components_) {
+    for (Component* c : o->components()) {
       c->MarkDestroyed();
-      if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get()) {
+      if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
         components_[c->sceneIndex_] = nullptr;
       }
     }
   }
   for (GameObject* o : subtree) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
+    for (size_t i = 0; i < o->componentCount_; ++i) {
       DestroyComponent(*o->components_[i]);
     }
   }
@@ -311,6 +318,11 @@ void Scene::RunUpdates() {
   }
 }
 
+void Scene::FreeRemovedComponents() {
+  for (Component* c : removedComponents_) c->gameObject().DeleteComponent(c);
+  removedComponents_.clear();
+}
+
 void Scene::FreeDestroyed() {
   if (!hasDestroyed_) return;
   // What a system ends here (a routine's locals, say) may destroy more: repeat until it does not.
@@ -318,8 +330,8 @@ void Scene::FreeDestroyed() {
     hasDestroyed_ = false;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnBeforeFree();
   } while (hasDestroyed_);
+  FreeRemovedComponents();
   graveyard_.clear();
-  removedComponents_.clear();
   size_t kept = 0;
   for (size_t i = 0; i < components_.size(); ++i) {
     if (components_[i] != nullptr) {

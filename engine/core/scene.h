@@ -19,6 +19,9 @@
 //   destroys the new object at once, SetParent to or from it is refused, both with an error.
 // - A component added to a destroyed object is never registered or woken; it is freed with
 //   the object.
+// - A prefab's clone is one heap block: the object and the components its file names. A
+//   component destroyed alone is ended at the frame's end and its room kept (poisoned for the
+//   address sanitizer) until the object's block goes.
 // - Code holding a raw pointer or reference to an object may use it until the end of the frame
 //   it was destroyed in, no longer: keep a Ref<T> across frames.
 
@@ -66,6 +69,9 @@ class Scene {
   static Scene* Current();
 
   GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+  // The same in one heap block with the room `block` takes ahead for its components (a builder
+  // making a clone of a prefab).
+  GameObject& CreateGameObject(std::string_view name, Transform* parent, const ObjectBlock& block);
 
   // Takes effect at once: the object and its children leave every query, their components get
   // OnDisable and OnDestroy, every Ref to them becomes null. Memory goes at the end of the frame.
@@ -153,6 +159,7 @@ class Scene {
     std::unique_ptr<SceneSystem> system;
   };
 
+  GameObject& Adopt(std::unique_ptr<GameObject> object, Transform* parent);
   void Register(Component& component);
   void Activate(Component& component);    // became active and enabled
   void Deactivate(Component& component);  // stopped being active and enabled
@@ -173,7 +180,10 @@ class Scene {
   std::vector<uint8_t> updates_;
   void SetUpdateBit(const Component& component, uint8_t bit, bool set);
   std::vector<std::unique_ptr<GameObject>> graveyard_;
-  std::vector<std::unique_ptr<Component>> removedComponents_;
+  // Components destroyed alone, owned here until the frame's end (before any object is freed:
+  // their room may be in their object's block).
+  std::vector<Component*> removedComponents_;
+  void FreeRemovedComponents();
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> startsRunning_;  // RunStarts' list, kept for its capacity
   std::vector<Ref<Component>> pendingAwake_;

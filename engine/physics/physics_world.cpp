@@ -382,8 +382,8 @@ void PhysicsWorld::DestroyBody(RigidBody& rb) {
 // Colliders at or below `object` that belong to `rb` now but sit on another body (static, or a
 // body further up) move over. Pending ones are left to the build that follows.
 void PhysicsWorld::AdoptColliders(RigidBody& rb, GameObject& object) {
-  for (const auto& component : object.components()) {
-    auto* c = dynamic_cast<Collider*>(component.get());
+  for (Component* component : object.components()) {
+    auto* c = dynamic_cast<Collider*>(component);
     if (c != nullptr && c->wanted_ && !c->pending_ && c->body_ != nullptr && c->rigidBody_ != &rb) {
       DetachCollider(*c);
       AttachCollider(*c);
@@ -399,8 +399,8 @@ void PhysicsWorld::AdoptColliders(RigidBody& rb, GameObject& object) {
 
 RigidBody* PhysicsWorld::NearestBody(const GameObject& object) const {
   for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-    for (const auto& component : t->gameObject().components()) {
-      auto* rb = dynamic_cast<RigidBody*>(component.get());
+    for (Component* component : t->gameObject().components()) {
+      auto* rb = dynamic_cast<RigidBody*>(component);
       if (rb != nullptr && rb->body_ != nullptr) return rb;
     }
   }
@@ -794,7 +794,7 @@ void PhysicsWorld::NoteAwake(RigidBody& rb) {
 // that a sleeping pile costs its components nothing from frame to frame.
 void PhysicsWorld::TellSleep(RigidBody& rb, bool asleep) {
   rb.asleep_ = asleep;
-  const auto& components = rb.gameObject().components();
+  const std::span<Component* const> components = rb.gameObject().components();
   for (size_t i = 0; i < components.size(); ++i) ComponentHooks::BodySleep(*components[i], asleep);
 }
 

@@ -55,7 +55,7 @@ void TriggerListener::Dispatch() {
       Collider* other = e.other.Get();
       if (!InSameStay(trigger, e.triggerGeneration) || !InSameStay(other, e.otherGeneration)) break;
       // By index and fetched anew: a callback may add components to the object.
-      const auto& components = trigger->gameObject().components();
+      const std::span<Component* const> components = trigger->gameObject().components();
       if (k >= components.size()) break;
       Component& target = *components[k];
       if (target.isActiveAndEnabled()) ComponentHooks::TriggerEnter(target, *other);

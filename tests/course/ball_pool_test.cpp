@@ -93,6 +93,32 @@ TEST_F(BallPoolTest, ResetAllBallTakesEveryPieceBack) {
   for (const auto& ball : pool().pooledBalls()) EXPECT_FALSE(ball->GetComponent<Ball>()->IsRuby());
 }
 
+// A piece is one heap block (its object and every component); taken back and handed out again it
+// stays that block, and a new list frees the old pieces' blocks (with pieces in play, falling).
+TEST_F(BallPoolTest, APieceIsOneBlockThatPlayKeepsAndANewListFrees) {
+  const auto expectOneBlock = [](const engine::GameObject& object) {
+    EXPECT_GT(object.blockSize(), sizeof(engine::GameObject));
+    ASSERT_GE(object.components().size(), 5u);
+    for (engine::Component* c : object.components()) EXPECT_TRUE(object.InBlock(c)) << c->TypeName();
+  };
+  Ball* first = pool().GetBall({0, 40, 0}, false, true);
+  expectOneBlock(first->gameObject());
+  XRange(first->transform(), 20);
+  pool().ReleaseBall(first->gameObject());
+  scene->RunFrame(1.0f / 60.0f);
+  Ball* again = pool().GetBall({1, 40, 0}, false, true);
+  ASSERT_EQ(again, first);
+  XRange(again->transform(), 20);
+  EXPECT_LT(again->transform().position().y, 40.0f) << "the reused piece falls";
+
+  std::vector<engine::Ref<engine::GameObject>> old = pool().pooledBalls();
+  pool().Initialize();
+  for (int i = 0; i < 3; ++i) pool().GetBall({float(i), 40, 0}, false, true);
+  XRange(pool().pooledBalls().front()->transform(), 20);
+  for (const auto& ball : old) EXPECT_EQ(ball, nullptr);
+  for (const auto& ball : pool().pooledBalls()) expectOneBlock(*ball);
+}
+
 // Every stage load gives the pool a new list; the pieces of the old one, in play or not, must
 // not stay behind in the scene.
 TEST_F(BallPoolTest, FiftyStageLoadsLeaveTheSceneAsItWas) {

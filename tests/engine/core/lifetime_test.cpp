@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -120,3 +121,21 @@ TEST_F(LifetimeTest, AListenerDestroyedEarlierInTheSamePassIsNotCalled) {
   EXPECT_EQ(calls, (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(event.size(), 2u);
 }
+
+TEST_F(LifetimeTest, AnObjectRefusesAComponentBeyondItsLimitAndKeepsTheOthers) {
+  GameObject& full = scene.CreateGameObject("Full");
+  for (size_t i = 0; i < GameObject::kMaxComponents; ++i) full.AddComponent<Probe>();
+  try {
+    full.AddComponent<Probe>();
+    ADD_FAILURE() << "one more than the limit was taken";
+  } catch (const std::length_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Full"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(full.components().size(), GameObject::kMaxComponents);
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(static_cast<Probe*>(full.components().back())->awakes, 1);
+  scene.Destroy(full);
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(scene.FindObjectOfType<Probe>(), nullptr);
+}
+
