@@ -124,10 +124,11 @@ void RenderSystem::SetBodyAsleep(TrailRenderer& r, bool asleep) {
   TrailRest& rest = trailRenderers_.extra(static_cast<size_t>(r.renderSlot_));
   if (asleep || !rest.resting) return;
   // A point renewed while resting is put back as Sample would have written it: the ring's base
-  // time moved to it (its only point), its own time 0.
-  if (rest.pointTime != r.TimeOf(r.At(r.head_))) {
-    r.ring().baseTime = rest.pointTime;
-    r.At(r.head_).time = 0.0f;
+  // time moved to it (its only point), its own time 0 (its place is the same whatever the
+  // origin).
+  if (rest.pointTime != r.TimeAt(0)) {
+    r.baseTime_ = rest.pointTime;
+    r.At(0).time = 0.0f;
   }
   rest = TrailRest{};
 }
@@ -429,7 +430,7 @@ bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head) const {
   // Its points lie in the plane of its object (at the head's depth).
   Vec3 lo = head, hi = head;
   for (size_t p = 0; p < trail.pointCount(); ++p) {
-    const Vec3 point = trail.PositionOf(trail.At(trail.Wrap(trail.head_ + p)), head.z);
+    const Vec3 point(trail.PlaceAt(p), head.z);
     lo = glm::min(lo, point);
     hi = glm::max(hi, point);
   }
@@ -457,8 +458,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     // Sampled all the same, so that a ribbon coming into view is the one it would have been.
     if (culling_ && !InView(trail, head)) continue;
     // The object's place ends the ribbon unless the newest point is already there.
-    const TrailRenderer::TrailPoint& newest = trail.At(trail.Wrap(trail.head_ + count - 1));
-    const bool headApart = glm::distance(Vec2(newest.x, newest.y), Vec2(head)) > 0.0f;
+    const bool headApart = glm::distance(trail.newest_, Vec2(head)) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();
     const PackedColor packed = PackColor(color);
     const float halfWidth = trail.width * 0.5f;
@@ -469,8 +469,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     // The ring read in place, oldest first, then the object's place.
     EmitStrip(count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
       if (p == count) return style(head, 0.0);
-      const TrailRenderer::TrailPoint& point = trail.At(trail.Wrap(trail.head_ + p));
-      return style(trail.PositionOf(point, head.z), now - trail.TimeOf(point));
+      return style(Vec3(trail.PlaceAt(p), head.z), now - trail.TimeAt(p));
     });
   }
 }
@@ -480,7 +479,7 @@ void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {
   // Sample draws any other), which Sample replaces by one at the same place once it is older
   // than `time` and leaves as it is until then.
   if (!trail.emitting || trail.count_ != 1 || !(trail.time > 0.0f)) return;
-  trailRenderers_.extra(i) = {true, trail.time, trail.TimeOf(trail.At(trail.head_))};
+  trailRenderers_.extra(i) = {true, trail.time, trail.TimeAt(0)};
 }
 
 void RenderSystem::CollectUIQuads() {

@@ -1,6 +1,7 @@
 #include "engine/render/trail_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/assets/registry.h"
@@ -32,14 +33,13 @@ bool TrailRenderer::Sample(double now) {
     return false;
   }
   Reserve();
-  while (count_ > 0 && Expired(now - TimeOf(At(head_)), time)) {
+  while (count_ > 0 && Expired(now - TimeAt(0), time)) {
     head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
   }
-  const Vec3 position = transform().position();
+  const Vec2 place(transform().position());
   if (count_ > 0) {
-    const TrailPoint& newest = At(Wrap(head_ + count_ - 1u));
-    const float moved = glm::distance(Vec2(newest.x, newest.y), Vec2(position));
+    const float moved = glm::distance(newest_, place);
     if (moved < minVertexDistance) return time > 0.0f && count_ + (moved > 0.0f ? 1 : 0) >= 2;
   }
   if (count_ == capacity_) {
@@ -47,31 +47,87 @@ bool TrailRenderer::Sample(double now) {
     --count_;
   }
   if (count_ == 0) {
-    ring().baseTime = now;
-  } else if (now - ring().baseTime > kRebaseAfter) {
+    baseTime_ = now;
+  } else if (now - baseTime_ > kRebaseAfter) {
     Rebase(now);
   }
-  At(Wrap(head_ + count_)) = {position.x, position.y, static_cast<float>(now - ring().baseTime)};
-  ++count_;
+  Append(place, now);
   return time > 0.0f && count_ >= 2;
 }
 
 bool TrailRenderer::Expired(double age, float time) { return age > time - kTimeSlack; }
 
-Vec3 TrailRenderer::point(size_t i) const { return PositionOf(At(Wrap(head_ + i)), transform().position().z); }
+Vec3 TrailRenderer::point(size_t i) const { return Vec3(PlaceAt(i), transform().position().z); }
+
+Vec2 TrailRenderer::PlaceAt(size_t i) const {
+  if (i + 1 == count_) return newest_;
+  const TrailPoint& p = At(i);
+  return origin_ + Vec2(static_cast<float>(p.x), static_cast<float>(p.y)) * kPlaceStep;
+}
 
 void TrailRenderer::Rebase(double now) {
-  for (size_t i = 0; i < count_; ++i) {
-    TrailPoint& p = At(Wrap(head_ + i));
-    p.time = static_cast<float>(TimeOf(p) - now);
+  for (size_t i = 0; i < count_; ++i) At(i).time = static_cast<float>(TimeAt(i) - now);
+  baseTime_ = now;
+}
+
+bool TrailRenderer::Steps(float place, float origin, int32_t& steps) {
+  // In double, so that the steps are exactly those between the place's grid point and the
+  // origin's (the origin lies on the grid).
+  const double scaled = std::round((static_cast<double>(place) - origin) / kPlaceStep);
+  if (!(std::abs(scaled) <= std::numeric_limits<int16_t>::max())) return false;
+  steps = static_cast<int32_t>(scaled);
+  return true;
+}
+
+Vec2 TrailRenderer::Snap(const Vec2& place) {
+  const auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) / kPlaceStep) * kPlaceStep); };
+  return {snap(place.x), snap(place.y)};
+}
+
+void TrailRenderer::Append(const Vec2& place, double now) {
+  int32_t x = 0, y = 0;
+  if (count_ == 0) {
+    origin_ = Snap(place);
+  } else if (!Steps(place.x, origin_.x, x) || !Steps(place.y, origin_.y, y)) {
+    // Out of reach: the origin moves to the new place's grid point, so that the points kept stay
+    // exactly where they were; a point left out of reach goes, and every older one with it.
+    const double dx = std::round((static_cast<double>(place.x) - origin_.x) / kPlaceStep);
+    const double dy = std::round((static_cast<double>(place.y) - origin_.y) / kPlaceStep);
+    const double most = std::numeric_limits<int16_t>::max();
+    size_t kept = 0;
+    while (kept < count_) {
+      const TrailPoint& p = At(count_ - 1 - kept);
+      if (!(std::abs(p.x - dx) <= most && std::abs(p.y - dy) <= most)) break;
+      ++kept;
+    }
+    head_ = static_cast<uint16_t>(Wrap(head_ + (count_ - kept)));
+    count_ = static_cast<uint16_t>(kept);
+    if (count_ == 0) {
+      origin_ = Snap(place);
+      baseTime_ = now;
+    } else {
+      for (size_t i = 0; i < count_; ++i) {
+        TrailPoint& p = At(i);
+        p.x = static_cast<int16_t>(p.x - static_cast<int32_t>(dx));
+        p.y = static_cast<int16_t>(p.y - static_cast<int32_t>(dy));
+      }
+      origin_ += Vec2(static_cast<float>(dx), static_cast<float>(dy)) * kPlaceStep;
+    }
+    x = y = 0;  // the new place is the origin's grid point
   }
-  ring().baseTime = now;
+  At(count_) = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<float>(now - baseTime_)};
+  ++count_;
+  newest_ = place;
 }
 
 void TrailRenderer::Reserve() {
   const size_t capacity = static_cast<size_t>(std::clamp(maxPoints, 2, kMostPoints));
   if (capacity_ == capacity) return;
-  ring_ = std::make_unique<std::byte[]>(sizeof(Ring) + capacity * sizeof(TrailPoint));
+  if (capacity > static_cast<size_t>(kPointsInside)) {
+    outside_ = std::make_unique<TrailPoint[]>(capacity);
+  } else {
+    outside_.reset();
+  }
   capacity_ = static_cast<uint16_t>(capacity);
   Clear();
 }

@@ -17,8 +17,9 @@ namespace engine {
 
 class TrailRenderer : public Component {
  public:
-  // The flags and the render slot first, so that they fill the bytes after Component's flags:
-  // every piece has a trail.
+  // The flags and the render slot first, so that they fill the bytes after Component's flags,
+  // then what sampling reads every frame, so that it shares a cache line with them: every piece
+  // has a trail.
   bool emitting = true;
   // Rests while the body of its object sleeps and it has nothing to draw (one point where the
   // object stands): it is not sampled until the body wakes, and its point is renewed meanwhile
@@ -31,11 +32,11 @@ class TrailRenderer : public Component {
   int renderSlot_ = -1;
 
  public:
-  std::shared_ptr<Material> material;  // its colour colours the ribbon; null draws white
-  float time = 0.5f;                   // seconds a point stays
-  float width = 0.2f;                  // at the object; 0 at the oldest point
+  float time = 0.5f;  // seconds a point stays
   float minVertexDistance = 0.05f;
-  int maxPoints = 64;                  // the oldest point goes first when full
+  float width = 0.2f;  // at the object; 0 at the oldest point
+  int maxPoints = 64;  // the oldest point goes first when full
+  std::shared_ptr<Material> material;  // its colour colours the ribbon; null draws white
 
   void Clear();
   // Recorded points, oldest first, without the object's current position.
@@ -49,6 +50,16 @@ class TrailRenderer : public Component {
   // Whether a point `age` seconds old has gone from a trail that keeps points `time` seconds.
   static bool Expired(double age, float time);
 
+  // Rings of up to this many points lie inside the trail itself; longer ones take a block of
+  // their own.
+  static constexpr int kPointsInside = 16;
+  // A point's place is kept to the nearest point of a grid of this step (in world units), the
+  // same for every trail, so that a place is drawn alike whatever the trail's history. A trail
+  // reaches this far from its newest point: farther points go (an object that jumps away without
+  // Clear starts afresh).
+  static constexpr float kPlaceStep = 1.0f / 4096.0f;
+  static constexpr float kReach = 32767 * kPlaceStep;
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -56,34 +67,42 @@ class TrailRenderer : public Component {
 
  private:
   friend class RenderSystem;
-  // Thousands of trails hold a full ring each, so a point is packed into 12 bytes: its place in
-  // the plane, and its scene time as seconds from the trail's base time (which moves up every
-  // 16 s, so that the float stays within a microsecond).
+  // Thousands of trails hold a full ring each, so a point is packed into 8 bytes: its place in
+  // the plane in steps of kPlaceStep from the trail's origin, and its scene time as seconds from
+  // the trail's base time (which moves up every 16 s, so that the float stays within a
+  // microsecond). The newest point's place is also kept exactly, so that sampling and the
+  // ribbon's head see the place the object had.
   struct TrailPoint {
-    float x, y;
+    int16_t x, y;
     float time;
   };
-  static_assert(sizeof(TrailPoint) == 12);
-  // The ring's one block: the scene time its points' times count from, then capacity_ points.
-  struct Ring {
-    double baseTime;
-    TrailPoint* points() { return reinterpret_cast<TrailPoint*>(this + 1); }
-  };
-  static_assert(sizeof(Ring) == 8 && alignof(Ring) >= alignof(TrailPoint));
-  Ring& ring() const { return *reinterpret_cast<Ring*>(ring_.get()); }
-  // The point at `i` in the ring (not counted from the oldest).
-  TrailPoint& At(size_t i) const { return ring().points()[i]; }
-  double TimeOf(const TrailPoint& p) const { return ring().baseTime + static_cast<double>(p.time); }
-  Vec3 PositionOf(const TrailPoint& p, float z) const { return {p.x, p.y, z}; }
+  static_assert(sizeof(TrailPoint) == 8);
+  TrailPoint* points() { return capacity_ <= kPointsInside ? inside_ : outside_.get(); }
+  const TrailPoint* points() const { return capacity_ <= kPointsInside ? inside_ : outside_.get(); }
   size_t Wrap(size_t i) const { return i < capacity_ ? i : i - capacity_; }
+  // The i-th point, counted from the oldest.
+  const TrailPoint& At(size_t i) const { return points()[Wrap(head_ + i)]; }
+  TrailPoint& At(size_t i) { return points()[Wrap(head_ + i)]; }
+  double TimeAt(size_t i) const { return baseTime_ + static_cast<double>(At(i).time); }
+  Vec2 PlaceAt(size_t i) const;
   void Reserve();  // the ring sized to maxPoints
   // Moves the base time up to `now`, the points' times with it.
   void Rebase(double now);
+  // The steps from the origin to `place` along one axis, when a point can hold them.
+  static bool Steps(float place, float origin, int32_t& steps);
+  // The grid point nearest `place`.
+  static Vec2 Snap(const Vec2& place);
+  // Appends a point at `place`, moving the origin to it first when it lies out of reach.
+  void Append(const Vec2& place, double now);
 
   uint16_t capacity_ = 0;
   uint16_t head_ = 0;  // the oldest point
   uint16_t count_ = 0;
-  std::unique_ptr<std::byte[]> ring_;  // a Ring and its points
+  Vec2 newest_{0.0f};  // the newest point's place, exactly
+  double baseTime_ = 0.0;
+  Vec2 origin_{0.0f};  // on the grid
+  std::unique_ptr<TrailPoint[]> outside_;  // a ring longer than kPointsInside
+  TrailPoint inside_[kPointsInside];
 };
 
 }  // namespace engine
