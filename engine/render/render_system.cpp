@@ -128,7 +128,7 @@ void RenderSystem::SetBodyAsleep(TrailRenderer& r, bool asleep) {
   // origin).
   if (rest.pointTime != r.TimeAt(0)) {
     r.baseTime_ = rest.pointTime;
-    r.At(0).time = 0.0f;
+    r.At(0) = TrailRenderer::TrailPoint(r.At(0).x(), r.At(0).y(), 0);
   }
   rest = TrailRest{};
 }

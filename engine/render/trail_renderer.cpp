@@ -13,11 +13,9 @@ namespace {
 
 // The ring holds at most this many points, whatever maxPoints asks: its indices are 16 bits.
 constexpr int kMostPoints = std::numeric_limits<uint16_t>::max();
-// Seconds a new point may lie after the base time before the base moves up to it: a float holds
-// a time under 16 s to a microsecond.
-constexpr double kRebaseAfter = 16.0;
-// A point whose age is within that rounding of `time` goes (it would be drawn with no width and
-// no colour), so that a point exactly `time` old goes whichever way its time was rounded.
+// A point whose age is within its time's rounding (half a kTimeStep, and the scene time's own) of
+// `time` goes (it would be drawn with no width and no colour), so that a point exactly `time` old
+// goes whichever way its time was rounded.
 constexpr double kTimeSlack = 2e-6;
 
 }  // namespace
@@ -46,11 +44,6 @@ bool TrailRenderer::Sample(double now) {
     head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
   }
-  if (count_ == 0) {
-    baseTime_ = now;
-  } else if (now - baseTime_ > kRebaseAfter) {
-    Rebase(now);
-  }
   Append(place, now);
   return time > 0.0f && count_ >= 2;
 }
@@ -62,19 +55,39 @@ Vec3 TrailRenderer::point(size_t i) const { return Vec3(PlaceAt(i), transform().
 Vec2 TrailRenderer::PlaceAt(size_t i) const {
   if (i + 1 == count_) return newest_;
   const TrailPoint& p = At(i);
-  return origin_ + Vec2(static_cast<float>(p.x), static_cast<float>(p.y)) * kPlaceStep;
+  return origin_ + Vec2(static_cast<float>(p.x()), static_cast<float>(p.y())) * kPlaceStep;
 }
 
-void TrailRenderer::Rebase(double now) {
-  for (size_t i = 0; i < count_; ++i) At(i).time = static_cast<float>(TimeAt(i) - now);
-  baseTime_ = now;
+bool TrailRenderer::Ticks(double now, uint32_t& ticks) {
+  constexpr double most = (1u << kTimeBits) - 1;
+  double scaled = std::round((now - baseTime_) / kTimeStep);
+  if (!(scaled >= 0.0)) return false;  // before the base: time went back
+  while (scaled > most && count_ > 0) {
+    // The base moves up to the oldest point, by whole steps, so that the times stay exact; when
+    // that is not enough the oldest point goes.
+    const uint32_t oldest = At(0).ticks();
+    if (oldest == 0) {
+      head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
+      --count_;
+      continue;
+    }
+    for (size_t i = 0; i < count_; ++i) {
+      TrailPoint& p = At(i);
+      p = TrailPoint(p.x(), p.y(), p.ticks() - oldest);
+    }
+    baseTime_ += static_cast<double>(oldest) * kTimeStep;
+    scaled -= oldest;
+  }
+  if (!(scaled <= most)) return false;
+  ticks = static_cast<uint32_t>(scaled);
+  return true;
 }
 
 bool TrailRenderer::Steps(float place, float origin, int32_t& steps) {
   // In double, so that the steps are exactly those between the place's grid point and the
   // origin's (the origin lies on the grid).
   const double scaled = std::round((static_cast<double>(place) - origin) / kPlaceStep);
-  if (!(std::abs(scaled) <= std::numeric_limits<int16_t>::max())) return false;
+  if (!(std::abs(scaled) < (1 << (kPlaceBits - 1)))) return false;
   steps = static_cast<int32_t>(scaled);
   return true;
 }
@@ -85,19 +98,23 @@ Vec2 TrailRenderer::Snap(const Vec2& place) {
 }
 
 void TrailRenderer::Append(const Vec2& place, double now) {
+  uint32_t ticks = 0;
+  if (count_ > 0 && !Ticks(now, ticks)) Clear();
   int32_t x = 0, y = 0;
   if (count_ == 0) {
     origin_ = Snap(place);
+    baseTime_ = now;
+    ticks = 0;
   } else if (!Steps(place.x, origin_.x, x) || !Steps(place.y, origin_.y, y)) {
     // Out of reach: the origin moves to the new place's grid point, so that the points kept stay
     // exactly where they were; a point left out of reach goes, and every older one with it.
     const double dx = std::round((static_cast<double>(place.x) - origin_.x) / kPlaceStep);
     const double dy = std::round((static_cast<double>(place.y) - origin_.y) / kPlaceStep);
-    const double most = std::numeric_limits<int16_t>::max();
+    constexpr double most = (1 << (kPlaceBits - 1)) - 1;
     size_t kept = 0;
     while (kept < count_) {
       const TrailPoint& p = At(count_ - 1 - kept);
-      if (!(std::abs(p.x - dx) <= most && std::abs(p.y - dy) <= most)) break;
+      if (!(std::abs(p.x() - dx) <= most && std::abs(p.y() - dy) <= most)) break;
       ++kept;
     }
     head_ = static_cast<uint16_t>(Wrap(head_ + (count_ - kept)));
@@ -105,17 +122,17 @@ void TrailRenderer::Append(const Vec2& place, double now) {
     if (count_ == 0) {
       origin_ = Snap(place);
       baseTime_ = now;
+      ticks = 0;
     } else {
       for (size_t i = 0; i < count_; ++i) {
         TrailPoint& p = At(i);
-        p.x = static_cast<int16_t>(p.x - static_cast<int32_t>(dx));
-        p.y = static_cast<int16_t>(p.y - static_cast<int32_t>(dy));
+        p = TrailPoint(p.x() - static_cast<int32_t>(dx), p.y() - static_cast<int32_t>(dy), p.ticks());
       }
       origin_ += Vec2(static_cast<float>(dx), static_cast<float>(dy)) * kPlaceStep;
     }
     x = y = 0;  // the new place is the origin's grid point
   }
-  At(count_) = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<float>(now - baseTime_)};
+  At(count_) = TrailPoint(x, y, ticks);
   ++count_;
   newest_ = place;
 }

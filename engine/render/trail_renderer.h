@@ -57,8 +57,14 @@ class TrailRenderer : public Component {
   // same for every trail, so that a place is drawn alike whatever the trail's history. A trail
   // reaches this far from its newest point: farther points go (an object that jumps away without
   // Clear starts afresh).
-  static constexpr float kPlaceStep = 1.0f / 4096.0f;
-  static constexpr float kReach = 32767 * kPlaceStep;
+  static constexpr float kPlaceStep = 1.0f / 65536.0f;
+  static constexpr int kPlaceBits = 20;
+  static constexpr float kReach = static_cast<float>((1 << (kPlaceBits - 1)) - 1) * kPlaceStep;
+  // A point's time is kept to this step (in seconds) after the trail's base time, and a trail
+  // keeps points this long at most (a longer `time` keeps this much).
+  static constexpr double kTimeStep = 1.0 / (1 << 20);
+  static constexpr int kTimeBits = 24;
+  static constexpr double kLongestSpan = static_cast<double>((1 << kTimeBits) - 1) * kTimeStep;
 
  protected:
   void OnEnable() override;
@@ -68,26 +74,34 @@ class TrailRenderer : public Component {
  private:
   friend class RenderSystem;
   // Thousands of trails hold a full ring each, so a point is packed into 8 bytes: its place in
-  // the plane in steps of kPlaceStep from the trail's origin, and its scene time as seconds from
-  // the trail's base time (which moves up every 16 s, so that the float stays within a
-  // microsecond). The newest point's place is also kept exactly, so that sampling and the
-  // ribbon's head see the place the object had.
+  // the plane in steps of kPlaceStep from the trail's origin (signed, kPlaceBits each), and its
+  // scene time in steps of kTimeStep after the trail's base time (kTimeBits). The newest point's
+  // place is also kept exactly, so that sampling and the ribbon's head see the place the object
+  // had.
   struct TrailPoint {
-    int16_t x, y;
-    float time;
+    uint64_t bits;
+    static constexpr uint64_t kPlaceMask = (uint64_t{1} << kPlaceBits) - 1;
+    TrailPoint() = default;
+    TrailPoint(int32_t x, int32_t y, uint32_t ticks)
+        : bits((static_cast<uint64_t>(x) & kPlaceMask) | (static_cast<uint64_t>(y) & kPlaceMask) << kPlaceBits |
+               static_cast<uint64_t>(ticks) << (2 * kPlaceBits)) {}
+    int32_t x() const { return static_cast<int32_t>(static_cast<int64_t>(bits << (64 - kPlaceBits)) >> (64 - kPlaceBits)); }
+    int32_t y() const { return static_cast<int32_t>(static_cast<int64_t>(bits << (64 - 2 * kPlaceBits)) >> (64 - kPlaceBits)); }
+    uint32_t ticks() const { return static_cast<uint32_t>(bits >> (2 * kPlaceBits)); }
   };
-  static_assert(sizeof(TrailPoint) == 8);
+  static_assert(sizeof(TrailPoint) == 8 && 2 * kPlaceBits + kTimeBits == 64);
   TrailPoint* points() { return capacity_ <= kPointsInside ? inside_ : outside_.get(); }
   const TrailPoint* points() const { return capacity_ <= kPointsInside ? inside_ : outside_.get(); }
   size_t Wrap(size_t i) const { return i < capacity_ ? i : i - capacity_; }
   // The i-th point, counted from the oldest.
   const TrailPoint& At(size_t i) const { return points()[Wrap(head_ + i)]; }
   TrailPoint& At(size_t i) { return points()[Wrap(head_ + i)]; }
-  double TimeAt(size_t i) const { return baseTime_ + static_cast<double>(At(i).time); }
+  double TimeAt(size_t i) const { return baseTime_ + static_cast<double>(At(i).ticks()) * kTimeStep; }
   Vec2 PlaceAt(size_t i) const;
   void Reserve();  // the ring sized to maxPoints
-  // Moves the base time up to `now`, the points' times with it.
-  void Rebase(double now);
+  // The steps of kTimeStep from the base time to `now`, when a point can hold them: the base
+  // moves up to the oldest point first if need be, and points too old for it go.
+  bool Ticks(double now, uint32_t& ticks);
   // The steps from the origin to `place` along one axis, when a point can hold them.
   static bool Steps(float place, float origin, int32_t& steps);
   // The grid point nearest `place`.
