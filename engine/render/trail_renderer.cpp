@@ -137,14 +137,16 @@ void TrailRenderer::Append(const Vec2& place, double now) {
   newest_ = place;
 }
 
+TrailRenderer::~TrailRenderer() {
+  if (!RingInside()) delete[] outside_;
+}
+
 void TrailRenderer::Reserve() {
   const size_t capacity = static_cast<size_t>(std::clamp(maxPoints, 2, kMostPoints));
   if (capacity_ == capacity) return;
-  if (capacity > static_cast<size_t>(kPointsInside)) {
-    outside_ = std::make_unique<TrailPoint[]>(capacity);
-  } else {
-    outside_.reset();
-  }
+  TrailPoint* outside = capacity > static_cast<size_t>(kPointsInside) ? new TrailPoint[capacity] : nullptr;
+  if (!RingInside()) delete[] outside_;
+  if (outside != nullptr) outside_ = outside;
   capacity_ = static_cast<uint16_t>(capacity);
   Clear();
 }

@@ -38,6 +38,8 @@ class TrailRenderer : public Component {
   int maxPoints = 64;  // the oldest point goes first when full
   std::shared_ptr<Material> material;  // its colour colours the ribbon; null draws white
 
+  ~TrailRenderer() override;
+
   void Clear();
   // Recorded points, oldest first, without the object's current position.
   size_t pointCount() const { return count_; }
@@ -90,8 +92,9 @@ class TrailRenderer : public Component {
     uint32_t ticks() const { return static_cast<uint32_t>(bits >> (2 * kPlaceBits)); }
   };
   static_assert(sizeof(TrailPoint) == 8 && 2 * kPlaceBits + kTimeBits == 64);
-  TrailPoint* points() { return capacity_ <= kPointsInside ? inside_ : outside_.get(); }
-  const TrailPoint* points() const { return capacity_ <= kPointsInside ? inside_ : outside_.get(); }
+  bool RingInside() const { return capacity_ <= kPointsInside; }
+  TrailPoint* points() { return RingInside() ? inside_ : outside_; }
+  const TrailPoint* points() const { return RingInside() ? inside_ : outside_; }
   size_t Wrap(size_t i) const { return i < capacity_ ? i : i - capacity_; }
   // The i-th point, counted from the oldest.
   const TrailPoint& At(size_t i) const { return points()[Wrap(head_ + i)]; }
@@ -115,8 +118,10 @@ class TrailRenderer : public Component {
   Vec2 newest_{0.0f};  // the newest point's place, exactly
   double baseTime_ = 0.0;
   Vec2 origin_{0.0f};  // on the grid
-  std::unique_ptr<TrailPoint[]> outside_;  // a ring longer than kPointsInside
-  TrailPoint inside_[kPointsInside];
+  union {
+    TrailPoint inside_[kPointsInside];
+    TrailPoint* outside_;  // a ring longer than kPointsInside, owned
+  };
 };
 
 }  // namespace engine
