@@ -83,56 +83,46 @@ bool TrailRenderer::Ticks(double now, uint32_t& ticks) {
   return true;
 }
 
-bool TrailRenderer::Steps(float place, float origin, int32_t& steps) {
-  // In double, so that the steps are exactly those between the place's grid point and the
-  // origin's (the origin lies on the grid).
-  const double scaled = std::round((static_cast<double>(place) - origin) / kPlaceStep);
-  if (!(std::abs(scaled) < (1 << (kPlaceBits - 1)))) return false;
-  steps = static_cast<int32_t>(scaled);
-  return true;
+double TrailRenderer::Steps(float from, float to) {
+  // In double, so that between grid points the steps are exact.
+  return std::round((static_cast<double>(to) - from) / kPlaceStep);
 }
 
 Vec2 TrailRenderer::Snap(const Vec2& place) {
-  const auto snap = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) / kPlaceStep) * kPlaceStep); };
-  return {snap(place.x), snap(place.y)};
+  return Vec2(static_cast<float>(Steps(0.0f, place.x) * kPlaceStep), static_cast<float>(Steps(0.0f, place.y) * kPlaceStep));
 }
 
 void TrailRenderer::Append(const Vec2& place, double now) {
   uint32_t ticks = 0;
   if (count_ > 0 && !Ticks(now, ticks)) Clear();
-  int32_t x = 0, y = 0;
-  if (count_ == 0) {
-    origin_ = Snap(place);
-    baseTime_ = now;
-    ticks = 0;
-  } else if (!Steps(place.x, origin_.x, x) || !Steps(place.y, origin_.y, y)) {
+  constexpr double most = (1 << (kPlaceBits - 1)) - 1;
+  const auto reaches = [](double x, double y) { return std::abs(x) <= most && std::abs(y) <= most; };
+  double x = Steps(origin_.x, place.x), y = Steps(origin_.y, place.y);
+  if (count_ > 0 && !reaches(x, y)) {
     // Out of reach: the origin moves to the new place's grid point, so that the points kept stay
     // exactly where they were; a point left out of reach goes, and every older one with it.
-    const double dx = std::round((static_cast<double>(place.x) - origin_.x) / kPlaceStep);
-    const double dy = std::round((static_cast<double>(place.y) - origin_.y) / kPlaceStep);
-    constexpr double most = (1 << (kPlaceBits - 1)) - 1;
     size_t kept = 0;
     while (kept < count_) {
       const TrailPoint& p = At(count_ - 1 - kept);
-      if (!(std::abs(p.x() - dx) <= most && std::abs(p.y() - dy) <= most)) break;
+      if (!reaches(p.x() - x, p.y() - y)) break;
       ++kept;
     }
     head_ = static_cast<uint16_t>(Wrap(head_ + (count_ - kept)));
     count_ = static_cast<uint16_t>(kept);
-    if (count_ == 0) {
-      origin_ = Snap(place);
-      baseTime_ = now;
-      ticks = 0;
-    } else {
-      for (size_t i = 0; i < count_; ++i) {
-        TrailPoint& p = At(i);
-        p = TrailPoint(p.x() - static_cast<int32_t>(dx), p.y() - static_cast<int32_t>(dy), p.ticks());
-      }
-      origin_ += Vec2(static_cast<float>(dx), static_cast<float>(dy)) * kPlaceStep;
+    for (size_t i = 0; i < count_; ++i) {
+      TrailPoint& p = At(i);
+      p = TrailPoint(p.x() - static_cast<int32_t>(x), p.y() - static_cast<int32_t>(y), p.ticks());
     }
-    x = y = 0;  // the new place is the origin's grid point
+    if (count_ > 0) origin_ += Vec2(static_cast<float>(x), static_cast<float>(y)) * kPlaceStep;
+    x = y = 0.0;
   }
-  At(count_) = TrailPoint(x, y, ticks);
+  if (count_ == 0) {
+    origin_ = Snap(place);
+    baseTime_ = now;
+    x = y = 0.0;
+    ticks = 0;
+  }
+  At(count_) = TrailPoint(static_cast<int32_t>(x), static_cast<int32_t>(y), ticks);
   ++count_;
   newest_ = place;
 }

@@ -105,8 +105,8 @@ class TrailRenderer : public Component {
   // The steps of kTimeStep from the base time to `now`, when a point can hold them: the base
   // moves up to the oldest point first if need be, and points too old for it go.
   bool Ticks(double now, uint32_t& ticks);
-  // The steps from the origin to `place` along one axis, when a point can hold them.
-  static bool Steps(float place, float origin, int32_t& steps);
+  // The steps of kPlaceStep from `from` to `to` along one axis, rounded.
+  static double Steps(float from, float to);
   // The grid point nearest `place`.
   static Vec2 Snap(const Vec2& place);
   // Appends a point at `place`, moving the origin to it first when it lies out of reach.
