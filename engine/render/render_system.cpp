@@ -31,6 +31,9 @@ constexpr size_t kTrailsSeenAhead = 1024;
 constexpr size_t kBucketFirstRoom = 16;
 // How far past the view's edges a mesh or ribbon still counts as seen, in world units.
 constexpr float kViewMargin = 0.25f;
+// Trails fetched ahead of sampling (FetchTrailsAhead): a span, and the cache line's size.
+constexpr size_t kTrailsFetchedAhead = 8;
+constexpr size_t kCacheLine = 64;
 // The batches' first room: a frame draws one per bucket in use, a handful.
 constexpr size_t kBatchesAhead = 32;
 
@@ -128,7 +131,7 @@ void RenderSystem::SetBodyAsleep(TrailRenderer& r, bool asleep) {
   // origin).
   if (rest.pointTime != r.TimeAt(0)) {
     r.baseTime_ = rest.pointTime;
-    r.At(0) = TrailRenderer::TrailPoint(r.At(0).x(), r.At(0).y(), 0);
+    r.At(0) = TrailRenderer::TrailPoint(r.At(0).x(), r.At(0).y(), 0.0f);
   }
   rest = TrailRest{};
 }
@@ -444,6 +447,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
   // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
   // is, has none), written while its ring is still at hand. A trail at rest is passed over.
   for (size_t i = 0; i < trailRenderers_.size(); ++i) {
+    FetchTrailsAhead(i);
     if (TrailRest& rest = trailRenderers_.extra(i); rest.resting) {
       if (TrailRenderer::Expired(now - rest.pointTime, rest.time)) rest.pointTime = now;  // Sample's renewal of the point
       continue;
@@ -471,6 +475,19 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
       if (p == count) return style(head, 0.0);
       return style(Vec3(trail.PlaceAt(p), head.z), now - trail.TimeAt(p));
     });
+  }
+}
+
+void RenderSystem::FetchTrailsAhead(size_t i) const {
+  // The trails lie all over the heap, and sampling one waits on memory twice: for the trail
+  // itself, then for its object's place. So each trail that is not at rest is fetched two spans
+  // ahead of its turn, and its object's transform one span ahead (the trail is at hand by then).
+  if (const size_t far = i + 2 * kTrailsFetchedAhead; far < trailRenderers_.size() && !trailRenderers_.extra(far).resting) {
+    const char* trail = reinterpret_cast<const char*>(&trailRenderers_[far]);
+    for (size_t line = 0; line < sizeof(TrailRenderer); line += kCacheLine) __builtin_prefetch(trail + line);
+  }
+  if (const size_t near = i + kTrailsFetchedAhead; near < trailRenderers_.size() && !trailRenderers_.extra(near).resting) {
+    __builtin_prefetch(&trailRenderers_[near].transform().localPosition());
   }
 }
 

@@ -13,9 +13,11 @@ namespace {
 
 // The ring holds at most this many points, whatever maxPoints asks: its indices are 16 bits.
 constexpr int kMostPoints = std::numeric_limits<uint16_t>::max();
-// A point whose age is within its time's rounding (half a kTimeStep, and the scene time's own) of
-// `time` goes (it would be drawn with no width and no colour), so that a point exactly `time` old
-// goes whichever way its time was rounded.
+// Seconds a new point may lie after the base time before the base moves up to it: a float holds
+// a time under 16 s to a microsecond.
+constexpr double kRebaseAfter = 16.0;
+// A point whose age is within that rounding of `time` goes (it would be drawn with no width and
+// no colour), so that a point exactly `time` old goes whichever way its time was rounded.
 constexpr double kTimeSlack = 2e-6;
 
 }  // namespace
@@ -44,6 +46,11 @@ bool TrailRenderer::Sample(double now) {
     head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
   }
+  if (count_ == 0) {
+    baseTime_ = now;
+  } else if (now - baseTime_ > kRebaseAfter) {
+    Rebase(now);
+  }
   Append(place, now);
   return time > 0.0f && count_ >= 2;
 }
@@ -52,35 +59,12 @@ bool TrailRenderer::Expired(double age, float time) { return age > time - kTimeS
 
 Vec3 TrailRenderer::point(size_t i) const { return Vec3(PlaceAt(i), transform().position().z); }
 
-Vec2 TrailRenderer::PlaceAt(size_t i) const {
-  if (i + 1 == count_) return newest_;
-  const TrailPoint& p = At(i);
-  return origin_ + Vec2(static_cast<float>(p.x()), static_cast<float>(p.y())) * kPlaceStep;
-}
-
-bool TrailRenderer::Ticks(double now, uint32_t& ticks) {
-  constexpr double most = (1u << kTimeBits) - 1;
-  double scaled = std::round((now - baseTime_) / kTimeStep);
-  if (!(scaled >= 0.0)) return false;  // before the base: time went back
-  while (scaled > most && count_ > 0) {
-    // The base moves up to the oldest point, by whole steps, so that the times stay exact; when
-    // that is not enough the oldest point goes.
-    const uint32_t oldest = At(0).ticks();
-    if (oldest == 0) {
-      head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
-      --count_;
-      continue;
-    }
-    for (size_t i = 0; i < count_; ++i) {
-      TrailPoint& p = At(i);
-      p = TrailPoint(p.x(), p.y(), p.ticks() - oldest);
-    }
-    baseTime_ += static_cast<double>(oldest) * kTimeStep;
-    scaled -= oldest;
+void TrailRenderer::Rebase(double now) {
+  for (size_t i = 0; i < count_; ++i) {
+    TrailPoint& p = At(i);
+    p = TrailPoint(p.x(), p.y(), static_cast<float>(TimeAt(i) - now));
   }
-  if (!(scaled <= most)) return false;
-  ticks = static_cast<uint32_t>(scaled);
-  return true;
+  baseTime_ = now;
 }
 
 double TrailRenderer::Steps(float from, float to) {
@@ -93,8 +77,6 @@ Vec2 TrailRenderer::Snap(const Vec2& place) {
 }
 
 void TrailRenderer::Append(const Vec2& place, double now) {
-  uint32_t ticks = 0;
-  if (count_ > 0 && !Ticks(now, ticks)) Clear();
   constexpr double most = (1 << (kPlaceBits - 1)) - 1;
   const auto reaches = [](double x, double y) { return std::abs(x) <= most && std::abs(y) <= most; };
   double x = Steps(origin_.x, place.x), y = Steps(origin_.y, place.y);
@@ -111,7 +93,7 @@ void TrailRenderer::Append(const Vec2& place, double now) {
     count_ = static_cast<uint16_t>(kept);
     for (size_t i = 0; i < count_; ++i) {
       TrailPoint& p = At(i);
-      p = TrailPoint(p.x() - static_cast<int32_t>(x), p.y() - static_cast<int32_t>(y), p.ticks());
+      p = TrailPoint(p.x() - static_cast<int32_t>(x), p.y() - static_cast<int32_t>(y), p.time());
     }
     if (count_ > 0) origin_ += Vec2(static_cast<float>(x), static_cast<float>(y)) * kPlaceStep;
     x = y = 0.0;
@@ -120,9 +102,8 @@ void TrailRenderer::Append(const Vec2& place, double now) {
     origin_ = Snap(place);
     baseTime_ = now;
     x = y = 0.0;
-    ticks = 0;
   }
-  At(count_) = TrailPoint(static_cast<int32_t>(x), static_cast<int32_t>(y), ticks);
+  At(count_) = TrailPoint(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<float>(now - baseTime_));
   ++count_;
   newest_ = place;
 }

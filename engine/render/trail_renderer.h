@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -59,14 +60,9 @@ class TrailRenderer : public Component {
   // same for every trail, so that a place is drawn alike whatever the trail's history. A trail
   // reaches this far from its newest point: farther points go (an object that jumps away without
   // Clear starts afresh).
-  static constexpr float kPlaceStep = 1.0f / 65536.0f;
-  static constexpr int kPlaceBits = 20;
+  static constexpr float kPlaceStep = 1.0f / (1 << 19);
+  static constexpr int kPlaceBits = 24;
   static constexpr float kReach = static_cast<float>((1 << (kPlaceBits - 1)) - 1) * kPlaceStep;
-  // A point's time is kept to this step (in seconds) after the trail's base time, and a trail
-  // keeps points this long at most (a longer `time` keeps this much).
-  static constexpr double kTimeStep = 1.0 / (1 << 20);
-  static constexpr int kTimeBits = 24;
-  static constexpr double kLongestSpan = static_cast<double>((1 << kTimeBits) - 1) * kTimeStep;
 
  protected:
   void OnEnable() override;
@@ -75,23 +71,29 @@ class TrailRenderer : public Component {
 
  private:
   friend class RenderSystem;
-  // Thousands of trails hold a full ring each, so a point is packed into 8 bytes: its place in
+  // Thousands of trails hold a full ring each, so a point is packed into 10 bytes: its place in
   // the plane in steps of kPlaceStep from the trail's origin (signed, kPlaceBits each), and its
-  // scene time in steps of kTimeStep after the trail's base time (kTimeBits). The newest point's
-  // place is also kept exactly, so that sampling and the ribbon's head see the place the object
-  // had.
+  // scene time as seconds from the trail's base time (which moves up every 16 s, so that the
+  // float stays within a microsecond). The newest point's place is also kept exactly, so that
+  // sampling and the ribbon's head see the place the object had.
   struct TrailPoint {
-    uint64_t bits;
-    static constexpr uint64_t kPlaceMask = (uint64_t{1} << kPlaceBits) - 1;
+    uint16_t xLow, yLow;
+    int8_t xHigh, yHigh;
+    uint16_t timeBits[2];  // a float, kept in halves so that a point needs 2-byte alignment only
     TrailPoint() = default;
-    TrailPoint(int32_t x, int32_t y, uint32_t ticks)
-        : bits((static_cast<uint64_t>(x) & kPlaceMask) | (static_cast<uint64_t>(y) & kPlaceMask) << kPlaceBits |
-               static_cast<uint64_t>(ticks) << (2 * kPlaceBits)) {}
-    int32_t x() const { return static_cast<int32_t>(static_cast<int64_t>(bits << (64 - kPlaceBits)) >> (64 - kPlaceBits)); }
-    int32_t y() const { return static_cast<int32_t>(static_cast<int64_t>(bits << (64 - 2 * kPlaceBits)) >> (64 - kPlaceBits)); }
-    uint32_t ticks() const { return static_cast<uint32_t>(bits >> (2 * kPlaceBits)); }
+    TrailPoint(int32_t x, int32_t y, float time)
+        : xLow(static_cast<uint16_t>(x)), yLow(static_cast<uint16_t>(y)), xHigh(static_cast<int8_t>(x >> 16)), yHigh(static_cast<int8_t>(y >> 16)) {
+      std::memcpy(timeBits, &time, sizeof time);
+    }
+    int32_t x() const { return xHigh * 65536 + xLow; }
+    int32_t y() const { return yHigh * 65536 + yLow; }
+    float time() const {
+      float t;
+      std::memcpy(&t, timeBits, sizeof t);
+      return t;
+    }
   };
-  static_assert(sizeof(TrailPoint) == 8 && 2 * kPlaceBits + kTimeBits == 64);
+  static_assert(sizeof(TrailPoint) == 10 && kPlaceBits == 24);
   bool RingInside() const { return capacity_ <= kPointsInside; }
   TrailPoint* points() { return RingInside() ? inside_ : outside_; }
   const TrailPoint* points() const { return RingInside() ? inside_ : outside_; }
@@ -99,12 +101,15 @@ class TrailRenderer : public Component {
   // The i-th point, counted from the oldest.
   const TrailPoint& At(size_t i) const { return points()[Wrap(head_ + i)]; }
   TrailPoint& At(size_t i) { return points()[Wrap(head_ + i)]; }
-  double TimeAt(size_t i) const { return baseTime_ + static_cast<double>(At(i).ticks()) * kTimeStep; }
-  Vec2 PlaceAt(size_t i) const;
+  double TimeAt(size_t i) const { return baseTime_ + static_cast<double>(At(i).time()); }
+  Vec2 PlaceAt(size_t i) const {
+    if (i + 1 == count_) return newest_;
+    const TrailPoint& p = At(i);
+    return origin_ + Vec2(static_cast<float>(p.x()), static_cast<float>(p.y())) * kPlaceStep;
+  }
   void Reserve();  // the ring sized to maxPoints
-  // The steps of kTimeStep from the base time to `now`, when a point can hold them: the base
-  // moves up to the oldest point first if need be, and points too old for it go.
-  bool Ticks(double now, uint32_t& ticks);
+  // Moves the base time up to `now`, the points' times with it.
+  void Rebase(double now);
   // The steps of kPlaceStep from `from` to `to` along one axis, rounded.
   static double Steps(float from, float to);
   // The grid point nearest `place`.

@@ -1,5 +1,5 @@
 // How a trail keeps its points: places on a fixed grid from an origin that moves with the trail,
-// times in fixed steps after a base time that moves up, and the fade at the very end of a
+// times after a base time that moves up, and the fade at the very end of a
 // point's time.
 #include "engine/render/trail_renderer.h"
 
@@ -143,20 +143,6 @@ TEST_F(TrailFixture, AfterALongPauseATrailStartsFromWhereItsObjectIs) {
   EXPECT_EQ(trail.pointCount(), 2u);
   trail.Sample(later + 0.25);
   EXPECT_EQ(trail.pointCount(), 1u);
-}
-
-TEST_F(TrailFixture, ATrailKeepsItsPointsForItsLongestSpanAtMost) {
-  ASSERT_GT(TrailRenderer::kLongestSpan, 15.99);
-  TrailRenderer& trail = MakeTrail(Vec3(0, 0, 0), 100.0f);  // longer than a trail can keep
-  trail.maxPoints = 64;
-  for (int second = 1; second <= 20; ++second) {
-    trail.transform().SetPosition(Vec3(0.1f * static_cast<float>(second), 0, 0));
-    trail.Sample(static_cast<double>(second));
-  }
-  // Seconds 5 to 20: the point of second 4 would lie 16 s before the newest.
-  ASSERT_EQ(trail.pointCount(), 16u);
-  EXPECT_EQ(trail.point(0), OnGrid({0.5f, 0}));
-  EXPECT_EQ(trail.point(15), Vec3(2.0f, 0, 0));
 }
 
 TEST_F(TrailFixture, TheOldestPointFadesToItsLastStepRightUpToAndAcrossARebase) {
