@@ -431,14 +431,11 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
 bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head) const {
   // The ribbon's vertices lie within half its width (the widest, at its head) of its points.
   // Its points lie in the plane of its object (at the head's depth).
-  Vec3 lo = head, hi = head;
-  for (size_t p = 0; p < trail.pointCount(); ++p) {
-    const Vec3 point(trail.PlaceAt(p), head.z);
-    lo = glm::min(lo, point);
-    hi = glm::max(hi, point);
-  }
   const Vec3 reach(std::max(trail.width * 0.5f, 0.0f));
-  return view_.Overlaps(lo - reach, hi + reach);
+  if (view_.Overlaps(head - reach, head + reach)) return true;  // its head alone is seen
+  Vec2 lo(head), hi(head);
+  trail.Bounds(lo, hi);
+  return view_.Overlaps(Vec3(lo, head.z) - reach, Vec3(hi, head.z) + reach);
 }
 
 void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {

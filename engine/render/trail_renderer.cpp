@@ -59,6 +59,24 @@ bool TrailRenderer::Expired(double age, float time) { return age > time - kTimeS
 
 Vec3 TrailRenderer::point(size_t i) const { return Vec3(PlaceAt(i), transform().position().z); }
 
+void TrailRenderer::Bounds(Vec2& lo, Vec2& hi) const {
+  if (count_ == 0) return;
+  // In steps, then placed once: a place grows with its steps.
+  int32_t x0 = std::numeric_limits<int32_t>::max(), y0 = x0, x1 = std::numeric_limits<int32_t>::min(), y1 = x1;
+  for (size_t i = 0; i + 1 < count_; ++i) {
+    const TrailPoint& p = At(i);
+    x0 = std::min(x0, p.x());
+    x1 = std::max(x1, p.x());
+    y0 = std::min(y0, p.y());
+    y1 = std::max(y1, p.y());
+  }
+  lo = glm::min(lo, newest_);
+  hi = glm::max(hi, newest_);
+  if (count_ == 1) return;
+  lo = glm::min(lo, origin_ + Vec2(static_cast<float>(x0), static_cast<float>(y0)) * kPlaceStep);
+  hi = glm::max(hi, origin_ + Vec2(static_cast<float>(x1), static_cast<float>(y1)) * kPlaceStep);
+}
+
 void TrailRenderer::Rebase(double now) {
   for (size_t i = 0; i < count_; ++i) {
     TrailPoint& p = At(i);

@@ -107,6 +107,8 @@ class TrailRenderer : public Component {
     const TrailPoint& p = At(i);
     return origin_ + Vec2(static_cast<float>(p.x()), static_cast<float>(p.y())) * kPlaceStep;
   }
+  // Widens lo ... hi to take in every point.
+  void Bounds(Vec2& lo, Vec2& hi) const;
   void Reserve();  // the ring sized to maxPoints
   // Moves the base time up to `now`, the points' times with it.
   void Rebase(double now);
