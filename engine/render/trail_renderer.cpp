@@ -61,18 +61,26 @@ Vec3 TrailRenderer::point(size_t i) const { return Vec3(PlaceAt(i), transform().
 
 void TrailRenderer::Bounds(Vec2& lo, Vec2& hi) const {
   if (count_ == 0) return;
-  // In steps, then placed once: a place grows with its steps.
-  int32_t x0 = std::numeric_limits<int32_t>::max(), y0 = x0, x1 = std::numeric_limits<int32_t>::min(), y1 = x1;
-  for (size_t i = 0; i + 1 < count_; ++i) {
-    const TrailPoint& p = At(i);
-    x0 = std::min(x0, p.x());
-    x1 = std::max(x1, p.x());
-    y0 = std::min(y0, p.y());
-    y1 = std::max(y1, p.y());
-  }
   lo = glm::min(lo, newest_);
   hi = glm::max(hi, newest_);
   if (count_ == 1) return;
+  // In steps, the ring read as its one or two runs, then placed once: a place grows with its
+  // steps.
+  int32_t x0 = std::numeric_limits<int32_t>::max(), y0 = x0, x1 = std::numeric_limits<int32_t>::min(), y1 = x1;
+  const TrailPoint* ring = points();
+  const size_t older = count_ - 1u;  // all but the newest
+  const size_t firstRun = std::min<size_t>(older, capacity_ - head_);
+  const auto take = [&](const TrailPoint* p, size_t n) {
+    for (const TrailPoint* end = p + n; p != end; ++p) {
+      const int32_t x = p->x(), y = p->y();
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  };
+  take(ring + head_, firstRun);
+  take(ring, older - firstRun);
   lo = glm::min(lo, origin_ + Vec2(static_cast<float>(x0), static_cast<float>(y0)) * kPlaceStep);
   hi = glm::max(hi, origin_ + Vec2(static_cast<float>(x1), static_cast<float>(y1)) * kPlaceStep);
 }
@@ -86,8 +94,12 @@ void TrailRenderer::Rebase(double now) {
 }
 
 double TrailRenderer::Steps(float from, float to) {
-  // In double, so that between grid points the steps are exact.
-  return std::round((static_cast<double>(to) - from) / kPlaceStep);
+  // In double, so that between grid points the steps are exact; rounded half away from zero
+  // without a call into the maths library (this runs for every trail every frame). Beyond 2^52
+  // every double is whole already, and NaN stays NaN.
+  const double steps = (static_cast<double>(to) - from) * (1.0 / kPlaceStep);
+  if (!(std::abs(steps) < 0x1p52)) return steps;
+  return static_cast<double>(static_cast<int64_t>(steps + std::copysign(0.5, steps)));
 }
 
 Vec2 TrailRenderer::Snap(const Vec2& place) {

@@ -6,6 +6,7 @@
 // again does not draw a streak from its old place. A trail lies in its object's plane (every body
 // of the game moves in x/y): it records places in x/y and is drawn at the object's current z.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -77,23 +78,29 @@ class TrailRenderer : public Component {
   // float stays within a microsecond). The newest point's place is also kept exactly, so that
   // sampling and the ribbon's head see the place the object had.
   struct TrailPoint {
-    uint16_t xLow, yLow;
-    int8_t xHigh, yHigh;
-    uint16_t timeBits[2];  // a float, kept in halves so that a point needs 2-byte alignment only
     TrailPoint() = default;
-    TrailPoint(int32_t x, int32_t y, float time)
-        : xLow(static_cast<uint16_t>(x)), yLow(static_cast<uint16_t>(y)), xHigh(static_cast<int8_t>(x >> 16)), yHigh(static_cast<int8_t>(y >> 16)) {
-      std::memcpy(timeBits, &time, sizeof time);
+    TrailPoint(int32_t x, int32_t y, float time) {
+      const uint64_t places = (static_cast<uint64_t>(x) & kPlaceMask) | (static_cast<uint64_t>(y) & kPlaceMask) << kPlaceBits;
+      std::memcpy(bytes, &places, 6);
+      std::memcpy(bytes + 6, &time, sizeof time);
     }
-    int32_t x() const { return xHigh * 65536 + xLow; }
-    int32_t y() const { return yHigh * 65536 + yLow; }
+    // Both places in one load: x in the low 24 bits, y in the next 24.
+    uint64_t places() const {
+      uint64_t v;
+      std::memcpy(&v, bytes, sizeof v);
+      return v;
+    }
+    int32_t x() const { return static_cast<int32_t>(static_cast<int64_t>(places() << (64 - kPlaceBits)) >> (64 - kPlaceBits)); }
+    int32_t y() const { return static_cast<int32_t>(static_cast<int64_t>(places() << (64 - 2 * kPlaceBits)) >> (64 - kPlaceBits)); }
     float time() const {
       float t;
-      std::memcpy(&t, timeBits, sizeof t);
+      std::memcpy(&t, bytes + 6, sizeof t);
       return t;
     }
+    static constexpr uint64_t kPlaceMask = (uint64_t{1} << kPlaceBits) - 1;
+    unsigned char bytes[10];  // the places, then the time (a float)
   };
-  static_assert(sizeof(TrailPoint) == 10 && kPlaceBits == 24);
+  static_assert(sizeof(TrailPoint) == 10 && 2 * kPlaceBits == 48 && std::endian::native == std::endian::little);
   bool RingInside() const { return capacity_ <= kPointsInside; }
   TrailPoint* points() { return RingInside() ? inside_ : outside_; }
   const TrailPoint* points() const { return RingInside() ? inside_ : outside_; }
