@@ -95,7 +95,7 @@ void TrailRenderer::Rebase(double now) {
 
 double TrailRenderer::Steps(float from, float to) {
   // In double, so that between grid points the steps are exact; rounded half away from zero
-  // without a call into the maths library (this runs for every trail every frame). Beyond 2^52
+  // without a call into the maths library (this runs for every point recorded). Beyond 2^52
   // every double is whole already, and NaN stays NaN.
   const double steps = (static_cast<double>(to) - from) * (1.0 / kPlaceStep);
   if (!(std::abs(steps) < 0x1p52)) return steps;
