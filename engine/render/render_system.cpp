@@ -31,6 +31,9 @@ constexpr size_t kTrailsSeenAhead = 1024;
 constexpr size_t kBucketFirstRoom = 16;
 // How far past the view's edges a mesh or ribbon still counts as seen, in world units.
 constexpr float kViewMargin = 0.25f;
+// Trails fetched ahead of sampling (FetchTrailsAhead): a span, and the cache line's size.
+constexpr size_t kTrailsFetchedAhead = 8;
+constexpr size_t kCacheLine = 64;
 // The batches' first room: a frame draws one per bucket in use, a handful.
 constexpr size_t kBatchesAhead = 32;
 
@@ -124,10 +127,11 @@ void RenderSystem::SetBodyAsleep(TrailRenderer& r, bool asleep) {
   TrailRest& rest = trailRenderers_.extra(static_cast<size_t>(r.renderSlot_));
   if (asleep || !rest.resting) return;
   // A point renewed while resting is put back as Sample would have written it: the ring's base
-  // time moved to it (its only point), its own time 0.
-  if (rest.pointTime != r.TimeOf(r.At(r.head_))) {
-    r.ring().baseTime = rest.pointTime;
-    r.At(r.head_).time = 0.0f;
+  // time moved to it (its only point), its own time 0 (its place is the same whatever the
+  // origin).
+  if (rest.pointTime != r.TimeAt(0)) {
+    r.baseTime_ = rest.pointTime;
+    r.At(0) = TrailRenderer::TrailPoint(r.At(0).x(), r.At(0).y(), 0.0f);
   }
   rest = TrailRest{};
 }
@@ -427,14 +431,11 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
 bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head) const {
   // The ribbon's vertices lie within half its width (the widest, at its head) of its points.
   // Its points lie in the plane of its object (at the head's depth).
-  Vec3 lo = head, hi = head;
-  for (size_t p = 0; p < trail.pointCount(); ++p) {
-    const Vec3 point = trail.PositionOf(trail.At(trail.Wrap(trail.head_ + p)), head.z);
-    lo = glm::min(lo, point);
-    hi = glm::max(hi, point);
-  }
   const Vec3 reach(std::max(trail.width * 0.5f, 0.0f));
-  return view_.Overlaps(lo - reach, hi + reach);
+  if (view_.Overlaps(head - reach, head + reach)) return true;  // its head alone is seen
+  Vec2 lo(head), hi(head);
+  trail.Bounds(lo, hi);
+  return view_.Overlaps(Vec3(lo, head.z) - reach, Vec3(hi, head.z) + reach);
 }
 
 void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
@@ -443,6 +444,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
   // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
   // is, has none), written while its ring is still at hand. A trail at rest is passed over.
   for (size_t i = 0; i < trailRenderers_.size(); ++i) {
+    FetchTrailsAhead(i);
     if (TrailRest& rest = trailRenderers_.extra(i); rest.resting) {
       if (TrailRenderer::Expired(now - rest.pointTime, rest.time)) rest.pointTime = now;  // Sample's renewal of the point
       continue;
@@ -457,8 +459,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     // Sampled all the same, so that a ribbon coming into view is the one it would have been.
     if (culling_ && !InView(trail, head)) continue;
     // The object's place ends the ribbon unless the newest point is already there.
-    const TrailRenderer::TrailPoint& newest = trail.At(trail.Wrap(trail.head_ + count - 1));
-    const bool headApart = glm::distance(Vec2(newest.x, newest.y), Vec2(head)) > 0.0f;
+    const bool headApart = glm::distance(trail.newest_, Vec2(head)) > 0.0f;
     const Color color = trail.material != nullptr ? trail.material->color : Color::White();
     const PackedColor packed = PackColor(color);
     const float halfWidth = trail.width * 0.5f;
@@ -469,9 +470,21 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     // The ring read in place, oldest first, then the object's place.
     EmitStrip(count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
       if (p == count) return style(head, 0.0);
-      const TrailRenderer::TrailPoint& point = trail.At(trail.Wrap(trail.head_ + p));
-      return style(trail.PositionOf(point, head.z), now - trail.TimeOf(point));
+      return style(Vec3(trail.PlaceAt(p), head.z), now - trail.TimeAt(p));
     });
+  }
+}
+
+void RenderSystem::FetchTrailsAhead(size_t i) const {
+  // The trails lie all over the heap, and sampling one waits on memory twice: for the trail
+  // itself, then for its object's place. So each trail that is not at rest is fetched two spans
+  // ahead of its turn, and its object's transform one span ahead (the trail is at hand by then).
+  if (const size_t far = i + 2 * kTrailsFetchedAhead; far < trailRenderers_.size() && !trailRenderers_.extra(far).resting) {
+    const char* trail = reinterpret_cast<const char*>(&trailRenderers_[far]);
+    for (size_t line = 0; line < sizeof(TrailRenderer); line += kCacheLine) __builtin_prefetch(trail + line);
+  }
+  if (const size_t near = i + kTrailsFetchedAhead; near < trailRenderers_.size() && !trailRenderers_.extra(near).resting) {
+    __builtin_prefetch(&trailRenderers_[near].transform().localPosition());
   }
 }
 
@@ -480,7 +493,7 @@ void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {
   // Sample draws any other), which Sample replaces by one at the same place once it is older
   // than `time` and leaves as it is until then.
   if (!trail.emitting || trail.count_ != 1 || !(trail.time > 0.0f)) return;
-  trailRenderers_.extra(i) = {true, trail.time, trail.TimeOf(trail.At(trail.head_))};
+  trailRenderers_.extra(i) = {true, trail.time, trail.TimeAt(0)};
 }
 
 void RenderSystem::CollectUIQuads() {

@@ -133,6 +133,8 @@ class RenderSystem final : public SceneSystem {
   bool InView(const TrailRenderer& trail, const Vec3& head) const;
   // Samples every trail and writes the ribbons of those that have one and can be seen.
   void AddTrailGeometry(const Vec3& viewDirection, double now);
+  // Asks for the memory of the trails a little ahead of trail i, which sampling reads.
+  void FetchTrailsAhead(size_t i) const;
   // A trail whose body sleeps and that has nothing to draw rests from here.
   void RestTrail(size_t i, const TrailRenderer& trail);
   void FillBatches();

@@ -6,8 +6,10 @@
 // again does not draw a streak from its old place. A trail lies in its object's plane (every body
 // of the game moves in x/y): it records places in x/y and is drawn at the object's current z.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -17,8 +19,9 @@ namespace engine {
 
 class TrailRenderer : public Component {
  public:
-  // The flags and the render slot first, so that they fill the bytes after Component's flags:
-  // every piece has a trail.
+  // The flags and the render slot first, so that they fill the bytes after Component's flags,
+  // then what sampling reads every frame, so that it shares a cache line with them: every piece
+  // has a trail.
   bool emitting = true;
   // Rests while the body of its object sleeps and it has nothing to draw (one point where the
   // object stands): it is not sampled until the body wakes, and its point is renewed meanwhile
@@ -31,11 +34,13 @@ class TrailRenderer : public Component {
   int renderSlot_ = -1;
 
  public:
-  std::shared_ptr<Material> material;  // its colour colours the ribbon; null draws white
-  float time = 0.5f;                   // seconds a point stays
-  float width = 0.2f;                  // at the object; 0 at the oldest point
+  float time = 0.5f;  // seconds a point stays
   float minVertexDistance = 0.05f;
-  int maxPoints = 64;                  // the oldest point goes first when full
+  float width = 0.2f;  // at the object; 0 at the oldest point
+  int maxPoints = 64;  // the oldest point goes first when full
+  std::shared_ptr<Material> material;  // its colour colours the ribbon; null draws white
+
+  ~TrailRenderer() override;
 
   void Clear();
   // Recorded points, oldest first, without the object's current position.
@@ -49,6 +54,17 @@ class TrailRenderer : public Component {
   // Whether a point `age` seconds old has gone from a trail that keeps points `time` seconds.
   static bool Expired(double age, float time);
 
+  // Rings of up to this many points lie inside the trail itself; longer ones take a block of
+  // their own.
+  static constexpr int kPointsInside = 16;
+  // A point's place is kept to the nearest point of a grid of this step (in world units), the
+  // same for every trail, so that a place is drawn alike whatever the trail's history. A trail
+  // reaches this far from its newest point: farther points go (an object that jumps away without
+  // Clear starts afresh).
+  static constexpr float kPlaceStep = 1.0f / (1 << 19);
+  static constexpr int kPlaceBits = 24;
+  static constexpr float kReach = static_cast<float>((1 << (kPlaceBits - 1)) - 1) * kPlaceStep;
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -56,34 +72,70 @@ class TrailRenderer : public Component {
 
  private:
   friend class RenderSystem;
-  // Thousands of trails hold a full ring each, so a point is packed into 12 bytes: its place in
-  // the plane, and its scene time as seconds from the trail's base time (which moves up every
-  // 16 s, so that the float stays within a microsecond).
+  // Thousands of trails hold a full ring each, so a point is packed into 10 bytes: its place in
+  // the plane in steps of kPlaceStep from the trail's origin (signed, kPlaceBits each), and its
+  // scene time as seconds from the trail's base time (which moves up every 16 s, so that the
+  // float stays within a microsecond). The newest point's place is also kept exactly, so that
+  // sampling and the ribbon's head see the place the object had.
   struct TrailPoint {
-    float x, y;
-    float time;
+    TrailPoint() = default;
+    TrailPoint(int32_t x, int32_t y, float time) {
+      const uint64_t places = (static_cast<uint64_t>(x) & kPlaceMask) | (static_cast<uint64_t>(y) & kPlaceMask) << kPlaceBits;
+      std::memcpy(bytes, &places, 6);
+      std::memcpy(bytes + 6, &time, sizeof time);
+    }
+    // Both places in one load: x in the low 24 bits, y in the next 24.
+    uint64_t places() const {
+      uint64_t v;
+      std::memcpy(&v, bytes, sizeof v);
+      return v;
+    }
+    int32_t x() const { return static_cast<int32_t>(static_cast<int64_t>(places() << (64 - kPlaceBits)) >> (64 - kPlaceBits)); }
+    int32_t y() const { return static_cast<int32_t>(static_cast<int64_t>(places() << (64 - 2 * kPlaceBits)) >> (64 - kPlaceBits)); }
+    float time() const {
+      float t;
+      std::memcpy(&t, bytes + 6, sizeof t);
+      return t;
+    }
+    static constexpr uint64_t kPlaceMask = (uint64_t{1} << kPlaceBits) - 1;
+    unsigned char bytes[10];  // the places, then the time (a float)
   };
-  static_assert(sizeof(TrailPoint) == 12);
-  // The ring's one block: the scene time its points' times count from, then capacity_ points.
-  struct Ring {
-    double baseTime;
-    TrailPoint* points() { return reinterpret_cast<TrailPoint*>(this + 1); }
-  };
-  static_assert(sizeof(Ring) == 8 && alignof(Ring) >= alignof(TrailPoint));
-  Ring& ring() const { return *reinterpret_cast<Ring*>(ring_.get()); }
-  // The point at `i` in the ring (not counted from the oldest).
-  TrailPoint& At(size_t i) const { return ring().points()[i]; }
-  double TimeOf(const TrailPoint& p) const { return ring().baseTime + static_cast<double>(p.time); }
-  Vec3 PositionOf(const TrailPoint& p, float z) const { return {p.x, p.y, z}; }
+  static_assert(sizeof(TrailPoint) == 10 && 2 * kPlaceBits == 48 && std::endian::native == std::endian::little);
+  bool RingInside() const { return capacity_ <= kPointsInside; }
+  TrailPoint* points() { return RingInside() ? inside_ : outside_; }
+  const TrailPoint* points() const { return RingInside() ? inside_ : outside_; }
   size_t Wrap(size_t i) const { return i < capacity_ ? i : i - capacity_; }
+  // The i-th point, counted from the oldest.
+  const TrailPoint& At(size_t i) const { return points()[Wrap(head_ + i)]; }
+  TrailPoint& At(size_t i) { return points()[Wrap(head_ + i)]; }
+  double TimeAt(size_t i) const { return baseTime_ + static_cast<double>(At(i).time()); }
+  Vec2 PlaceAt(size_t i) const {
+    if (i + 1 == count_) return newest_;
+    const TrailPoint& p = At(i);
+    return origin_ + Vec2(static_cast<float>(p.x()), static_cast<float>(p.y())) * kPlaceStep;
+  }
+  // Widens lo ... hi to take in every point.
+  void Bounds(Vec2& lo, Vec2& hi) const;
   void Reserve();  // the ring sized to maxPoints
   // Moves the base time up to `now`, the points' times with it.
   void Rebase(double now);
+  // The steps of kPlaceStep from `from` to `to` along one axis, rounded.
+  static double Steps(float from, float to);
+  // The grid point nearest `place`.
+  static Vec2 Snap(const Vec2& place);
+  // Appends a point at `place`, moving the origin to it first when it lies out of reach.
+  void Append(const Vec2& place, double now);
 
   uint16_t capacity_ = 0;
   uint16_t head_ = 0;  // the oldest point
   uint16_t count_ = 0;
-  std::unique_ptr<std::byte[]> ring_;  // a Ring and its points
+  Vec2 newest_{0.0f};  // the newest point's place, exactly
+  double baseTime_ = 0.0;
+  Vec2 origin_{0.0f};  // on the grid
+  union {
+    TrailPoint inside_[kPointsInside];
+    TrailPoint* outside_;  // a ring longer than kPointsInside, owned
+  };
 };
 
 }  // namespace engine
