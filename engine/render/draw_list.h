@@ -18,9 +18,9 @@ namespace engine {
 
 class Mesh;
 
-// One instance of a mesh: 64 bytes, a quarter of the room every piece takes in the draw lists.
-// Every matrix drawn is made of a translation, a rotation and a scale, so its last row is always
-// 0 0 0 1; the first three rows carry it whole and the shader puts the fourth back.
+// One instance of a mesh, 64 bytes: every piece keeps one in its bucket, in view or not. Every
+// matrix drawn is made of translations, rotations and scales, so its last row is always 0 0 0 1;
+// the first three rows carry it whole and the shader puts the fourth back.
 struct InstanceData {
   Vec4 rows[3];  // the model matrix (local to world), by rows
   Color color;   // the material's colour (times the particle's, for particles)

@@ -82,11 +82,6 @@ TEST_F(RenderFixture, PiecesSharingMeshAndMaterialAreOneInstancedBatch) {
   EXPECT_EQ(backend.lastInstanceCount(), 96u);
 }
 
-// Instances are kept from frame to frame and only rebuilt for what changed: whatever the pieces
-// do, every frame's batches must hold exactly the visible pieces, each once, at its place, in its
-// material's colour of that frame.
-// With `narrow`, the camera shows a few pieces at a time and moves on every frame: those wholly
-// out of its view (and its margin of 0.25) are left out, those reaching into it are drawn.
 TEST_F(RenderFixture, AnInstanceCarriesItsWholeMatrixTurnedStretchedAndUnderAParent) {
   // An instance keeps three rows of its matrix; the fourth put back must give the matrix the
   // transforms make, to the bit, when it joins and after every move (its own or its parent's).
@@ -115,6 +110,11 @@ TEST_F(RenderFixture, AnInstanceCarriesItsWholeMatrixTurnedStretchedAndUnderAPar
   EXPECT_EQ(engine::InstanceData(world, red->color).rows[1], engine::Vec4(world[0][1], world[1][1], world[2][1], world[3][1]));
 }
 
+// Instances are kept from frame to frame and only rebuilt for what changed: whatever the pieces
+// do, every frame's batches must hold exactly the visible pieces, each once, at its place, in its
+// material's colour of that frame.
+// With `narrow`, the camera shows a few pieces at a time and moves on every frame: those wholly
+// out of its view (and its margin of 0.25) are left out, those reaching into it are drawn.
 void PlayKeptInstances(RenderFixture& f, bool narrow) {
   engine::Scene& scene = f.scene;
   engine::RenderSystem& renderer = f.renderer;
