@@ -18,10 +18,26 @@ namespace engine {
 
 class Mesh;
 
+// One instance of a mesh, 64 bytes: every piece keeps one in its bucket, in view or not. Every
+// matrix drawn is made of translations, rotations and scales, so its last row is always 0 0 0 1;
+// the first three rows carry it whole and the shader puts the fourth back.
 struct InstanceData {
-  Mat4 model;   // local to world
-  Color color;  // the material's colour (times the particle's, for particles)
+  Vec4 rows[3];  // the model matrix (local to world), by rows
+  Color color;   // the material's colour (times the particle's, for particles)
+
+  InstanceData() = default;
+  InstanceData(const Mat4& model, const Color& c) : color(c) { SetModel(model); }
+
+  void SetModel(const Mat4& m) {
+    for (int row = 0; row < 3; ++row) rows[row] = Vec4(m[0][row], m[1][row], m[2][row], m[3][row]);
+  }
+  Mat4 model() const {
+    Mat4 m;
+    for (int column = 0; column < 4; ++column) m[column] = Vec4(rows[0][column], rows[1][column], rows[2][column], column == 3 ? 1.0f : 0.0f);
+    return m;
+  }
 };
+static_assert(sizeof(InstanceData) == 64);
 
 // Every instance of one mesh with one material: one instanced draw call.
 struct InstanceBatch {

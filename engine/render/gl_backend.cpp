@@ -171,11 +171,11 @@ const GpuMesh& GlBackend::State::MeshFor(const Mesh& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(uint32_t)), mesh.indices().data(), GL_STATIC_DRAW);
   // Per-instance attributes come from the shared instance buffer, refilled for every batch.
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-  for (unsigned column = 0; column < 4; ++column) {
-    const unsigned location = gl::attribute::kModel0 + column;
+  for (unsigned row = 0; row < 3; ++row) {
+    const unsigned location = gl::attribute::kModel0 + row;
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                          reinterpret_cast<void*>(offsetof(InstanceData, model) + column * sizeof(Vec4)));
+                          reinterpret_cast<void*>(offsetof(InstanceData, rows) + row * sizeof(Vec4)));
     glVertexAttribDivisor(location, 1);
   }
   glEnableVertexAttribArray(gl::attribute::kInstanceColor);

@@ -17,13 +17,13 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_model0;
 layout(location = 3) in vec4 a_model1;
 layout(location = 4) in vec4 a_model2;
-layout(location = 5) in vec4 a_model3;
-layout(location = 6) in vec4 a_color;
+layout(location = 5) in vec4 a_color;
 uniform mat4 u_viewProjection;
 out vec4 v_color;
 out vec3 v_normal;
 void main() {
-  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  // The model matrix comes as its first three rows; the last of every one is 0 0 0 1.
+  mat4 model = transpose(mat4(a_model0, a_model1, a_model2, vec4(0.0, 0.0, 0.0, 1.0)));
   v_color = a_color;
   v_normal = mat3(model) * a_normal;
   gl_Position = u_viewProjection * (model * vec4(a_position, 1.0));

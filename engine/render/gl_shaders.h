@@ -11,7 +11,8 @@ enum class GlslDialect { Desktop330, Es300 };
 // The #version line (and, for ES, the default precisions) that starts every shader.
 std::string ShaderPrelude(GlslDialect dialect);
 
-// Instanced meshes: per-vertex position and normal, per-instance model matrix and colour.
+// Instanced meshes: per-vertex position and normal, per-instance model matrix (its first
+// three rows) and colour.
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
 // Lines and trails: world-space positions with a colour per vertex.
@@ -25,8 +26,8 @@ extern const char* const kUIFragmentShader;
 namespace attribute {
 constexpr unsigned kPosition = 0;
 constexpr unsigned kNormal = 1;
-constexpr unsigned kModel0 = 2;  // four columns: 2, 3, 4, 5
-constexpr unsigned kInstanceColor = 6;
+constexpr unsigned kModel0 = 2;  // the model matrix's first three rows: 2, 3, 4
+constexpr unsigned kInstanceColor = 5;
 constexpr unsigned kColor = 1;     // geometry
 constexpr unsigned kUV = 1;        // UI
 constexpr unsigned kUIColor = 2;   // UI

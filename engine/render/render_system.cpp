@@ -265,7 +265,7 @@ void RenderSystem::Place(MeshRenderer& r, Bucket& b) {
   }
   if (r.instance_ >= b.seen) Swap(b, r.instance_, b.seen++);
   if (!moved && !r.matrixStale_) return;
-  b.instances[r.instance_].model = WorldMatrix(t);
+  b.instances[r.instance_].SetModel(WorldMatrix(t));
   r.matrixStale_ = false;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/render/world_matrix.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(RenderFixture, PiecesSharingMeshAndMaterialAreOneInstancedBatch) {
   const auto& redBatch = batches[0].lighting == engine::ShaderLighting::Lit ? batches[0] : batches[1];
   EXPECT_EQ(redBatch.count, 75u);
   EXPECT_EQ(redBatch.instances[0].color, red->color);
-  EXPECT_EQ(Vec3(redBatch.instances[0].model[3]), Vec3(1, 0, 0));  // the world position of piece 1
+  EXPECT_EQ(Vec3(redBatch.instances[0].model()[3]), Vec3(1, 0, 0));  // the world position of piece 1
 
   // Hidden, inactive and disabled renderers draw nothing; a new material moves a piece over.
   pieces[1]->visible = false;
@@ -79,6 +80,34 @@ TEST_F(RenderFixture, PiecesSharingMeshAndMaterialAreOneInstancedBatch) {
   scene.Destroy(pieces[0]->gameObject());
   scene.RunFrame(1.0f / 60.0f);
   EXPECT_EQ(backend.lastInstanceCount(), 96u);
+}
+
+TEST_F(RenderFixture, AnInstanceCarriesItsWholeMatrixTurnedStretchedAndUnderAParent) {
+  // An instance keeps three rows of its matrix; the fourth put back must give the matrix the
+  // transforms make, to the bit, when it joins and after every move (its own or its parent's).
+  engine::GameObject& holder = scene.CreateGameObject("Holder");
+  holder.transform().SetPosition(Vec3(3.25f, -1.5f, 0.75f));
+  holder.transform().SetRotation(glm::angleAxis(0.7f, glm::normalize(Vec3(1, 2, 3))));
+  holder.transform().SetLocalScale(Vec3(2.0f, 0.5f, 1.25f));
+  engine::MeshRenderer& piece = Piece(Vec3(0.3f, 0.1f, -0.2f), red);
+  piece.transform().SetParent(&holder.transform());
+  piece.transform().SetLocalRotation(glm::angleAxis(-2.1f, glm::normalize(Vec3(-0.4f, 1, 0.2f))));
+  piece.transform().SetLocalScale(Vec3(0.3f, 1.7f, 0.9f));
+  const auto drawnMatrix = [&] {
+    const engine::InstanceBatch* b = BatchOf(piece.mesh);
+    return b != nullptr && b->count == 1 ? b->instances[0].model() : engine::Mat4(0.0f);
+  };
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(drawnMatrix(), engine::WorldMatrix(piece.transform()));
+  piece.transform().SetLocalPosition(Vec3(-7.5f, 2.25f, 1.0f));
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(drawnMatrix(), engine::WorldMatrix(piece.transform()));
+  holder.transform().SetRotation(glm::angleAxis(-1.3f, glm::normalize(Vec3(0.5f, -1, 0.25f))));
+  scene.RunFrame(1.0f / 60.0f);
+  const engine::Mat4 world = engine::WorldMatrix(piece.transform());
+  EXPECT_EQ(drawnMatrix(), world);
+  EXPECT_NE(world[0][1], 0.0f);  // really turned
+  EXPECT_EQ(engine::InstanceData(world, red->color).rows[1], engine::Vec4(world[0][1], world[1][1], world[2][1], world[3][1]));
 }
 
 // Instances are kept from frame to frame and only rebuilt for what changed: whatever the pieces
@@ -108,7 +137,7 @@ void PlayKeptInstances(RenderFixture& f, bool narrow) {
     for (const engine::InstanceBatch& b : renderer.drawList().batches) {
       for (uint32_t i = 0; i < b.count; ++i) {
         const engine::InstanceData& d = b.instances[i];
-        all.emplace_back(d.model[3].x, d.model[3].y, d.model[3].z, d.color.r, d.color.g, d.color.b, d.color.a, b.mesh);
+        all.emplace_back(d.model()[3].x, d.model()[3].y, d.model()[3].z, d.color.r, d.color.g, d.color.b, d.color.a, b.mesh);
       }
     }
     std::sort(all.begin(), all.end());
@@ -180,7 +209,7 @@ TEST_F(RenderFixture, IdleBatchesAreDroppedAndThePiecesLeftKeepTheirPlaces) {
     ASSERT_EQ(b.count, 1u);
     const int i = static_cast<int>(std::lround(b.instances[0].color.r * 100.0f));
     EXPECT_EQ(i % 10, 9);
-    EXPECT_EQ(Vec3(b.instances[0].model[3]), Vec3(i, 5, 0));
+    EXPECT_EQ(Vec3(b.instances[0].model()[3]), Vec3(i, 5, 0));
   }
 }
 
