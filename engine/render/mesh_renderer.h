@@ -27,7 +27,6 @@ class MeshRenderer : public Component {
   friend class RenderSystem;
   // Here rather than below, so that with the flags above they fill the word after Component's
   // fields: a piece's renderer is 88 bytes, not 96.
-  bool matrixStale_ = false;  // moved while out of view: its instance's matrix is not its place
   int renderSlot_ = -1;
 
  public:
@@ -42,7 +41,7 @@ class MeshRenderer : public Component {
  private:
   // Its place in the render system's instance lists, kept from frame to frame: the bucket of
   // its mesh and material (-1: none), its instance there, and the transform version last looked
-  // at (its matrix's, unless matrixStale_).
+  // at (its instance's matrix's, while it is in view).
   int32_t bucket_ = -1;
   uint32_t instance_ = 0;
   uint32_t drawnVersion_ = 0;

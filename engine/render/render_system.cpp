@@ -27,8 +27,11 @@ constexpr size_t kVerticesAheadPerTrail = 16;
 constexpr size_t kTrailsSeenAhead = 1024;
 // A bucket's first room; one past it is taken to hold a pool's pieces and grows at once to a
 // quarter of the mesh renderers expected (those registered and those reserved ahead), then
-// doubles. At worst that holds 22 bytes per pooled piece in each such bucket.
+// doubles. At worst that holds 6 bytes per pooled piece in each such bucket.
 constexpr size_t kBucketFirstRoom = 16;
+// Only the members in view hold an instance, and a screen shows a few hundred pieces at most: a
+// bucket's instances get room for this many, however many members it has.
+constexpr size_t kMeshesSeenAhead = 1024;
 // How far past the view's edges a mesh or ribbon still counts as seen, in world units.
 constexpr float kViewMargin = 0.25f;
 // Trails fetched ahead of sampling (FetchTrailsAhead): a span, and the cache line's size.
@@ -66,7 +69,7 @@ void RenderSystem::ReserveRenderers(size_t count) {
 void RenderSystem::ReserveInstances(const Mesh& mesh, const Material& material, size_t count) {
   Bucket& b = buckets_[FindBucket(&mesh, &material, material.transparent())];
   b.members.reserve(b.members.size() + count);
-  b.instances.reserve(b.members.size() + count);
+  b.instances.reserve(std::min(b.members.size() + count, kMeshesSeenAhead));
 }
 
 void RenderSystem::ReserveTrailVertices(size_t trails, int maxPoints) {
@@ -99,7 +102,7 @@ void RenderSystem::Add(ParticleSystem& p) {
   // Room for its burst among the particles' instances, before it plays.
   const Material* material = p.material != nullptr ? p.material.get() : defaultParticleMaterial_.get();
   Bucket& bucket = buckets_[FindBucket(meshes::Quad().get(), material, true)];
-  bucket.instances.reserve(bucket.members.size() + static_cast<size_t>(std::max(p.count, 0)));
+  bucket.instances.reserve(bucket.seen + static_cast<size_t>(std::max(p.count, 0)));
 }
 void RenderSystem::Remove(ParticleSystem& p) { particleSystems_.Remove(p); }
 void RenderSystem::Add(Camera& c) {
@@ -187,12 +190,13 @@ uint32_t RenderSystem::FindBucket(const Mesh* mesh, const Material* material, bo
 }
 
 void RenderSystem::CompactBuckets() {
-  // Runs after the batches were filled, so only buckets used this frame hold instances. A bucket
-  // goes once it has been idle a while: one that is used every other frame (a flash of
-  // particles) keeps its instance list instead of growing a new one each time.
+  // Runs after the batches were filled, so only buckets used this frame hold instances (or
+  // members, all out of view). A bucket goes once it has been idle a while: one that is used
+  // every other frame (a flash of particles) keeps its instance list instead of growing a new
+  // one each time.
   ++compactions_;
   for (Bucket& b : buckets_) {
-    if (!b.instances.empty()) b.lastUsed = compactions_;
+    if (!b.instances.empty() || !b.members.empty()) b.lastUsed = compactions_;
   }
   // An idle bucket has no members, so only the members of the buckets that stay move up.
   if (std::erase_if(buckets_, [&](const Bucket& b) { return compactions_ - b.lastUsed > kIdleCompactions; }) == 0) return;
@@ -203,35 +207,44 @@ void RenderSystem::CompactBuckets() {
 
 void RenderSystem::Swap(Bucket& b, uint32_t i, uint32_t j) {
   std::swap(b.members[i], b.members[j]);
-  std::swap(b.instances[i], b.instances[j]);
+  if (std::max(i, j) < b.seen) std::swap(b.instances[i], b.instances[j]);
   if (b.members[i] != nullptr) b.members[i]->instance_ = i;
   if (b.members[j] != nullptr) b.members[j]->instance_ = j;
 }
 
+void RenderSystem::See(Bucket& b, uint32_t i, const Mat4& model) {
+  Swap(b, i, b.seen);
+  // Between builds the last frame's particles may follow the seen instances.
+  b.instances.insert(b.instances.begin() + b.seen, InstanceData(model, b.memberColor));
+  ++b.seen;
+}
+
+void RenderSystem::Unsee(Bucket& b, uint32_t i) {
+  Swap(b, i, b.seen - 1);
+  --b.seen;
+  b.instances.erase(b.instances.begin() + b.seen);
+}
+
 void RenderSystem::FillHole(Bucket& b, uint32_t instance) {
   const auto dropTrailingHoles = [&b] {
-    while (!b.members.empty() && b.members.back() == nullptr) {
-      b.members.pop_back();
-      b.instances.pop_back();
-    }
-    b.seen = std::min(b.seen, static_cast<uint32_t>(b.members.size()));
+    while (!b.members.empty() && b.members.back() == nullptr) b.members.pop_back();
+    if (b.seen <= b.members.size()) return;
+    b.instances.erase(b.instances.begin() + static_cast<ptrdiff_t>(b.members.size()), b.instances.begin() + b.seen);
+    b.seen = static_cast<uint32_t>(b.members.size());
   };
   dropTrailingHoles();
   if (instance >= b.members.size() || b.members[instance] != nullptr) return;
-  // A hole among the seen takes the last seen member, and goes where it was; when that was a
-  // hole too (not filled yet), the next one before it.
+  // A hole among the seen takes the last seen member, and goes where it was, out of the seen;
+  // when that was a hole too (not filled yet), the next one before it.
   while (instance < b.seen) {
-    --b.seen;
-    Swap(b, instance, b.seen);
+    Unsee(b, instance);
     if (b.members[instance] != nullptr) instance = b.seen;
   }
   dropTrailingHoles();
   if (instance >= b.members.size()) return;
   // Among the unseen: the last member, unseen too, moves in.
-  const uint32_t last = static_cast<uint32_t>(b.members.size() - 1);
-  Swap(b, instance, last);
+  Swap(b, instance, static_cast<uint32_t>(b.members.size() - 1));
   b.members.pop_back();
-  b.instances.pop_back();
 }
 
 void RenderSystem::FillHoles() {
@@ -258,15 +271,13 @@ void RenderSystem::Place(MeshRenderer& r, Bucket& b) {
   if (!moved && !viewChanged_) return;
   r.drawnVersion_ = t.version();
   if (culling_ && !InView(r)) {
-    // Its matrix is left as it is (not drawn) until it comes into view again.
-    if (r.instance_ < b.seen) Swap(b, r.instance_, --b.seen);
-    r.matrixStale_ = r.matrixStale_ || moved;
-    return;
+    // Out of view it gives its instance up, until it comes into view again.
+    if (r.instance_ < b.seen) Unsee(b, r.instance_);
+  } else if (r.instance_ >= b.seen) {
+    See(b, r.instance_, WorldMatrix(t));
+  } else if (moved) {
+    b.instances[r.instance_].SetModel(WorldMatrix(t));
   }
-  if (r.instance_ >= b.seen) Swap(b, r.instance_, b.seen++);
-  if (!moved && !r.matrixStale_) return;
-  b.instances[r.instance_].SetModel(WorldMatrix(t));
-  r.matrixStale_ = false;
 }
 
 void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
@@ -274,10 +285,8 @@ void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
   r.bucket_ = static_cast<int32_t>(bucket);
   r.instance_ = static_cast<uint32_t>(b.members.size());
   r.drawnVersion_ = r.transform().version();
-  r.matrixStale_ = false;
   b.members.push_back(&r);
-  b.instances.push_back({WorldMatrix(r.transform()), b.memberColor});
-  if (!culling_ || InView(r)) Swap(b, r.instance_, b.seen++);
+  if (!culling_ || InView(r)) See(b, r.instance_, WorldMatrix(r.transform()));
 }
 
 void RenderSystem::JoinAll() {
@@ -290,7 +299,11 @@ void RenderSystem::JoinAll() {
       size_t room = std::max({needed, 2 * b.members.capacity(), kBucketFirstRoom});
       if (needed > kBucketFirstRoom) room = std::max(room, meshRenderers_.capacity() / 4);
       b.members.reserve(room);
-      b.instances.reserve(room);
+    }
+    // As many instances as the members a view can show, or all that join seen.
+    const size_t seenAtMost = b.seen + b.joining;
+    if (seenAtMost > b.instances.capacity()) {
+      b.instances.reserve(std::max({seenAtMost, 2 * b.instances.capacity(), std::min(b.members.capacity(), kMeshesSeenAhead)}));
     }
     b.joining = 0;
   }
@@ -307,7 +320,7 @@ void RenderSystem::Leave(MeshRenderer& r) {
 
 void RenderSystem::AddMeshInstances() {
   // Runs first on the lists: last frame's particle instances go, the holes are filled.
-  for (Bucket& b : buckets_) b.instances.resize(b.members.size());
+  for (Bucket& b : buckets_) b.instances.resize(b.seen);
   FillHoles();
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
     // At rest its instance stands, but a view that moved may bring it into sight or out of it.
@@ -365,21 +378,10 @@ void RenderSystem::FillBatches() {
       batch.mesh = b.mesh;
       batch.lighting = b.material->shader().lighting();
       batch.blended = b.blended;
-      // The members in view, then the particles, which come after the members out of it.
-      const size_t members = b.members.size();
-      const size_t particles = b.instances.size() - members;
-      const auto add = [&](size_t first, size_t count) {
-        if (count == 0) return;
-        batch.instances = b.instances.data() + first;
-        batch.count = static_cast<uint32_t>(count);
-        list_.batches.push_back(batch);
-      };
-      if (b.seen == members) {
-        add(0, b.instances.size());
-      } else {
-        add(0, b.seen);
-        add(members, particles);
-      }
+      // The members in view, then the particles.
+      batch.instances = b.instances.data();
+      batch.count = static_cast<uint32_t>(b.instances.size());
+      list_.batches.push_back(batch);
     }
   }
 }

@@ -77,10 +77,10 @@ class RenderSystem final : public SceneSystem {
   void Remove(Camera& c);
 
  private:
-  // The instances of one mesh with one material. The first members.size() are the mesh
-  // renderers', kept from frame to frame (a removed renderer leaves a hole, filled at the next
-  // build): the first `seen` of them in the view, drawn, the rest outside it, whose matrices may
-  // be stale. The particles' follow, gathered afresh every frame.
+  // The instances of one mesh with one material. The mesh renderers are its members, kept from
+  // frame to frame (a removed renderer leaves a hole, filled at the next build): the first `seen`
+  // of them in the view, each with its instance, the rest outside it, with none. The particles'
+  // instances follow the members', gathered afresh every frame.
   struct Bucket {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
@@ -103,15 +103,20 @@ class RenderSystem final : public SceneSystem {
 
   uint32_t FindBucket(const Mesh* mesh, const Material* material, bool blended);
   void CompactBuckets();
-  // Exchanges two members (either may be a hole) with their instances.
+  // Exchanges two members (either may be a hole), with their instances when both are seen.
   void Swap(Bucket& b, uint32_t i, uint32_t j);
+  // Member i, not seen, comes into view with an instance drawn at `model`; member i, seen,
+  // leaves it and gives its instance up.
+  void See(Bucket& b, uint32_t i, const Mat4& model);
+  void Unsee(Bucket& b, uint32_t i);
   // Fills the hole at `instance` from the end, keeping the members in view ahead of the others.
   void FillHole(Bucket& b, uint32_t instance);
   void FillHoles();
   // Whether the renderer's mesh, around its object, reaches into the view.
   bool InView(const MeshRenderer& r) const;
   // Moves a member that has moved, or every member when the view has, to the front part of its
-  // bucket or the back one as it is seen or not; one that is seen gets its matrix rebuilt.
+  // bucket or the back one as it is seen or not; one that is seen and has moved, or has just
+  // come into view, gets its matrix rebuilt.
   void Place(MeshRenderer& r, Bucket& b);
   void Join(MeshRenderer& r, uint32_t bucket);
   // Joins the renderers gathered in joiners_, each bucket's room taken once for all of them.

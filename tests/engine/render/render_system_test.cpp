@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -187,6 +189,73 @@ void PlayKeptInstances(RenderFixture& f, bool narrow) {
 TEST_F(RenderFixture, KeptInstancesFollowMovesRemovalsAndMaterialChanges) { PlayKeptInstances(*this, false); }
 
 TEST_F(RenderFixture, OnlyInstancesReachingIntoTheViewAreDrawnAsPiecesAndCameraMove) { PlayKeptInstances(*this, true); }
+
+// Pieces out of view hold no instance: one that comes back gets its matrix afresh, whatever
+// happened to it and to the others meanwhile (moved while resting, holes filled, a long while
+// out of view, which drops no bucket that still has pieces).
+TEST_F(RenderFixture, PiecesComingBackIntoViewAreDrawnWhereTheyAreNow) {
+  camera->orthographicSize = 5.0f;  // x within 2.8125 of the camera
+  std::vector<engine::MeshRenderer*> pieces;
+  for (int i = 0; i < 12; ++i) pieces.push_back(&Piece(Vec3(i, 0, 0), i % 2 == 0 ? red : blue));
+  // Far away, each in a batch of its own: enough batches for the idle ones to be dropped.
+  for (int i = 0; i < 70; ++i) pieces.push_back(&Piece(Vec3(200 + i, 0, 0), engine::Material::Create("Lit/Color", {0.01f * i, 1, 0, 1})));
+  using Drawn = std::array<float, 16>;
+  const auto asDrawn = [](const engine::InstanceData& d) {
+    Drawn out;
+    std::memcpy(out.data(), &d, sizeof(d));
+    return out;
+  };
+  const auto drawn = [&] {
+    std::vector<Drawn> all;
+    for (const engine::InstanceBatch& b : renderer.drawList().batches) {
+      for (uint32_t i = 0; i < b.count; ++i) all.push_back(asDrawn(b.instances[i]));
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  const auto expected = [&](float cameraX) {
+    std::vector<Drawn> all;
+    for (engine::MeshRenderer* r : pieces) {
+      if (r == nullptr || !r->isActiveAndEnabled() || std::abs(r->transform().position().x - cameraX) > 3.5f) continue;
+      all.push_back(asDrawn(engine::InstanceData(engine::WorldMatrix(r->transform()), r->material->color)));
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  const auto look = [&](float x, int frames) {
+    camera->transform().SetPosition(Vec3(x, 0, -10));
+    scene.RunFrames(frames, 1.0f / 60.0f);
+  };
+  look(0, 1);
+  ASSERT_EQ(drawn().size(), 4u);  // 0 to 3
+  for (engine::MeshRenderer* r : pieces) renderer.SetBodyAsleep(*r, true);
+  look(100, 200);
+  EXPECT_TRUE(drawn().empty());
+  // Out of view: a resting piece woken, turned and moved, and asleep again; a seen piece and an
+  // unseen one go, leaving holes.
+  renderer.SetBodyAsleep(*pieces[1], false);
+  pieces[1]->transform().SetPositionAndRotation(Vec3(2, 1.5f, 0), glm::angleAxis(0.7f, Vec3(0, 0, 1)));
+  renderer.SetBodyAsleep(*pieces[1], true);
+  for (int i : {2, 9}) {
+    scene.Destroy(pieces[i]->gameObject());
+    pieces[i] = nullptr;
+  }
+  for (const float x : {0.0f, 8.0f, 100.0f, 4.0f}) {
+    look(x, 2);
+    ASSERT_EQ(drawn(), expected(x)) << "camera at " << x;
+  }
+  // In view again, a piece wakes and moves while others are out of view, and one of those goes.
+  renderer.SetBodyAsleep(*pieces[5], false);
+  pieces[5]->transform().SetPosition(Vec3(4, -2, 0));
+  scene.Destroy(pieces[11]->gameObject());
+  pieces[11] = nullptr;
+  look(4, 1);
+  EXPECT_EQ(drawn(), expected(4));
+  look(10, 1);
+  EXPECT_EQ(drawn(), expected(10));
+  look(230, 1);
+  EXPECT_EQ(drawn(), expected(230));
+}
 
 TEST_F(RenderFixture, IdleBatchesAreDroppedAndThePiecesLeftKeepTheirPlaces) {
   // Many materials used once, then put away: their buckets go after a while, and the pieces of
