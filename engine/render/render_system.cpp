@@ -27,7 +27,7 @@ constexpr size_t kVerticesAheadPerTrail = 16;
 constexpr size_t kTrailsSeenAhead = 1024;
 // A bucket's first room; one past it is taken to hold a pool's pieces and grows at once to a
 // quarter of the mesh renderers expected (those registered and those reserved ahead), then
-// doubles. At worst that holds 6 bytes per pooled piece in each such bucket.
+// doubles. Its members only: their instances take the room below.
 constexpr size_t kBucketFirstRoom = 16;
 // Only the members in view hold an instance, and a screen shows a few hundred pieces at most: a
 // bucket's instances get room for this many, however many members it has.
