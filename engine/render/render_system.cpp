@@ -78,6 +78,12 @@ void RenderSystem::ReserveTrailVertices(size_t trails, int maxPoints) {
   list_.geometry.reserve(std::min(trailRenderers_.size() + trails, kTrailsSeenAhead) * perTrail);
 }
 
+size_t RenderSystem::viewRoomBytes() const {
+  size_t bytes = list_.geometry.capacity() * sizeof(ColorVertex);
+  for (const Bucket& b : buckets_) bytes += b.instances.capacity() * sizeof(InstanceData);
+  return bytes;
+}
+
 void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r); }
 void RenderSystem::Remove(MeshRenderer& r) {
   meshRenderers_.Remove(r);

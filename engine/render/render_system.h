@@ -58,6 +58,10 @@ class RenderSystem final : public SceneSystem {
   // trails enabled now as long), as many as a view may show at once.
   void ReserveTrailVertices(size_t trails, int maxPoints);
 
+  // The bytes held for what a view shows: the buckets' instance lists and the ribbons' vertices,
+  // at their capacity (for memory figures).
+  size_t viewRoomBytes() const;
+
   // Registration, called by the components from OnEnable and OnDisable.
   void Add(MeshRenderer& r);
   void Remove(MeshRenderer& r);
