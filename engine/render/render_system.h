@@ -55,7 +55,7 @@ class RenderSystem final : public SceneSystem {
   // joining in play grow no list (the pool's pieces, at its size).
   void ReserveInstances(const Mesh& mesh, const Material& material, size_t count);
   // Room in the ribbons' vertices for `trails` more trails of up to `maxPoints` points (and the
-  // trails enabled now as long), as many as a view may show at once.
+  // trails enabled now as long), as many as a view may show moving at once.
   void ReserveTrailVertices(size_t trails, int maxPoints);
 
   // The bytes held for what a view shows: the buckets' instance lists and the ribbons' vertices,
@@ -133,10 +133,11 @@ class RenderSystem final : public SceneSystem {
     float halfWidth;
     PackedColor color;
   };
-  // Appends the n points at(0) ... at(n - 1) as a ribbon of quads facing the view to the list's
-  // geometry.
-  template <class PointAt>
-  void EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at);
+  // Appends the n points at(0) ... at(n - 1) as a ribbon of quads to `strip`, joined to the one
+  // before when `join`; returns the vertices appended. Lines face the view; ribbons of
+  // RibbonVertex lie in their plane, as wide as they face the view from straight ahead.
+  template <class Strip, class PointAt>
+  static size_t EmitStrip(Strip& strip, bool join, size_t n, const Vec3& viewDirection, PointAt&& at);
   void AddLineGeometry(const Vec3& viewDirection);
   // Whether the trail's ribbon, ending at `head`, reaches into the view.
   bool InView(const TrailRenderer& trail, const Vec3& head) const;
