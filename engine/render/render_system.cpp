@@ -24,9 +24,10 @@ constexpr uint64_t kIdleCompactions = 120;  // frames, when it compacts every fr
 // trails starting at once grow the list in a few steps rather than doubling from nothing.
 constexpr size_t kVerticesAheadPerTrail = 16;
 // Ribbons out of view are not written, and a still trail has none: room is taken ahead for this
-// many trails moving in the view, however many there are. A screen shows a few hundred pieces
-// moving at most (the shipped stages and the benchmark stage draw up to 330 ribbons at once); a
-// view that shows more grows the list once, and it keeps that room.
+// many full ribbons in the view, however many trails there are. Ribbons in view are mostly
+// shorter than full: the shipped stages draw up to 6,300 vertices a frame, the benchmark stage
+// with 10,000 pieces pouring up to 15,000 (820 ribbons), within the 18,400 this leaves room for.
+// A view that draws more grows the list once, and it keeps that room.
 constexpr size_t kTrailsSeenAhead = 512;
 // Runs of ribbons at one depth a frame: one where every trail lies in one plane.
 constexpr size_t kRibbonRunsAhead = 8;
