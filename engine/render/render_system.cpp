@@ -76,8 +76,10 @@ void RenderSystem::ReserveRenderers(size_t count) {
   holes_.reserve(holes_.size() + count / 10 + kBucketFirstRoom);
 }
 
-void RenderSystem::ReserveInstances(const Mesh& mesh, const Material& material, size_t count) {
-  Bucket& b = buckets_[FindBucket(&mesh, &material, material.transparent())];
+void RenderSystem::ReserveInstances(const Mesh& mesh, const std::shared_ptr<Material>& material, size_t count) {
+  Bucket& b = buckets_[FindBucket(&mesh, material.get(), material->transparent())];
+  b.joinedMaterial = material;
+  b.joined = true;
   b.members.reserve(b.members.size() + count);
   b.instances.reserve(std::min(b.members.size() + count, kMeshesSeenAhead));
 }
@@ -195,8 +197,14 @@ const DrawList& RenderSystem::BuildDrawList() {
 
 uint32_t RenderSystem::FindBucket(const Mesh* mesh, const Material* material, bool blended) {
   for (size_t i = 0; i < buckets_.size(); ++i) {
-    const Bucket& b = buckets_[i];
-    if (b.mesh == mesh && b.material == material && b.blended == blended) return static_cast<uint32_t>(i);
+    Bucket& b = buckets_[i];
+    if (b.mesh != mesh || b.material != material || b.blended != blended) continue;
+    // A new material where a gone one was: the bucket is its own from here.
+    if (b.joined && b.joinedMaterial.expired()) {
+      b.joined = false;
+      b.memberColor = material->color;
+    }
+    return static_cast<uint32_t>(i);
   }
   Bucket& added = buckets_.emplace_back();
   added.mesh = mesh;
@@ -220,6 +228,16 @@ void RenderSystem::CompactBuckets() {
   if (std::erase_if(buckets_, [&](const Bucket& b) { return compactions_ - b.lastUsed > kIdleCompactions; }) == 0) return;
   for (size_t i = 0; i < buckets_.size(); ++i) {
     for (MeshRenderer* r : buckets_[i].members) r->bucket_ = static_cast<int32_t>(i);
+  }
+}
+
+void RenderSystem::ReleaseDeadBuckets() {
+  for (Bucket& b : buckets_) {
+    // A bucket that never had a member (particles', one reserved ahead) is left alone.
+    if (!b.joined || !b.members.empty() || !b.instances.empty() || !b.joinedMaterial.expired()) continue;
+    std::vector<MeshRenderer*>().swap(b.members);
+    std::vector<InstanceData>().swap(b.instances);
+    b.joined = false;
   }
 }
 
@@ -325,7 +343,14 @@ void RenderSystem::JoinAll() {
     }
     b.joining = 0;
   }
-  for (const Joiner& j : joiners_) Join(meshRenderers_[j.renderer], j.bucket);
+  for (const Joiner& j : joiners_) {
+    MeshRenderer& r = meshRenderers_[j.renderer];
+    if (Bucket& b = buckets_[j.bucket]; !b.joined) {
+      b.joinedMaterial = r.material;
+      b.joined = true;
+    }
+    Join(r, j.bucket);
+  }
   joiners_.clear();
 }
 
@@ -340,6 +365,7 @@ void RenderSystem::AddMeshInstances() {
   // Runs first on the lists: last frame's particle instances go, the holes are filled.
   for (Bucket& b : buckets_) b.instances.resize(b.seen);
   FillHoles();
+  ReleaseDeadBuckets();
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
     // At rest its instance stands, but a view that moved may bring it into sight or out of it.
     if (meshRenderers_.extra(i).resting && !viewChanged_) continue;

@@ -52,8 +52,9 @@ class RenderSystem final : public SceneSystem {
   // pieces that will all be in play), and for a tenth of them leaving in one frame.
   void ReserveRenderers(size_t count);
   // Room for `count` more instances of `mesh` drawn with `material`, so that as many renderers
-  // joining in play grow no list (the pool's pieces, at its size).
-  void ReserveInstances(const Mesh& mesh, const Material& material, size_t count);
+  // joining in play grow no list (the pool's pieces, at its size). The room goes once the
+  // material has gone and no renderer with it is left. `material` must not be null.
+  void ReserveInstances(const Mesh& mesh, const std::shared_ptr<Material>& material, size_t count);
   // Room in the ribbons' vertices for `trails` more trails of up to `maxPoints` points (and the
   // trails enabled now as long), as many as a view may show moving at once.
   void ReserveTrailVertices(size_t trails, int maxPoints);
@@ -95,6 +96,10 @@ class RenderSystem final : public SceneSystem {
     uint64_t lastUsed = 0;  // the compaction that last saw it hold instances
     uint32_t joining = 0;   // renderers joining it in this build
     uint32_t seen = 0;      // members in the view, ahead of the others
+    // The material of the renderers that joined it: once it is gone no renderer can join again
+    // (a pool's pieces and their looks made afresh), and the bucket gives its room back.
+    std::weak_ptr<const Material> joinedMaterial;
+    bool joined = false;  // joinedMaterial was set
   };
   struct Hole {
     uint32_t bucket;
@@ -106,6 +111,8 @@ class RenderSystem final : public SceneSystem {
   };
 
   uint32_t FindBucket(const Mesh* mesh, const Material* material, bool blended);
+  // Frees the lists of the buckets with no member whose material has gone.
+  void ReleaseDeadBuckets();
   void CompactBuckets();
   // Exchanges two members (either may be a hole), with their instances when both are seen.
   void Swap(Bucket& b, uint32_t i, uint32_t j);

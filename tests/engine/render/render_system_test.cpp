@@ -318,6 +318,36 @@ TEST_F(RenderFixture, LinesBecomeQuadsOfTheirWidthAcrossTheView) {
   EXPECT_TRUE(renderer.drawList().geometry.empty());
 }
 
+TEST_F(RenderFixture, ABucketGivesItsRoomBackOnceItsMaterialHasGoneAndNoSooner) {
+  // Two pools' looks, room taken ahead for each, a piece of each drawn, then both pieces gone:
+  // the pool whose looks live on keeps its room for its next pieces; the other's goes.
+  auto kept = engine::Material::Create("Lit/Color", {0, 1, 0, 1});
+  auto gone = engine::Material::Create("Lit/Color", {1, 1, 0, 1});
+  const size_t before = renderer.viewRoomBytes();
+  renderer.ReserveInstances(*engine::meshes::Sphere(), kept, 200);
+  const size_t oneRoom = renderer.viewRoomBytes() - before;
+  ASSERT_GE(oneRoom, 200 * sizeof(engine::InstanceData));
+  renderer.ReserveInstances(*engine::meshes::Sphere(), gone, 200);
+  engine::MeshRenderer& a = Piece(Vec3(0, 0, 0), kept);
+  engine::MeshRenderer& b = Piece(Vec3(2, 0, 0), gone);
+  scene.RunFrame(1.0f / 60.0f);
+  ASSERT_EQ(renderer.drawList().instanceCount(), 2u);
+  scene.Destroy(a.gameObject());
+  scene.Destroy(b.gameObject());
+  scene.RunFrames(2, 1.0f / 60.0f);
+  EXPECT_EQ(renderer.viewRoomBytes(), before + 2 * oneRoom);  // both looks still alive
+  gone.reset();
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(renderer.viewRoomBytes(), before + oneRoom);
+  // New looks that may take the gone ones' address start a bucket of their own, room and all.
+  auto next = engine::Material::Create("Lit/Color", {0, 0, 1, 1});
+  renderer.ReserveInstances(*engine::meshes::Sphere(), next, 200);
+  Piece(Vec3(0, 0, 0), next);
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(renderer.viewRoomBytes(), before + 2 * oneRoom);
+  EXPECT_EQ(renderer.drawList().instanceCount(), 1u);
+}
+
 // How many triangles of the strip (lines' or ribbons' vertices) that have an area cover (x, y),
 // seen along z.
 template <class Strip>
