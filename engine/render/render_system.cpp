@@ -78,8 +78,8 @@ void RenderSystem::ReserveRenderers(size_t count) {
 
 void RenderSystem::ReserveInstances(const Mesh& mesh, const std::shared_ptr<Material>& material, size_t count) {
   Bucket& b = buckets_[FindBucket(&mesh, material.get(), material->transparent())];
-  b.joinedMaterial = material;
-  b.joined = true;
+  b.reservedFor = material;
+  b.reserved = true;
   b.members.reserve(b.members.size() + count);
   b.instances.reserve(std::min(b.members.size() + count, kMeshesSeenAhead));
 }
@@ -200,8 +200,8 @@ uint32_t RenderSystem::FindBucket(const Mesh* mesh, const Material* material, bo
     Bucket& b = buckets_[i];
     if (b.mesh != mesh || b.material != material || b.blended != blended) continue;
     // A new material where a gone one was: the bucket is its own from here.
-    if (b.joined && b.joinedMaterial.expired()) {
-      b.joined = false;
+    if (b.reserved && b.reservedFor.expired()) {
+      b.reserved = false;
       b.memberColor = material->color;
     }
     return static_cast<uint32_t>(i);
@@ -233,11 +233,10 @@ void RenderSystem::CompactBuckets() {
 
 void RenderSystem::ReleaseDeadBuckets() {
   for (Bucket& b : buckets_) {
-    // A bucket that never had a member (particles', one reserved ahead) is left alone.
-    if (!b.joined || !b.members.empty() || !b.instances.empty() || !b.joinedMaterial.expired()) continue;
+    if (!b.reserved || !b.members.empty() || !b.instances.empty() || !b.reservedFor.expired()) continue;
     std::vector<MeshRenderer*>().swap(b.members);
     std::vector<InstanceData>().swap(b.instances);
-    b.joined = false;
+    b.reserved = false;
   }
 }
 
@@ -343,14 +342,7 @@ void RenderSystem::JoinAll() {
     }
     b.joining = 0;
   }
-  for (const Joiner& j : joiners_) {
-    MeshRenderer& r = meshRenderers_[j.renderer];
-    if (Bucket& b = buckets_[j.bucket]; !b.joined) {
-      b.joinedMaterial = r.material;
-      b.joined = true;
-    }
-    Join(r, j.bucket);
-  }
+  for (const Joiner& j : joiners_) Join(meshRenderers_[j.renderer], j.bucket);
   joiners_.clear();
 }
 

@@ -96,10 +96,11 @@ class RenderSystem final : public SceneSystem {
     uint64_t lastUsed = 0;  // the compaction that last saw it hold instances
     uint32_t joining = 0;   // renderers joining it in this build
     uint32_t seen = 0;      // members in the view, ahead of the others
-    // The material of the renderers that joined it: once it is gone no renderer can join again
-    // (a pool's pieces and their looks made afresh), and the bucket gives its room back.
-    std::weak_ptr<const Material> joinedMaterial;
-    bool joined = false;  // joinedMaterial was set
+    // The material room was taken ahead for (ReserveInstances): once it is gone no renderer can
+    // join again (a pool's pieces and their looks made afresh), and the bucket gives its room
+    // back.
+    std::weak_ptr<const Material> reservedFor;
+    bool reserved = false;
   };
   struct Hole {
     uint32_t bucket;
@@ -111,7 +112,8 @@ class RenderSystem final : public SceneSystem {
   };
 
   uint32_t FindBucket(const Mesh* mesh, const Material* material, bool blended);
-  // Frees the lists of the buckets with no member whose material has gone.
+  // Frees the lists of the buckets reserved ahead that have no member left and whose material
+  // has gone.
   void ReleaseDeadBuckets();
   void CompactBuckets();
   // Exchanges two members (either may be a hole), with their instances when both are seen.
