@@ -41,6 +41,20 @@ struct UIVertex {
   Color color;
 };
 
+// A vertex array over a buffer of its own, for strips of `Vertex`: a place of `components`
+// floats and a colour of four bytes.
+template <class Vertex>
+void MakeStripArray(GLuint& vao, GLuint& buffer, GLint components) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &buffer);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glEnableVertexAttribArray(gl::attribute::kPosition);
+  glVertexAttribPointer(gl::attribute::kPosition, components, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(gl::attribute::kColor);
+  glVertexAttribPointer(gl::attribute::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
 }  // namespace
 
 struct GlBackend::State {
@@ -92,23 +106,8 @@ GlBackend::GlBackend() : state_(std::make_unique<State>()) {
 
   glGenBuffers(1, &s.instanceBuffer);
 
-  glGenVertexArrays(1, &s.geometryVao);
-  glGenBuffers(1, &s.geometryBuffer);
-  glBindVertexArray(s.geometryVao);
-  glBindBuffer(GL_ARRAY_BUFFER, s.geometryBuffer);
-  glEnableVertexAttribArray(gl::attribute::kPosition);
-  glVertexAttribPointer(gl::attribute::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, position)));
-  glEnableVertexAttribArray(gl::attribute::kColor);
-  glVertexAttribPointer(gl::attribute::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, color)));
-
-  glGenVertexArrays(1, &s.ribbonVao);
-  glGenBuffers(1, &s.ribbonBuffer);
-  glBindVertexArray(s.ribbonVao);
-  glBindBuffer(GL_ARRAY_BUFFER, s.ribbonBuffer);
-  glEnableVertexAttribArray(gl::attribute::kPosition);
-  glVertexAttribPointer(gl::attribute::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex), reinterpret_cast<void*>(offsetof(RibbonVertex, position)));
-  glEnableVertexAttribArray(gl::attribute::kColor);
-  glVertexAttribPointer(gl::attribute::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RibbonVertex), reinterpret_cast<void*>(offsetof(RibbonVertex, color)));
+  MakeStripArray<ColorVertex>(s.geometryVao, s.geometryBuffer, 3);
+  MakeStripArray<RibbonVertex>(s.ribbonVao, s.ribbonBuffer, 2);
 
   glGenVertexArrays(1, &s.uiVao);
   glGenBuffers(1, &s.uiBuffer);
