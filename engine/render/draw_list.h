@@ -18,7 +18,7 @@ namespace engine {
 
 class Mesh;
 
-// One instance of a mesh, 64 bytes: every piece keeps one in its bucket, in view or not. Every
+// One instance of a mesh, 64 bytes: every renderer in view keeps one in its bucket. Every
 // matrix drawn is made of translations, rotations and scales, so its last row is always 0 0 0 1;
 // the first three rows carry it whole and the shader puts the fourth back.
 struct InstanceData {
