@@ -41,8 +41,8 @@ void BallPool::ReserveForPlay(size_t pieces) {
   // A ruby's copies are rubies too, so rubies get room for a quarter of them.
   const Ball& model = *balls_.front();
   if (const engine::MeshRenderer* renderer = model.meshRenderer.Get(); renderer != nullptr && renderer->mesh != nullptr) {
-    if (model.ballMaterial() != nullptr) render.ReserveInstances(*renderer->mesh, *model.ballMaterial(), pieces);
-    if (model.rubyMaterial() != nullptr && rubyRate > 0) render.ReserveInstances(*renderer->mesh, *model.rubyMaterial(), pieces / 4 + 1);
+    if (model.ballMaterial() != nullptr) render.ReserveInstances(*renderer->mesh, model.ballMaterial(), pieces);
+    if (model.rubyMaterial() != nullptr && rubyRate > 0) render.ReserveInstances(*renderer->mesh, model.rubyMaterial(), pieces / 4 + 1);
   }
   if (const engine::TrailRenderer* trail = model.trailRenderer.Get()) render.ReserveTrailVertices(pieces, trail->maxPoints);
   // A piece in an Up box copies itself from a routine that waits a frame between copies; room
