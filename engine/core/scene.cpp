@@ -174,19 +174,6 @@ void Scene::ReserveCopies(const GameObject& object, size_t copies) {
   Object::ReserveSlots((objects + components) * copies);
 }
 
-std::vector<Component*> Scene::ComponentsInCreationOrder(bool activeOnly) const {
-  std::vector<Component*> found;
-  for (const auto& o : objects_) {
-    if (o == nullptr || o->destroyed_ || (activeOnly && !o->activeInHierarchy())) continue;
-    for (Component* c : o->components()) {
-      if (!c->destroyed_) found.push_back(c);
-    }
-  }
-  const auto older = [](const Component* a, const Component* b) { return a->id() < b->id(); };
-  if (!std::is_sorted(found.begin(), found.end(), older)) std::sort(found.begin(), found.end(), older);
-  return found;
-}
-
 size_t Scene::objectCount() const {
   return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
 }
@@ -287,7 +274,7 @@ void Scene::SendApplicationPause(bool paused) {
   g_running = this;
   // Those that exist now, each unless an earlier one's hook destroyed it.
   std::vector<Ref<Component>> components;
-  for (Component* c : ComponentsInCreationOrder(false)) components.emplace_back(c);
+  for (Component* c : FindObjectsOfType<Component>()) components.emplace_back(c);
   for (const Ref<Component>& ref : components) {
     Component* c = ref.Get();
     if (c != nullptr && c->live_) c->OnApplicationPause(paused);

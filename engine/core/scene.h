@@ -25,6 +25,7 @@
 // - Code holding a raw pointer or reference to an object may use it until the end of the frame
 //   it was destroyed in, no longer: keep a Ref<T> across frames.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -105,9 +106,16 @@ class Scene {
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> found;
-    for (Component* c : ComponentsInCreationOrder(true)) {
-      if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
+    for (const auto& o : objects_) {
+      if (o == nullptr || o->destroyed_ || !o->activeInHierarchy()) continue;
+      for (Component* c : o->components()) {
+        if (c->destroyed_) continue;
+        if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
+      }
     }
+    // A component added to an object after newer objects were made is newer than theirs.
+    const auto older = [](const T* a, const T* b) { return static_cast<const Object*>(a)->id() < static_cast<const Object*>(b)->id(); };
+    if (!std::is_sorted(found.begin(), found.end(), older)) std::sort(found.begin(), found.end(), older);
     return found;
   }
   // Active objects with the tag, in creation order.
@@ -172,10 +180,6 @@ class Scene {
   };
 
   GameObject& Adopt(std::unique_ptr<GameObject> object, Transform* parent);
-  // The components of the scene's live objects (of the active ones only, when asked), in
-  // creation order. A component added to an object after newer objects were made is newer
-  // than their components, so the objects' lists are merged by id.
-  std::vector<Component*> ComponentsInCreationOrder(bool activeOnly) const;
   // A component whose type has an Update of its own takes an entry in the update list.
   void AddToUpdates(Component& component);
   void Activate(Component& component);    // became active and enabled
