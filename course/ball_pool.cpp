@@ -13,6 +13,14 @@
 #include "engine/render/render_system.h"
 #include "engine/task/scheduler.h"
 
+namespace {
+
+// Copying routines waiting at once that a stage has room for ahead. The ten stages keep at most
+// 11 routines of any kind waiting for the next frame at once.
+constexpr size_t kCopyingAhead = 32;
+
+}  // namespace
+
 void BallPool::Initialize() {
   if (InitialCount > 0 && !ballTemplate) throw MissingReferenceError("BallPool.ballTemplate is not set");
   // The old list goes first, so that the walk below never meets its pieces.
@@ -45,14 +53,14 @@ void BallPool::ReserveForPlay(size_t pieces) {
     if (model.rubyMaterial() != nullptr && rubyRate > 0) render.ReserveInstances(*renderer->mesh, *model.rubyMaterial(), pieces / 4 + 1);
   }
   if (const engine::TrailRenderer* trail = model.trailRenderer.Get()) render.ReserveTrailVertices(pieces, trail->maxPoints);
-  // A piece in an Up box copies itself from a routine that waits a frame between copies; room
-  // for a tenth of the pieces doing so at once: the scheduler's list, and the routines' frames,
-  // made and ended here so that they wait in the free list for the real ones.
-  const size_t copying = std::max<size_t>(pieces / 10, 1);
-  scene().System<engine::TaskScheduler>().ReserveNextFrame(copying);
+  // A piece in an Up box copies itself from a routine that waits a frame between copies (none
+  // after the last, so a box of rate 1 keeps none waiting): room for kCopyingAhead of them at
+  // once, the scheduler's list, and the routines' frames, made and ended here so that they wait
+  // in the free list for the real ones. More at once take their room as they come.
+  scene().System<engine::TaskScheduler>().ReserveNextFrame(kCopyingAhead);
   std::vector<engine::Task<void>> routines;
-  routines.reserve(copying);
-  for (size_t i = 0; i < copying; ++i) routines.push_back(balls_.front()->IncreaseBalls(0));
+  routines.reserve(kCopyingAhead);
+  for (size_t i = 0; i < kCopyingAhead; ++i) routines.push_back(balls_.front()->IncreaseBalls(0));
 }
 
 Ball* BallPool::Clone(const engine::Vec3& position) {
