@@ -87,10 +87,11 @@ class Scene {
     T* found = nullptr;
     uint64_t foundId = 0;
     for (const auto& o : objects_) {
-      if (o == nullptr || o->destroyed_ || !o->activeInHierarchy()) continue;
+      if (o == nullptr) continue;
       // Ids grow in creation order, and an object is made before its components: from an object
       // newer than the component found on, every component is newer.
       if (found != nullptr && o->id() > foundId) break;
+      if (o->destroyed_ || !o->activeInHierarchy()) continue;
       for (Component* c : o->components()) {
         if (found != nullptr && c->id() > foundId) break;
         if (c->destroyed_) continue;
