@@ -88,7 +88,7 @@ void Scene::Destroy(GameObject& object) {
     o->MarkDestroyed();
     for (Component* c : o->components()) {
       c->MarkDestroyed();
-      if (c->sceneIndex_ < updating_.size() && updating_[c->sceneIndex_] == c) updating_[c->sceneIndex_] = nullptr;
+      if (InUpdates(*c)) updating_[c->sceneIndex_] = nullptr;
     }
   }
   for (GameObject* o : subtree) {
@@ -109,7 +109,7 @@ void Scene::DestroyComponent(Component& c) {
   if (c.destroyed_) return;
   c.destroyed_ = true;
   c.MarkDestroyed();
-  if (c.sceneIndex_ < updating_.size() && updating_[c.sceneIndex_] == &c) updating_[c.sceneIndex_] = nullptr;
+  if (InUpdates(c)) updating_[c.sceneIndex_] = nullptr;
   if (c.live_) {
     c.live_ = false;
     c.OnDisable();
@@ -184,8 +184,10 @@ void Scene::AddToUpdates(Component& component) {
   updates_.push_back(kUpdates | kNotLive);
 }
 
+bool Scene::InUpdates(const Component& c) const { return c.sceneIndex_ < updating_.size() && updating_[c.sceneIndex_] == &c; }
+
 void Scene::SetUpdateBit(const Component& c, uint8_t bit, bool set) {
-  if (c.sceneIndex_ >= updating_.size() || updating_[c.sceneIndex_] != &c) return;
+  if (!InUpdates(c)) return;
   uint8_t& bits = updates_[c.sceneIndex_];
   bits = set ? static_cast<uint8_t>(bits | bit) : static_cast<uint8_t>(bits & ~bit);
 }

@@ -202,6 +202,7 @@ class Scene {
   // entries at a time.
   enum UpdateBits : uint8_t { kNoUpdate = 0, kUpdates = 1, kSleeping = 2, kNotLive = 4 };
   std::vector<uint8_t> updates_;
+  bool InUpdates(const Component& component) const;  // it holds an entry of updating_
   void SetUpdateBit(const Component& component, uint8_t bit, bool set);
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   // Components destroyed alone, owned here until the frame's end (before any object is freed:
