@@ -165,13 +165,19 @@ void PhysicsWorld::StepOnce() {
   StopDriven();
   // After a skipped step the walks below find nothing to do, unless the pieces put to sleep
   // after the last real step are still to be told, or what they were told woke something.
-  const int awake = !skip || untold_ ? PullAwakeBodies() : 0;
+  // After a real one the pull also advances the quiet clocks, while each body is at hand.
+  const bool clocksInPull = sleepsQuietPiles_ && !skip;
+  bool quietReady = false;
+  const int awake = !skip || untold_ ? PullAwakeBodies(clocksInPull, quietReady) : 0;
+  const physics_detail::QuietSleep::ClockOf clockOf = [](b2Body& body) -> physics_detail::QuietClock* {
+    auto* rb = UserData<RigidBody>(body);
+    return rb != nullptr ? &rb->quiet_ : nullptr;
+  };
   bool slept = false;
-  if (sleepsQuietPiles_ && (!skip || changed_)) {
-    slept = quietSleep_->AfterStep(*world_, kFixedDeltaTime, [](b2Body& body) -> physics_detail::QuietClock* {
-      auto* rb = UserData<RigidBody>(body);
-      return rb != nullptr ? &rb->quiet_ : nullptr;
-    });
+  if (clocksInPull) {
+    slept = quietReady && quietSleep_->SleepQuietIslands(*world_, clockOf);
+  } else if (sleepsQuietPiles_ && changed_) {
+    slept = quietSleep_->AfterStep(*world_, kFixedDeltaTime, clockOf);
   }
   if (!skip || untold_ || changed_) {
     untold_ = slept;
@@ -737,14 +743,14 @@ void PhysicsWorld::WakeAround(b2Body& body) {
   }
 }
 
-int PhysicsWorld::PullAwakeBodies() {
+int PhysicsWorld::PullAwakeBodies(bool clocks, bool& quietReady) {
   int awake = 0;
-  for (RigidBody* rb : bodies_) awake += PullBody(*rb) ? 1 : 0;
-  for (RigidBody* rb : nestedBodies_) awake += PullBody(*rb) ? 1 : 0;  // parents first: a parent's write moves its children
+  for (RigidBody* rb : bodies_) awake += PullBody(*rb, clocks, quietReady) ? 1 : 0;
+  for (RigidBody* rb : nestedBodies_) awake += PullBody(*rb, clocks, quietReady) ? 1 : 0;  // parents first: a parent's write moves its children
   return awake;
 }
 
-bool PhysicsWorld::PullBody(RigidBody& rb) {
+bool PhysicsWorld::PullBody(RigidBody& rb, bool clocks, bool& quietReady) {
   b2Body* body = rb.body_;
   if (!body->IsAwake()) {  // a sleeping body has not moved
     if (!rb.asleep_) TellSleep(rb, true);
@@ -756,6 +762,7 @@ bool PhysicsWorld::PullBody(RigidBody& rb) {
     float speedSquared = v.LengthSquared();
     if (speedSquared > rb.maxSpeed_ * rb.maxSpeed_) body->SetLinearVelocity((rb.maxSpeed_ / std::sqrt(speedSquared)) * v);  // awake already
   }
+  if (clocks && body->GetType() == b2_dynamicBody && quietSleep_->Advance(rb.quiet_, *body, kFixedDeltaTime)) quietReady = true;
   const b2Transform& xf = body->GetTransform();
   const b2Vec2& p = xf.p;
   float angle = body->GetAngle();
