@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/physics/box2d_bridge.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint_listener.h"
@@ -26,6 +27,20 @@ namespace {
 Vec2 PlanePosition(const Transform& t) {
   Vec3 p = t.position();
   return {p.x, p.y};
+}
+
+// The walks over the bodies before and after a step find each RigidBody, then its Box2D body and
+// its object's transform, all over the heap: each waits on memory twice. So every walk fetches
+// the RigidBody two spans ahead of its turn, and what it points to one span ahead (the
+// RigidBody is at hand by then).
+constexpr size_t kFetchedAhead = 8;
+constexpr size_t kCacheLine = 64;
+
+// The cache lines of bytes [from, from + size).
+void Fetch(const void* from, size_t size) {
+  const char* bytes = static_cast<const char*>(from);
+  for (size_t at = 0; at < size; at += kCacheLine) __builtin_prefetch(bytes + at);
+  __builtin_prefetch(bytes + size - 1);
 }
 
 // Wakes the dynamic bodies whose shapes overlap a box.
@@ -570,7 +585,9 @@ void PhysicsWorld::ApplyMass(RigidBody& rb) {
 // meet, and carry what rests on them, instead of sinking into it; `drive` is false for a query
 // between steps, which leaves them where the last step put them.
 void PhysicsWorld::PushMovedObjects(bool drive) {
-  for (RigidBody* rb : bodies_) {
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    FetchAhead(i, false);
+    RigidBody* rb = bodies_[i];
     if (rb->transform().version() != rb->syncedVersion_) PushOrDriveBody(*rb, drive);
   }
   for (RigidBody* rb : nestedBodies_) {
@@ -743,9 +760,25 @@ void PhysicsWorld::WakeAround(b2Body& body) {
   }
 }
 
+void PhysicsWorld::FetchAhead(size_t i, bool withBody) const {
+  if (const size_t far = i + 2 * kFetchedAhead; far < bodies_.size()) Fetch(bodies_[far], sizeof(RigidBody));
+  if (const size_t near = i + kFetchedAhead; near < bodies_.size()) {
+    const RigidBody& rb = *bodies_[near];
+    Fetch(&rb.gameObject().transform(), sizeof(Transform));
+    if (withBody) {  // what the pull reads of it: its type and flags, its pose, its velocities
+      const char* body = reinterpret_cast<const char*>(rb.body_);
+      const char* velocities = reinterpret_cast<const char*>(&rb.body_->GetLinearVelocity());  // the angular one follows
+      Fetch(body, static_cast<size_t>(velocities - body) + sizeof(b2Vec2) + sizeof(float));
+    }
+  }
+}
+
 int PhysicsWorld::PullAwakeBodies(bool clocks, bool& quietReady) {
   int awake = 0;
-  for (RigidBody* rb : bodies_) awake += PullBody(*rb, clocks, quietReady) ? 1 : 0;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    FetchAhead(i, true);
+    awake += PullBody(*bodies_[i], clocks, quietReady) ? 1 : 0;
+  }
   for (RigidBody* rb : nestedBodies_) awake += PullBody(*rb, clocks, quietReady) ? 1 : 0;  // parents first: a parent's write moves its children
   return awake;
 }

@@ -181,6 +181,8 @@ class PhysicsWorld final : public SceneSystem {
   // The number of awake bodies; with `clocks` each one's quiet clock advances (quietReady: one
   // is quiet long enough to sleep).
   int PullAwakeBodies(bool clocks, bool& quietReady);
+  // Fetches what the walks over bodies_ read, ahead of entry i (withBody: the Box2D body too).
+  void FetchAhead(size_t i, bool withBody) const;
   bool PullBody(RigidBody& body, bool clocks, bool& quietReady);  // false: asleep
   // Tells the components of the body's object that it fell asleep or woke (OnBodySleep).
   void TellSleep(RigidBody& body, bool asleep);
