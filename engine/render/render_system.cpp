@@ -500,7 +500,7 @@ void RenderSystem::FetchMeshesAhead(size_t i) const {
     for (size_t line = 0; line < sizeof(MeshRenderer); line += kCacheLine) __builtin_prefetch(renderer + line);
   }
   if (const size_t near = i + kTrailsFetchedAhead; walked(near)) {
-    const char* transform = reinterpret_cast<const char*>(&meshRenderers_[near].transform());
+    const char* transform = reinterpret_cast<const char*>(&meshRenderers_[near].gameObject().transform());
     __builtin_prefetch(transform);
     __builtin_prefetch(transform + sizeof(Transform) - 1);  // its version
   }
