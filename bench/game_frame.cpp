@@ -33,9 +33,10 @@
 // screen's pieces left) and ours beyond it (the game's heap growth that is not Box2D's, from
 // before the pool's clones on, with the room for what a view shows counted whole: the start
 // screen's pool took part of it). Ours also comes as the view's room (a fixed size, whatever the
-// pieces) and the rest, and between two sizes as the bytes each added piece costs. A second table sets
-// Box2D's own time for its step (its profile) on the two sides side by side, with the proxies,
-// contacts and touching contacts each world holds at the end of the phase.
+// pieces) and the rest, and between two sizes as the bytes each added piece costs. A second table
+// sets Box2D's own time for its step (its profile) on the two sides side by side, the median of
+// each frame's time outside that step, and the proxies, contacts and touching contacts each world
+// holds at the end of the phase.
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
 //                    [--evict-before-plain=MB]
@@ -144,6 +145,12 @@ struct PhaseFigures {
     return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, sorted.size() * static_cast<size_t>(percent) / 100)];
   }
   double PerFrame(uint64_t count) const { return ms.empty() ? 0.0 : static_cast<double>(count) / static_cast<double>(ms.size()); }
+  // The median of the frame's time outside Box2D's step: what the side does around it.
+  double OutsideStepMedian() const {
+    std::vector<double> outside(ms.size());
+    for (size_t i = 0; i < ms.size(); ++i) outside[i] = ms[i] - stepMs[i];
+    return PercentileOf(outside, 50);
+  }
 };
 
 // Runs `count` frames of `side`, timing each and counting allocations and heap growth (and, with
@@ -539,17 +546,17 @@ void PrintAndSave(const char* csvPath) {
   if (csv != nullptr) std::fclose(csv);
   // The same scene on both sides, and Box2D's own step timed by Box2D on each: what of the
   // ratio is Box2D's step running slower inside the game rather than our own work around it.
-  std::printf("\n%-6s %-6s | %-27s | %-33s | %s\n", "pieces", "phase", "Box2D step ms game / plain", "contacts (touching) game / plain",
-              "proxies game / plain");
+  std::printf("\n%-6s %-6s | %-27s | %-21s | %-33s | %s\n", "pieces", "phase", "Box2D step ms game / plain", "outside it game / plain",
+              "contacts (touching) game / plain", "proxies game / plain");
   for (const SizeFigures& f : g_figures) {
     for (int phase = 0; phase < kRows; ++phase) {
       const PhaseFigures& g = f.game[phase];
       const PhaseFigures& b = f.plain[phase];
       if (g.ms.empty()) continue;
       const double gameStep = PhaseFigures::PercentileOf(g.stepMs, 50), plainStep = PhaseFigures::PercentileOf(b.stepMs, 50);
-      std::printf("%-6d %-6s | %6.2f / %6.2f (%5.3f)    | %6d (%6d) / %6d (%6d) | %6d / %6d\n", f.pieces, kPhaseNames[phase], gameStep, plainStep,
-                  plainStep > 0.0 ? gameStep / plainStep : 0.0, g.world.contacts, g.world.touching, b.world.contacts, b.world.touching,
-                  g.world.proxies, b.world.proxies);
+      std::printf("%-6d %-6s | %6.2f / %6.2f (%5.3f)    | %7.3f / %7.3f       | %6d (%6d) / %6d (%6d) | %6d / %6d\n", f.pieces, kPhaseNames[phase],
+                  gameStep, plainStep, plainStep > 0.0 ? gameStep / plainStep : 0.0, g.OutsideStepMedian(), b.OutsideStepMedian(),
+                  g.world.contacts, g.world.touching, b.world.contacts, b.world.touching, g.world.proxies, b.world.proxies);
     }
   }
 }

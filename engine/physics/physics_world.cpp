@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/physics/box2d_bridge.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint_listener.h"
@@ -26,6 +27,20 @@ namespace {
 Vec2 PlanePosition(const Transform& t) {
   Vec3 p = t.position();
   return {p.x, p.y};
+}
+
+// The walks over the bodies before and after a step find each RigidBody, then its Box2D body and
+// its object's transform, all over the heap: each waits on memory twice. So every walk fetches
+// the RigidBody two spans ahead of its turn, and what it points to one span ahead (the
+// RigidBody is at hand by then).
+constexpr size_t kFetchedAhead = 8;
+constexpr size_t kCacheLine = 64;
+
+// The cache lines of bytes [from, from + size).
+void Fetch(const void* from, size_t size) {
+  const char* bytes = static_cast<const char*>(from);
+  for (size_t at = 0; at < size; at += kCacheLine) __builtin_prefetch(bytes + at);
+  __builtin_prefetch(bytes + size - 1);
 }
 
 // Wakes the dynamic bodies whose shapes overlap a box.
@@ -165,13 +180,19 @@ void PhysicsWorld::StepOnce() {
   StopDriven();
   // After a skipped step the walks below find nothing to do, unless the pieces put to sleep
   // after the last real step are still to be told, or what they were told woke something.
-  const int awake = !skip || untold_ ? PullAwakeBodies() : 0;
+  // After a real one the pull also advances the quiet clocks, while each body is at hand.
+  const bool clocksInPull = sleepsQuietPiles_ && !skip;
+  bool quietReady = false;
+  const int awake = !skip || untold_ ? PullAwakeBodies(clocksInPull, quietReady) : 0;
+  const physics_detail::QuietSleep::ClockOf clockOf = [](b2Body& body) -> physics_detail::QuietClock* {
+    auto* rb = UserData<RigidBody>(body);
+    return rb != nullptr ? &rb->quiet_ : nullptr;
+  };
   bool slept = false;
-  if (sleepsQuietPiles_ && (!skip || changed_)) {
-    slept = quietSleep_->AfterStep(*world_, kFixedDeltaTime, [](b2Body& body) -> physics_detail::QuietClock* {
-      auto* rb = UserData<RigidBody>(body);
-      return rb != nullptr ? &rb->quiet_ : nullptr;
-    });
+  if (clocksInPull) {
+    slept = quietReady && quietSleep_->SleepQuietIslands(*world_, clockOf);
+  } else if (sleepsQuietPiles_ && changed_) {
+    slept = quietSleep_->AfterStep(*world_, kFixedDeltaTime, clockOf);
   }
   if (!skip || untold_ || changed_) {
     untold_ = slept;
@@ -564,7 +585,9 @@ void PhysicsWorld::ApplyMass(RigidBody& rb) {
 // meet, and carry what rests on them, instead of sinking into it; `drive` is false for a query
 // between steps, which leaves them where the last step put them.
 void PhysicsWorld::PushMovedObjects(bool drive) {
-  for (RigidBody* rb : bodies_) {
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    FetchAhead(i, false);
+    RigidBody* rb = bodies_[i];
     if (rb->transform().version() != rb->syncedVersion_) PushOrDriveBody(*rb, drive);
   }
   for (RigidBody* rb : nestedBodies_) {
@@ -737,14 +760,30 @@ void PhysicsWorld::WakeAround(b2Body& body) {
   }
 }
 
-int PhysicsWorld::PullAwakeBodies() {
+void PhysicsWorld::FetchAhead(size_t i, bool withBody) const {
+  if (const size_t far = i + 2 * kFetchedAhead; far < bodies_.size()) Fetch(bodies_[far], sizeof(RigidBody));
+  if (const size_t near = i + kFetchedAhead; near < bodies_.size()) {
+    const RigidBody& rb = *bodies_[near];
+    Fetch(&rb.gameObject().transform(), sizeof(Transform));
+    if (withBody) {  // what the pull reads of it: its type and flags, its pose, its velocities
+      const char* body = reinterpret_cast<const char*>(rb.body_);
+      const char* velocities = reinterpret_cast<const char*>(&rb.body_->GetLinearVelocity());  // the angular one follows
+      Fetch(body, static_cast<size_t>(velocities - body) + sizeof(b2Vec2) + sizeof(float));
+    }
+  }
+}
+
+int PhysicsWorld::PullAwakeBodies(bool clocks, bool& quietReady) {
   int awake = 0;
-  for (RigidBody* rb : bodies_) awake += PullBody(*rb) ? 1 : 0;
-  for (RigidBody* rb : nestedBodies_) awake += PullBody(*rb) ? 1 : 0;  // parents first: a parent's write moves its children
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    FetchAhead(i, true);
+    awake += PullBody(*bodies_[i], clocks, quietReady) ? 1 : 0;
+  }
+  for (RigidBody* rb : nestedBodies_) awake += PullBody(*rb, clocks, quietReady) ? 1 : 0;  // parents first: a parent's write moves its children
   return awake;
 }
 
-bool PhysicsWorld::PullBody(RigidBody& rb) {
+bool PhysicsWorld::PullBody(RigidBody& rb, bool clocks, bool& quietReady) {
   b2Body* body = rb.body_;
   if (!body->IsAwake()) {  // a sleeping body has not moved
     if (!rb.asleep_) TellSleep(rb, true);
@@ -756,6 +795,7 @@ bool PhysicsWorld::PullBody(RigidBody& rb) {
     float speedSquared = v.LengthSquared();
     if (speedSquared > rb.maxSpeed_ * rb.maxSpeed_) body->SetLinearVelocity((rb.maxSpeed_ / std::sqrt(speedSquared)) * v);  // awake already
   }
+  if (clocks && body->GetType() == b2_dynamicBody && quietSleep_->Advance(rb.quiet_, *body, kFixedDeltaTime)) quietReady = true;
   const b2Transform& xf = body->GetTransform();
   const b2Vec2& p = xf.p;
   float angle = body->GetAngle();

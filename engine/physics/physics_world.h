@@ -178,8 +178,12 @@ class PhysicsWorld final : public SceneSystem {
 
   // The step and what follows it.
   void StepOnce();
-  int PullAwakeBodies();  // the number of awake bodies
-  bool PullBody(RigidBody& body);  // false: asleep
+  // The number of awake bodies; with `clocks` each one's quiet clock advances (quietReady: one
+  // is quiet long enough to sleep).
+  int PullAwakeBodies(bool clocks, bool& quietReady);
+  // Fetches what the walks over bodies_ read, ahead of entry i (withBody: the Box2D body too).
+  void FetchAhead(size_t i, bool withBody) const;
+  bool PullBody(RigidBody& body, bool clocks, bool& quietReady);  // false: asleep
   // Tells the components of the body's object that it fell asleep or woke (OnBodySleep).
   void TellSleep(RigidBody& body, bool asleep);
 

@@ -13,21 +13,25 @@ bool Binds(b2Contact& contact) {
 
 }  // namespace
 
+void QuietSleep::SetLimits(const QuietLimits& limits) {
+  limits_ = limits;
+  speed2_ = limits.speed * limits.speed;
+  turn2_ = limits.turn * limits.turn;
+  bigSpeed2_ = limits.bigPileSpeed * limits.bigPileSpeed;
+  bigTurn2_ = limits.bigPileTurn * limits.bigPileTurn;
+}
+
 bool QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
-  const float speed2 = limits_.speed * limits_.speed, turn2 = limits_.turn * limits_.turn;
-  const float bigSpeed2 = limits_.bigPileSpeed * limits_.bigPileSpeed, bigTurn2 = limits_.bigPileTurn * limits_.bigPileTurn;
   bool anyReady = false;
   for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (body->GetType() != b2_dynamicBody || !body->IsAwake()) continue;
     QuietClock* clock = clockOf(*body);
-    if (clock == nullptr) continue;
-    const float v2 = body->GetLinearVelocity().LengthSquared();
-    const float w2 = body->GetAngularVelocity() * body->GetAngularVelocity();
-    clock->time = v2 < speed2 && w2 < turn2 ? clock->time + dt : 0.0f;
-    clock->bigPileTime = v2 < bigSpeed2 && w2 < bigTurn2 ? clock->bigPileTime + dt : 0.0f;
-    anyReady = anyReady || ReadyTime(*clock) >= limits_.time;
+    if (clock != nullptr && Advance(*clock, *body, dt)) anyReady = true;
   }
-  if (!anyReady) return false;
+  return anyReady && SleepQuietIslands(world, clockOf);
+}
+
+bool QuietSleep::SleepQuietIslands(b2World& world, ClockOf clockOf) {
   bool slept = false;
   ++pass_;
   for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
@@ -49,11 +53,6 @@ bool QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
     slept = true;
   }
   return slept;
-}
-
-// The longer of the body's quiet times that could put its island to sleep.
-float QuietSleep::ReadyTime(const QuietClock& clock) const {
-  return limits_.bigPile > 0 ? std::max(clock.time, clock.bigPileTime) : clock.time;
 }
 
 // The island of `seed`, when all of it is quiet: by the strict limits, or by the big-pile limits

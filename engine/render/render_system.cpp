@@ -42,7 +42,8 @@ constexpr size_t kBucketFirstRoom = 16;
 constexpr size_t kMeshesSeenAhead = 1024;
 // How far past the view's edges a mesh or ribbon still counts as seen, in world units.
 constexpr float kViewMargin = 0.25f;
-// Trails fetched ahead of sampling (FetchTrailsAhead): a span, and the cache line's size.
+// Trails and meshes fetched ahead of their turn (FetchTrailsAhead, FetchMeshesAhead): a span,
+// and the cache line's size.
 constexpr size_t kTrailsFetchedAhead = 8;
 constexpr size_t kCacheLine = 64;
 // The batches' first room: a frame draws one per bucket in use, a handful.
@@ -359,6 +360,7 @@ void RenderSystem::AddMeshInstances() {
   FillHoles();
   ReleaseDeadBuckets();
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
+    FetchMeshesAhead(i);
     // At rest its instance stands, but a view that moved may bring it into sight or out of it.
     if (meshRenderers_.extra(i).resting && !viewChanged_) continue;
     MeshRenderer& r = meshRenderers_[i];
@@ -538,6 +540,20 @@ void RenderSystem::FetchTrailsAhead(size_t i) const {
   }
   if (const size_t near = i + kTrailsFetchedAhead; near < trailRenderers_.size() && !trailRenderers_.extra(near).resting) {
     __builtin_prefetch(&trailRenderers_[near].transform().localPosition());
+  }
+}
+
+void RenderSystem::FetchMeshesAhead(size_t i) const {
+  // As for the trails: placing a mesh waits on the renderer, then on its object's transform.
+  const auto walked = [&](size_t j) { return j < meshRenderers_.size() && (!meshRenderers_.extra(j).resting || viewChanged_); };
+  if (const size_t far = i + 2 * kTrailsFetchedAhead; walked(far)) {
+    const char* renderer = reinterpret_cast<const char*>(&meshRenderers_[far]);
+    for (size_t line = 0; line < sizeof(MeshRenderer); line += kCacheLine) __builtin_prefetch(renderer + line);
+  }
+  if (const size_t near = i + kTrailsFetchedAhead; walked(near)) {
+    const char* transform = reinterpret_cast<const char*>(&meshRenderers_[near].gameObject().transform());
+    __builtin_prefetch(transform);
+    __builtin_prefetch(transform + sizeof(Transform) - 1);  // its version
   }
 }
 

@@ -154,6 +154,8 @@ class RenderSystem final : public SceneSystem {
   void AddTrailGeometry(const Vec3& viewDirection, double now);
   // Asks for the memory of the trails a little ahead of trail i, which sampling reads.
   void FetchTrailsAhead(size_t i) const;
+  // The same for the mesh renderers ahead of renderer i, which placing their instances reads.
+  void FetchMeshesAhead(size_t i) const;
   // A trail whose body sleeps and that has nothing to draw rests from here.
   void RestTrail(size_t i, const TrailRenderer& trail);
   void FillBatches();

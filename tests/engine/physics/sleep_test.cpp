@@ -60,16 +60,20 @@ TEST_F(SleepTest, APileOnAPlatformThatMovesStaysAwake) {
 }
 
 // A piece rolling at 0.1 units/s is slow by the big-pile limits but not by the strict ones: it
-// sleeps only where its island (itself) counts as a big pile.
+// sleeps only where its island (itself) counts as a big pile, or where the strict limits are
+// raised above its speed.
 TEST_F(SleepTest, OnlyABigPileSleepsWhileItsPiecesStillCreep) {
   struct Case {
     int bigPile;
+    float speed;
     bool sleeps;
   };
-  for (const Case c : {Case{2000, false}, Case{2, false}, Case{1, true}}) {
-    SCOPED_TRACE(c.bigPile);
+  for (const Case c : {Case{2000, 0.05f, false}, Case{2, 0.05f, false}, Case{1, 0.05f, true}, Case{2000, 0.2f, true}}) {
+    SCOPED_TRACE(testing::Message() << c.bigPile << ", " << c.speed);
     engine::QuietLimits limits;
     limits.bigPile = c.bigPile;
+    limits.speed = c.speed;
+    limits.turn = c.speed * 4.0f;  // the same speed at the rim
     world.SetQuietLimits(limits);
     GameObject& floor = Box("floor", {0, -0.5f, 0}, {200, 1, 1});
     GameObject& piece = Sphere("piece", {0, 0.25f, 0});
