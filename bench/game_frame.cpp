@@ -125,10 +125,31 @@ struct Whereabouts {
   }
 };
 
+// What a world holds after a frame, for --series: its pieces (dynamic bodies in the
+// simulation), those of them awake, its contacts and those that touch.
+struct Census {
+  int pieces = 0, awake = 0, contacts = 0, touching = 0;
+  static Census Of(const b2World& world) {
+    Census n;
+    for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+      if (body->GetType() != b2_dynamicBody || !body->IsEnabled()) continue;
+      ++n.pieces;
+      if (body->IsAwake()) ++n.awake;
+    }
+    for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) {
+      ++n.contacts;
+      if (c->IsTouching()) ++n.touching;
+    }
+    return n;
+  }
+};
+bool g_series = false;  // --series: a census after every timed frame (outside its timing)
+
 // What one side measured in one phase.
 struct PhaseFigures {
   std::vector<double> ms;
   std::vector<double> stepMs;  // Box2D's own time for its step in each frame (its profile)
+  std::vector<Census> census;  // with --series, after each frame
   uint64_t news = 0, mallocs = 0;
   Whereabouts end;
   WorldCounts world;
@@ -157,6 +178,7 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGr
     side.Frame();
     figures.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     figures.stepMs.push_back(side.StepMs());
+    if (g_series) figures.census.push_back(Census::Of(side.world()));
     if (also != nullptr) {
       also->ms.push_back(figures.ms.back());
       also->stepMs.push_back(figures.stepMs.back());
@@ -419,6 +441,7 @@ void RunSize(benchmark::State& state, int pieces) {
         for (PhaseFigures* figures : {&f.game[row], &f.plain[row]}) {
           figures->ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
           figures->stepMs.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+          if (g_series) figures->census.reserve(static_cast<size_t>(g_phaseFrames[phase]));
         }
       }
       const std::string gameLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " game";
@@ -477,6 +500,31 @@ void FixedCost(benchmark::State& state) {
   state.counters["awake"] = game.Count().awake;
 }
 
+// Every timed frame of both sides, frame by frame (--series=FILE).
+void WriteSeries(const char* path) {
+  std::FILE* out = std::fopen(path, "w");
+  if (out == nullptr) {
+    std::fprintf(stderr, "cannot write %s\n", path);
+    return;
+  }
+  std::fprintf(out, "pieces,phase,frame");
+  for (const char* side : {"game", "box2d"}) std::fprintf(out, ",%s_ms,%s_step_ms,%s_pieces,%s_awake,%s_contacts,%s_touching", side, side, side, side, side, side);
+  std::fprintf(out, "\n");
+  for (const SizeFigures& f : g_figures) {
+    for (int phase = 0; phase < kPhases; ++phase) {
+      for (size_t i = 0; i < f.game[phase].census.size(); ++i) {
+        std::fprintf(out, "%d,%s,%zu", f.pieces, kPhaseNames[phase], i);
+        for (const PhaseFigures* side : {&f.game[phase], &f.plain[phase]}) {
+          const Census& n = side->census[i];
+          std::fprintf(out, ",%.4f,%.4f,%d,%d,%d,%d", side->ms[i], side->stepMs[i], n.pieces, n.awake, n.contacts, n.touching);
+        }
+        std::fprintf(out, "\n");
+      }
+    }
+  }
+  std::fclose(out);
+}
+
 void PrintAndSave(const char* csvPath) {
   std::FILE* csv = csvPath != nullptr ? std::fopen(csvPath, "w") : nullptr;
   if (csv != nullptr) {
@@ -532,6 +580,7 @@ void PrintAndSave(const char* csvPath) {
 int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 3000, 10000};
   const char* csvPath = nullptr;
+  const char* seriesPath = nullptr;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
@@ -548,6 +597,9 @@ int main(int argc, char** argv) {
       for (int& frames : g_phaseFrames) frames = std::max(kBlock, std::atoi(argv[i] + 15) / kBlock * kBlock);
     } else if (std::strncmp(argv[i], "--evict-before-plain=", 21) == 0) {
       g_eviction.Resize(static_cast<size_t>(std::max(0, std::atoi(argv[i] + 21))) << 20);
+    } else if (std::strncmp(argv[i], "--series=", 9) == 0) {
+      seriesPath = argv[i] + 9;
+      g_series = true;
     } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
       g_quietSleep = false;
     } else {
@@ -565,6 +617,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintAndSave(csvPath);
+  if (seriesPath != nullptr) WriteSeries(seriesPath);
   bench::AllocationSites::Print(stderr);
   return 0;
 }
