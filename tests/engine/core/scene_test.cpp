@@ -174,6 +174,46 @@ TEST_F(SceneTest, SleepingAndSwitchedOffComponentsAreSkippedAndTheRestKeepTheirO
   EXPECT_EQ(updated(), "2 13 14 15 17 19 ");
 }
 
+// Over a thousand components, most asleep, so that whole runs of them are passed over: one woken
+// by an Update further on updates in that frame, one before it from the next frame on, and a
+// sleeper woken after the frame's end closed the gaps of destroyed objects updates again.
+TEST_F(SceneTest, ComponentsWokenAmongThousandsOfSleepersUpdateInCreationOrder) {
+  constexpr int kCount = 1100;
+  std::vector<Recorder*> r;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < kCount; ++i) {
+    objects.push_back(&scene.CreateGameObject("o"));
+    r.push_back(&objects.back()->AddComponent<Recorder>(std::to_string(i)));
+  }
+  scene.RunFrame(1.0f / 60);
+  for (int i = 0; i < kCount; ++i) {
+    if (i != 5 && i != 700) scene.SetUpdateSleeping(*r[i], true);
+  }
+  const auto updated = [&] {
+    g_calls.clear();
+    scene.RunFrame(1.0f / 60);
+    std::string order;
+    for (const std::string& call : g_calls) order += call.substr(0, call.find('.')) + " ";
+    return order;
+  };
+  EXPECT_EQ(updated(), "5 700 ");
+  r[700]->onUpdate = [&](Recorder&) {
+    scene.SetUpdateSleeping(*r[900], false);
+    scene.SetUpdateSleeping(*r[1099], false);
+    scene.SetUpdateSleeping(*r[3], false);
+  };
+  EXPECT_EQ(updated(), "5 700 900 1099 ");
+  r[700]->onUpdate = nullptr;
+  scene.SetUpdateSleeping(*r[900], true);
+  EXPECT_EQ(updated(), "3 5 700 1099 ");
+  for (int i = 0; i < 600; i += 2) scene.Destroy(*objects[static_cast<size_t>(i)]);
+  scene.SetUpdateSleeping(*r[5], true);
+  EXPECT_EQ(updated(), "3 700 1099 ");
+  scene.SetUpdateSleeping(*r[1001], false);
+  scene.SetUpdateSleeping(*r[601], false);
+  EXPECT_EQ(updated(), "3 601 700 1001 1099 ");
+}
+
 TEST_F(SceneTest, RefsTakenAfterDestroyStayNullAndAReusedSlotIsNotTheOldObject) {
   GameObject& first = scene.CreateGameObject("first");
   Ref<GameObject> before = &first;
