@@ -125,14 +125,19 @@ struct Whereabouts {
   }
 };
 
-// What a world holds after a frame, for --series: its pieces (dynamic bodies in the
-// simulation), those of them awake, its contacts and those that touch.
+// What a world holds after a frame, for --series: its pieces (dynamic bodies in the simulation
+// that `isPiece` takes for pieces; all of them without it), those of them awake, the other
+// dynamic bodies awake (the game's cut rope), its contacts and those that touch.
 struct Census {
-  int pieces = 0, awake = 0, contacts = 0, touching = 0;
-  static Census Of(const b2World& world) {
+  int pieces = 0, awake = 0, otherAwake = 0, contacts = 0, touching = 0;
+  static Census Of(const b2World& world, bool (*isPiece)(const b2Body&) = nullptr) {
     Census n;
     for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
       if (body->GetType() != b2_dynamicBody || !body->IsEnabled()) continue;
+      if (isPiece != nullptr && !isPiece(*body)) {
+        if (body->IsAwake()) ++n.otherAwake;
+        continue;
+      }
       ++n.pieces;
       if (body->IsAwake()) ++n.awake;
     }
@@ -178,7 +183,7 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGr
     side.Frame();
     figures.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     figures.stepMs.push_back(side.StepMs());
-    if (g_series) figures.census.push_back(Census::Of(side.world()));
+    if (g_series) figures.census.push_back(side.TakeCensus());
     if (also != nullptr) {
       also->ms.push_back(figures.ms.back());
       also->stepMs.push_back(figures.stepMs.back());
@@ -221,6 +226,12 @@ class GameSide : public bench::PourStage {
     return scene().System<engine::PhysicsWorld>().lastStepSkipped() ? 0.0 : world().GetProfile().step;
   }
   void BeforeFrame() {}
+  Census TakeCensus() const {
+    return Census::Of(world(), [](const b2Body& body) {
+      const auto* rb = reinterpret_cast<const engine::RigidBody*>(const_cast<b2Body&>(body).GetUserData().pointer);  // a read
+      return rb != nullptr && rb->gameObject().GetComponent<Ball>() != nullptr;
+    });
+  }
 };
 
 // ---- plain Box2D ---------------------------------------------------------------------------------
@@ -317,6 +328,7 @@ class PlainSide final : public b2ContactListener {
   int HandedOut() const { return static_cast<int>(pieces_.size()); }
   const b2World& world() const { return world_; }
   double StepMs() const { return world_.GetProfile().step; }
+  Census TakeCensus() const { return Census::Of(world_); }
 
   void BeginContact(b2Contact* contact) override {
     b2Fixture* a = contact->GetFixtureA();
@@ -508,7 +520,9 @@ void WriteSeries(const char* path) {
     return;
   }
   std::fprintf(out, "pieces,phase,frame");
-  for (const char* side : {"game", "box2d"}) std::fprintf(out, ",%s_ms,%s_step_ms,%s_pieces,%s_awake,%s_contacts,%s_touching", side, side, side, side, side, side);
+  for (const char* side : {"game", "box2d"}) {
+    std::fprintf(out, ",%s_ms,%s_step_ms,%s_pieces,%s_awake,%s_other_awake,%s_contacts,%s_touching", side, side, side, side, side, side, side);
+  }
   std::fprintf(out, "\n");
   for (const SizeFigures& f : g_figures) {
     for (int phase = 0; phase < kPhases; ++phase) {
@@ -516,13 +530,57 @@ void WriteSeries(const char* path) {
         std::fprintf(out, "%d,%s,%zu", f.pieces, kPhaseNames[phase], i);
         for (const PhaseFigures* side : {&f.game[phase], &f.plain[phase]}) {
           const Census& n = side->census[i];
-          std::fprintf(out, ",%.4f,%.4f,%d,%d,%d,%d", side->ms[i], side->stepMs[i], n.pieces, n.awake, n.contacts, n.touching);
+          std::fprintf(out, ",%.4f,%.4f,%d,%d,%d,%d,%d", side->ms[i], side->stepMs[i], n.pieces, n.awake, n.otherAwake, n.contacts, n.touching);
         }
         std::fprintf(out, "\n");
       }
     }
   }
   std::fclose(out);
+}
+
+// With --series: the cut's frames of each side grouped by the pieces awake after them. The two
+// worlds drain at their own pace (they are not the same world bit for bit, and the game's holds
+// the cut rope's swinging halves), so the phase's medians may set frames with more pieces still
+// running against frames with fewer; here each side's frames meet those of the other with as
+// many pieces awake, beside the medians of the frames with any piece awake.
+void PrintMatched() {
+  constexpr int kCut = 2;
+  constexpr int kEdges[] = {0, 1, 10, 30, 60, 100, 200, 400, 700, 1000, 3000, 10000, 1 << 30};
+  bool any = false;
+  for (const SizeFigures& f : g_figures) any = any || !f.game[kCut].census.empty();
+  if (!any) return;
+  std::printf("\n%-6s %-13s | %-9s | %-19s | %-5s | %s\n", "pieces", "cut, awake", "frames", "ms median game / B", "ratio",
+              "outside Box2D's step, ms game / B");
+  for (const SizeFigures& f : g_figures) {
+    const PhaseFigures& g = f.game[kCut];
+    const PhaseFigures& b = f.plain[kCut];
+    if (g.census.empty()) continue;
+    // Frame times (and the time outside the step) of the frames whose awake pieces lie in [lo, hi).
+    const auto pick = [](const PhaseFigures& side, int lo, int hi, std::vector<double>& ms, std::vector<double>& outside) {
+      ms.clear();
+      outside.clear();
+      for (size_t i = 0; i < side.census.size(); ++i) {
+        if (side.census[i].awake < lo || side.census[i].awake >= hi) continue;
+        ms.push_back(side.ms[i]);
+        outside.push_back(side.ms[i] - side.stepMs[i]);
+      }
+    };
+    std::vector<double> gms, gout, bms, bout;
+    const auto row = [&](const std::string& label, int lo, int hi) {
+      pick(g, lo, hi, gms, gout);
+      pick(b, lo, hi, bms, bout);
+      if (gms.empty() || bms.empty()) return;
+      const double gm = PhaseFigures::PercentileOf(gms, 50), bm = PhaseFigures::PercentileOf(bms, 50);
+      std::printf("%-6d %-13s | %4zu/%4zu | %8.4f / %8.4f | %5.3f | %8.4f / %8.4f\n", f.pieces, label.c_str(), gms.size(), bms.size(), gm, bm,
+                  bm > 0.0 ? gm / bm : 0.0, PhaseFigures::PercentileOf(gout, 50), PhaseFigures::PercentileOf(bout, 50));
+    };
+    for (size_t k = 0; k + 1 < std::size(kEdges); ++k) {
+      const int lo = kEdges[k], hi = kEdges[k + 1];
+      row(hi == lo + 1 ? std::to_string(lo) : hi == 1 << 30 ? std::to_string(lo) + "+" : std::to_string(lo) + "-" + std::to_string(hi - 1), lo, hi);
+    }
+    row("any awake", 1, 1 << 30);
+  }
 }
 
 void PrintAndSave(const char* csvPath) {
@@ -573,6 +631,7 @@ void PrintAndSave(const char* csvPath) {
                   g.world.proxies, b.world.proxies);
     }
   }
+  PrintMatched();
 }
 
 }  // namespace
