@@ -34,7 +34,14 @@
 // contacts and touching contacts each world holds at the end of the phase.
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
-//                    [--evict-before-plain=MB]
+//                    [--evict-before-plain=MB] [--series=FILE]
+//
+// --series writes every timed frame of both sides to FILE (ms, Box2D's step, the pieces in the
+// world and those awake, the cut rope's awake links, contacts), from a walk of each world after
+// the frame, outside its timing; and prints a third table: the cut's frames grouped by the
+// pieces awake after them, so that the two sides are compared with as many pieces running. The
+// worlds drain at their own pace after the cut (the phase's median frame of one may hold more
+// pieces still running than the other's), and the game's world holds the cut rope's two halves.
 //
 // --evict-before-plain writes MB of memory before each plain frame, outside its timing: the
 // plain step then starts from a cache that other work has filled, as the game's step does.
