@@ -546,11 +546,8 @@ void WriteSeries(const char* path) {
   std::fclose(out);
 }
 
-// With --series: the cut's frames of each side grouped by the pieces awake after them. The two
-// worlds drain at their own pace (they are not the same world bit for bit, and the game's holds
-// the cut rope's swinging halves), so the phase's medians may set frames with more pieces still
-// running against frames with fewer; here each side's frames meet those of the other with as
-// many pieces awake, beside the medians of the frames with any piece awake.
+// With --series: the cut's frames of each side grouped by the pieces awake after them (see the
+// top of the file), and the medians of the frames with any piece awake.
 void PrintMatched() {
   constexpr int kCut = 2;
   constexpr int kEdges[] = {0, 1, 10, 30, 60, 100, 200, 400, 700, 1000, 3000, 10000, 1 << 30};
