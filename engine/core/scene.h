@@ -185,7 +185,10 @@ class Scene {
   static constexpr size_t kGroupsPerWord = 64;
   std::vector<uint64_t> updateGroups_;
   void SetUpdateBit(const Component& component, uint8_t bit, bool set);
-  void MarkUpdating(size_t index) { updateGroups_[index / kUpdateGroup / kGroupsPerWord] |= uint64_t{1} << (index / kUpdateGroup % kGroupsPerWord); }
+  void MarkUpdating(size_t index) {
+    const size_t group = index / kUpdateGroup;
+    updateGroups_[group / kGroupsPerWord] |= uint64_t{1} << (group % kGroupsPerWord);
+  }
   bool GroupUpdates(size_t group) const;
   void RunUpdateGroup(size_t group, size_t end);
   std::vector<std::unique_ptr<GameObject>> graveyard_;
