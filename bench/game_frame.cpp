@@ -39,7 +39,14 @@
 // holds at the end of the phase.
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
-//                    [--evict-before-plain=MB]
+//                    [--evict-before-plain=MB] [--series=FILE]
+//
+// --series writes every timed frame of both sides to FILE (ms, Box2D's step, the pieces in the
+// world and those awake, the cut rope's awake links, contacts), from a walk of each world after
+// the frame, outside its timing; and prints a third table: the cut's frames grouped by the
+// pieces awake after them, so that the two sides are compared with as many pieces running. The
+// worlds drain at their own pace after the cut (the phase's median frame of one may hold more
+// pieces still running than the other's), and the game's world holds the cut rope's two halves.
 //
 // --evict-before-plain writes MB of memory before each plain frame, outside its timing: the
 // plain step then starts from a cache that other work has filled, as the game's step does.
@@ -130,10 +137,36 @@ struct Whereabouts {
   }
 };
 
+// What a world holds after a frame, for --series: its pieces (dynamic bodies in the simulation
+// that `isPiece` takes for pieces; all of them without it), those of them awake, the other
+// dynamic bodies awake (the game's cut rope), its contacts and those that touch.
+struct Census {
+  int pieces = 0, awake = 0, otherAwake = 0, contacts = 0, touching = 0;
+  static Census Of(const b2World& world, bool (*isPiece)(const b2Body&) = nullptr) {
+    Census n;
+    for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+      if (body->GetType() != b2_dynamicBody || !body->IsEnabled()) continue;
+      if (isPiece != nullptr && !isPiece(*body)) {
+        if (body->IsAwake()) ++n.otherAwake;
+        continue;
+      }
+      ++n.pieces;
+      if (body->IsAwake()) ++n.awake;
+    }
+    for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) {
+      ++n.contacts;
+      if (c->IsTouching()) ++n.touching;
+    }
+    return n;
+  }
+};
+bool g_series = false;  // --series: a census after every timed frame (outside its timing)
+
 // What one side measured in one phase.
 struct PhaseFigures {
   std::vector<double> ms;
   std::vector<double> stepMs;  // Box2D's own time for its step in each frame (its profile)
+  std::vector<Census> census;  // with --series, after each frame
   uint64_t news = 0, mallocs = 0;
   Whereabouts end;
   WorldCounts world;
@@ -168,6 +201,7 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, bench::HeapGrowth
     side.Frame();
     figures.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     figures.stepMs.push_back(side.StepMs());
+    if (g_series) figures.census.push_back(side.TakeCensus());
     if (also != nullptr) {
       also->ms.push_back(figures.ms.back());
       also->stepMs.push_back(figures.stepMs.back());
@@ -210,6 +244,12 @@ class GameSide : public bench::PourStage {
     return scene().System<engine::PhysicsWorld>().lastStepSkipped() ? 0.0 : world().GetProfile().step;
   }
   void BeforeFrame() {}
+  Census TakeCensus() const {
+    return Census::Of(world(), [](const b2Body& body) {
+      const auto* rb = reinterpret_cast<const engine::RigidBody*>(const_cast<b2Body&>(body).GetUserData().pointer);  // a read
+      return rb != nullptr && rb->gameObject().GetComponent<Ball>() != nullptr;
+    });
+  }
 };
 
 // ---- plain Box2D ---------------------------------------------------------------------------------
@@ -306,6 +346,7 @@ class PlainSide final : public b2ContactListener {
   int HandedOut() const { return static_cast<int>(pieces_.size()); }
   const b2World& world() const { return world_; }
   double StepMs() const { return world_.GetProfile().step; }
+  Census TakeCensus() const { return Census::Of(world_); }
 
   void BeginContact(b2Contact* contact) override {
     b2Fixture* a = contact->GetFixtureA();
@@ -435,6 +476,7 @@ void RunSize(benchmark::State& state, int pieces) {
         for (PhaseFigures* figures : {&f.game[row], &f.plain[row]}) {
           figures->ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
           figures->stepMs.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+          if (g_series) figures->census.reserve(static_cast<size_t>(g_phaseFrames[phase]));
         }
       }
       const std::string gameLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " game";
@@ -498,6 +540,74 @@ void FixedCost(benchmark::State& state) {
   state.counters["awake"] = game.Count().awake;
 }
 
+// Every timed frame of both sides, frame by frame (--series=FILE).
+void WriteSeries(const char* path) {
+  std::FILE* out = std::fopen(path, "w");
+  if (out == nullptr) {
+    std::fprintf(stderr, "cannot write %s\n", path);
+    return;
+  }
+  std::fprintf(out, "pieces,phase,frame");
+  for (const char* side : {"game", "box2d"}) {
+    std::fprintf(out, ",%s_ms,%s_step_ms,%s_pieces,%s_awake,%s_other_awake,%s_contacts,%s_touching", side, side, side, side, side, side, side);
+  }
+  std::fprintf(out, "\n");
+  for (const SizeFigures& f : g_figures) {
+    for (int phase = 0; phase < kPhases; ++phase) {
+      for (size_t i = 0; i < f.game[phase].census.size(); ++i) {
+        std::fprintf(out, "%d,%s,%zu", f.pieces, kPhaseNames[phase], i);
+        for (const PhaseFigures* side : {&f.game[phase], &f.plain[phase]}) {
+          const Census& n = side->census[i];
+          std::fprintf(out, ",%.4f,%.4f,%d,%d,%d,%d,%d", side->ms[i], side->stepMs[i], n.pieces, n.awake, n.otherAwake, n.contacts, n.touching);
+        }
+        std::fprintf(out, "\n");
+      }
+    }
+  }
+  std::fclose(out);
+}
+
+// With --series: the cut's frames of each side grouped by the pieces awake after them (see the
+// top of the file), and the medians of the frames with any piece awake.
+void PrintMatched() {
+  constexpr int kCut = 2;
+  constexpr int kEdges[] = {0, 1, 10, 30, 60, 100, 200, 400, 700, 1000, 3000, 10000, 1 << 30};
+  bool any = false;
+  for (const SizeFigures& f : g_figures) any = any || !f.game[kCut].census.empty();
+  if (!any) return;
+  std::printf("\n%-6s %-13s | %-9s | %-19s | %-5s | %s\n", "pieces", "cut, awake", "frames", "ms median game / B", "ratio",
+              "outside Box2D's step, ms game / B");
+  for (const SizeFigures& f : g_figures) {
+    const PhaseFigures& g = f.game[kCut];
+    const PhaseFigures& b = f.plain[kCut];
+    if (g.census.empty()) continue;
+    // Frame times (and the time outside the step) of the frames whose awake pieces lie in [lo, hi).
+    const auto pick = [](const PhaseFigures& side, int lo, int hi, std::vector<double>& ms, std::vector<double>& outside) {
+      ms.clear();
+      outside.clear();
+      for (size_t i = 0; i < side.census.size(); ++i) {
+        if (side.census[i].awake < lo || side.census[i].awake >= hi) continue;
+        ms.push_back(side.ms[i]);
+        outside.push_back(side.ms[i] - side.stepMs[i]);
+      }
+    };
+    std::vector<double> gms, gout, bms, bout;
+    const auto row = [&](const std::string& label, int lo, int hi) {
+      pick(g, lo, hi, gms, gout);
+      pick(b, lo, hi, bms, bout);
+      if (gms.empty() || bms.empty()) return;
+      const double gm = PhaseFigures::PercentileOf(gms, 50), bm = PhaseFigures::PercentileOf(bms, 50);
+      std::printf("%-6d %-13s | %4zu/%4zu | %8.4f / %8.4f | %5.3f | %8.4f / %8.4f\n", f.pieces, label.c_str(), gms.size(), bms.size(), gm, bm,
+                  bm > 0.0 ? gm / bm : 0.0, PhaseFigures::PercentileOf(gout, 50), PhaseFigures::PercentileOf(bout, 50));
+    };
+    for (size_t k = 0; k + 1 < std::size(kEdges); ++k) {
+      const int lo = kEdges[k], hi = kEdges[k + 1];
+      row(hi == lo + 1 ? std::to_string(lo) : hi == 1 << 30 ? std::to_string(lo) + "+" : std::to_string(lo) + "-" + std::to_string(hi - 1), lo, hi);
+    }
+    row("any awake", 1, 1 << 30);
+  }
+}
+
 void PrintAndSave(const char* csvPath) {
   std::FILE* csv = csvPath != nullptr ? std::fopen(csvPath, "w") : nullptr;
   if (csv != nullptr) {
@@ -559,6 +669,7 @@ void PrintAndSave(const char* csvPath) {
                   g.world.contacts, g.world.touching, b.world.contacts, b.world.touching, g.world.proxies, b.world.proxies);
     }
   }
+  PrintMatched();
 }
 
 }  // namespace
@@ -566,6 +677,7 @@ void PrintAndSave(const char* csvPath) {
 int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 3000, 10000};
   const char* csvPath = nullptr;
+  const char* seriesPath = nullptr;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
@@ -582,6 +694,9 @@ int main(int argc, char** argv) {
       for (int& frames : g_phaseFrames) frames = std::max(kBlock, std::atoi(argv[i] + 15) / kBlock * kBlock);
     } else if (std::strncmp(argv[i], "--evict-before-plain=", 21) == 0) {
       g_eviction.Resize(static_cast<size_t>(std::max(0, std::atoi(argv[i] + 21))) << 20);
+    } else if (std::strncmp(argv[i], "--series=", 9) == 0) {
+      seriesPath = argv[i] + 9;
+      g_series = true;
     } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
       g_quietSleep = false;
     } else {
@@ -599,6 +714,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintAndSave(csvPath);
+  if (seriesPath != nullptr) WriteSeries(seriesPath);
   bench::AllocationSites::Print(stderr);
   return 0;
 }

@@ -1,7 +1,6 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -171,6 +170,7 @@ void Scene::ReserveCopies(const GameObject& object, size_t copies) {
   objects_.reserve(objects_.size() + objects * copies);
   updating_.reserve(updating_.size() + updating * copies);
   updates_.reserve(updates_.size() + updating * copies);
+  updateGroups_.reserve(updates_.capacity() / (kUpdateGroup * kGroupsPerWord) + 1);
   Object::ReserveSlots((objects + components) * copies);
 }
 
@@ -182,6 +182,7 @@ void Scene::AddToUpdates(Component& component) {
   component.sceneIndex_ = static_cast<uint32_t>(updating_.size());
   updating_.push_back(&component);
   updates_.push_back(kUpdates | kNotLive);
+  if (updates_.size() > updateGroups_.size() * kUpdateGroup * kGroupsPerWord) updateGroups_.push_back(0);
 }
 
 bool Scene::InUpdates(const Component& c) const { return c.sceneIndex_ < updating_.size() && updating_[c.sceneIndex_] == &c; }
@@ -190,6 +191,7 @@ void Scene::SetUpdateBit(const Component& c, uint8_t bit, bool set) {
   if (!InUpdates(c)) return;
   uint8_t& bits = updates_[c.sceneIndex_];
   bits = set ? static_cast<uint8_t>(bits | bit) : static_cast<uint8_t>(bits & ~bit);
+  if (bits == kUpdates) MarkUpdating(c.sceneIndex_);
 }
 
 void Scene::SetUpdateSleeping(Component& c, bool sleeping) { SetUpdateBit(c, kSleeping, sleeping); }
@@ -300,24 +302,40 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunUpdates() {
-  constexpr uint64_t kLowBits = 0x0101010101010101ull;
-  size_t n = updating_.size();
-  for (size_t i = 0; i < n; ++i) {
-    // Eight entries at a time while none of them is exactly kUpdates (bit 0 alone); the bits
-    // shifted in from the next entry land above bit 0 and are masked off.
-    while ((i & 7) == 0 && i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, updates_.data() + i, sizeof word);
-      if ((word & ~(word >> 1) & ~(word >> 2) & kLowBits) != 0) break;
-      i += 8;
+  // Only the groups whose bit is set are read. The word is read anew after each group: an Update
+  // may wake a component further on, which then updates in this frame as in creation order.
+  // Components registered during the frame wait for the next one.
+  const size_t n = updating_.size();
+  const size_t groups = (n + kUpdateGroup - 1) / kUpdateGroup;
+  for (size_t word = 0; word * kGroupsPerWord < groups; ++word) {
+    uint64_t ahead = ~uint64_t{0};  // the groups of this word not yet read
+    while (const uint64_t marked = updateGroups_[word] & ahead) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(marked));
+      const size_t group = word * kGroupsPerWord + bit;
+      if (group >= groups) break;
+      ahead = bit + 1 < kGroupsPerWord ? ~uint64_t{0} << (bit + 1) : 0;
+      RunUpdateGroup(group, n);
+      if (!GroupUpdates(group)) updateGroups_[word] &= ~(uint64_t{1} << bit);
     }
-    if (i >= n) break;
+  }
+}
+
+void Scene::RunUpdateGroup(size_t group, size_t end) {
+  for (size_t i = group * kUpdateGroup, last = std::min(i + kUpdateGroup, end); i < last; ++i) {
     if (updates_[i] != kUpdates) continue;
     Component* c = updating_[i];
     if (c == nullptr || !c->started_ || !c->live_) continue;
     c->Update();
     if (c->emptyUpdate_) updates_[i] = kNoUpdate;  // (its memory stays until the frame's end, even if destroyed)
   }
+}
+
+// Whether an entry of the group (those registered during the frame included) is exactly kUpdates.
+bool Scene::GroupUpdates(size_t group) const {
+  for (size_t i = group * kUpdateGroup, last = std::min(i + kUpdateGroup, updates_.size()); i < last; ++i) {
+    if (updates_[i] == kUpdates) return true;
+  }
+  return false;
 }
 
 void Scene::FreeRemovedComponents() {
@@ -349,6 +367,10 @@ void Scene::FreeDestroyed() {
   }
   updating_.resize(kept);
   updates_.resize(kept);
+  updateGroups_.assign((kept + kUpdateGroup * kGroupsPerWord - 1) / (kUpdateGroup * kGroupsPerWord), 0);
+  for (size_t i = 0; i < kept; ++i) {
+    if (updates_[i] == kUpdates) MarkUpdating(i);
+  }
   kept = 0;
   for (size_t i = 0; i < objects_.size(); ++i) {
     if (objects_[i] != nullptr) {

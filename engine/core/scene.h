@@ -203,7 +203,19 @@ class Scene {
   enum UpdateBits : uint8_t { kNoUpdate = 0, kUpdates = 1, kSleeping = 2, kNotLive = 4 };
   std::vector<uint8_t> updates_;
   bool InUpdates(const Component& component) const;  // it holds an entry of updating_
+  // One bit for each group of kUpdateGroup entries, set whenever one of them becomes exactly
+  // kUpdates and cleared by the frame once none of them is: the frame reads only the groups
+  // whose bit is set, so a scene of thousands of resting or pooled pieces costs a few words.
+  static constexpr size_t kUpdateGroup = 8;
+  static constexpr size_t kGroupsPerWord = 64;
+  std::vector<uint64_t> updateGroups_;
   void SetUpdateBit(const Component& component, uint8_t bit, bool set);
+  void MarkUpdating(size_t index) {
+    const size_t group = index / kUpdateGroup;
+    updateGroups_[group / kGroupsPerWord] |= uint64_t{1} << (group % kGroupsPerWord);
+  }
+  bool GroupUpdates(size_t group) const;
+  void RunUpdateGroup(size_t group, size_t end);
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   // Components destroyed alone, owned here until the frame's end (before any object is freed:
   // their room may be in their object's block).

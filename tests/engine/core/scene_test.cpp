@@ -87,6 +87,14 @@ class EnableHook : public Component {
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override { g_calls.clear(); }
+  // The labels of the components updated in one more frame, in their order.
+  std::string UpdatedInAFrame() {
+    g_calls.clear();
+    scene.RunFrame(1.0f / 60);
+    std::string order;
+    for (const std::string& call : g_calls) order += call.substr(0, call.find('.')) + " ";
+    return order;
+  }
   Scene scene;
 };
 
@@ -181,7 +189,7 @@ TEST_F(SceneTest, UpdatesKeepTheirOrderBesideComponentsWithoutOneAsObjectsComeAn
   EXPECT_EQ(g_calls, (Calls{"d.Update", "b.OnEnable", "b.Update", "d.Update"}));
 }
 
-// Twenty components, so that whole words of eight entries are skipped and others read one by one:
+// Twenty components, so that whole groups of eight entries are skipped and others read one by one:
 // sleeping, switched-off and update-less ones are passed over, the rest update in creation order,
 // and a sleeper switched off and on again updates as before.
 TEST_F(SceneTest, SleepingAndSwitchedOffComponentsAreSkippedAndTheRestKeepTheirOrder) {
@@ -192,24 +200,50 @@ TEST_F(SceneTest, SleepingAndSwitchedOffComponentsAreSkippedAndTheRestKeepTheirO
     r.push_back(&o.AddComponent<Recorder>(std::to_string(i)));
   }
   scene.RunFrame(1.0f / 60);
-  const auto updated = [&] {
-    g_calls.clear();
-    scene.RunFrame(1.0f / 60);
-    std::string order;
-    for (const std::string& call : g_calls) order += call.substr(0, call.find('.')) + " ";
-    return order;
-  };
   for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19}) scene.SetUpdateSleeping(*r[i], true);
   r[14]->gameObject().SetActive(false);
   r[16]->SetEnabled(false);
-  EXPECT_EQ(updated(), "13 15 17 18 ");
+  EXPECT_EQ(UpdatedInAFrame(), "13 15 17 18 ");
   scene.SetUpdateSleeping(*r[2], false);
   r[14]->gameObject().SetActive(true);
   r[19]->SetEnabled(false);
   r[19]->SetEnabled(true);
   r[18]->onUpdate = [&](Recorder&) { scene.SetUpdateSleeping(*r[18], true); };  // from its own Update
-  EXPECT_EQ(updated(), "2 13 14 15 17 18 19 ");
-  EXPECT_EQ(updated(), "2 13 14 15 17 19 ");
+  EXPECT_EQ(UpdatedInAFrame(), "2 13 14 15 17 18 19 ");
+  EXPECT_EQ(UpdatedInAFrame(), "2 13 14 15 17 19 ");
+}
+
+// Over a thousand components, most asleep, so that whole runs of them are passed over: one woken
+// by an Update further on updates in that frame, one before it from the next frame on, and a
+// sleeper woken after the frame's end closed the gaps of destroyed objects updates again.
+TEST_F(SceneTest, ComponentsWokenAmongThousandsOfSleepersUpdateInCreationOrder) {
+  constexpr int kCount = 1100;
+  std::vector<Recorder*> r;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < kCount; ++i) {
+    objects.push_back(&scene.CreateGameObject("o"));
+    r.push_back(&objects.back()->AddComponent<Recorder>(std::to_string(i)));
+  }
+  scene.RunFrame(1.0f / 60);
+  for (int i = 0; i < kCount; ++i) {
+    if (i != 5 && i != 700) scene.SetUpdateSleeping(*r[i], true);
+  }
+  EXPECT_EQ(UpdatedInAFrame(), "5 700 ");
+  r[700]->onUpdate = [&](Recorder&) {
+    scene.SetUpdateSleeping(*r[900], false);
+    scene.SetUpdateSleeping(*r[1099], false);
+    scene.SetUpdateSleeping(*r[3], false);
+  };
+  EXPECT_EQ(UpdatedInAFrame(), "5 700 900 1099 ");
+  r[700]->onUpdate = nullptr;
+  scene.SetUpdateSleeping(*r[900], true);
+  EXPECT_EQ(UpdatedInAFrame(), "3 5 700 1099 ");
+  for (int i = 0; i < 600; i += 2) scene.Destroy(*objects[static_cast<size_t>(i)]);
+  scene.SetUpdateSleeping(*r[5], true);
+  EXPECT_EQ(UpdatedInAFrame(), "3 700 1099 ");
+  scene.SetUpdateSleeping(*r[1001], false);
+  scene.SetUpdateSleeping(*r[601], false);
+  EXPECT_EQ(UpdatedInAFrame(), "3 601 700 1001 1099 ");
 }
 
 TEST_F(SceneTest, RefsTakenAfterDestroyStayNullAndAReusedSlotIsNotTheOldObject) {
