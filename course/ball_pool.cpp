@@ -44,7 +44,7 @@ void BallPool::ReserveForPlay(size_t pieces) {
     if (model.ballMaterial() != nullptr) render.ReserveInstances(*renderer->mesh, *model.ballMaterial(), pieces);
     if (model.rubyMaterial() != nullptr && rubyRate > 0) render.ReserveInstances(*renderer->mesh, *model.rubyMaterial(), pieces / 4 + 1);
   }
-  if (const engine::TrailRenderer* trail = model.trailRenderer.Get()) render.ReserveTrailVertices(pieces, trail->maxPoints);
+  if (const engine::TrailRenderer* trail = model.trailRenderer.Get()) render.ReserveTrailVertices(pieces, trail->settings().maxPoints);
   // A piece in an Up box copies itself from a routine that waits a frame between copies; room
   // for a tenth of the pieces doing so at once: the scheduler's list, and the routines' frames,
   // made and ended here so that they wait in the free list for the real ones.

@@ -83,7 +83,7 @@ TEST_F(RenderAssets, EffectsAndCameraReadTheirFields) {
   EXPECT_FLOAT_EQ(line->width, 0.3f);
   EXPECT_TRUE(line->material->transparent());
   auto* trail = scene.Find("Ball")->GetComponent<engine::TrailRenderer>();
-  EXPECT_FLOAT_EQ(trail->time, 0.8f);
+  EXPECT_FLOAT_EQ(trail->settings().time, 0.8f);
   EXPECT_FALSE(trail->emitting);
   auto* fx = scene.Find("Fx")->GetComponent<engine::ParticleSystem>();
   EXPECT_EQ(fx->count, 12);
