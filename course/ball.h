@@ -12,6 +12,7 @@
 
 #include "base/check_point_enum.h"
 #include "engine/core/component.h"
+#include "engine/core/interned.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/rigid_body.h"
@@ -53,6 +54,9 @@ class Ball : public engine::Component {
   struct Materials {
     std::shared_ptr<engine::Material> ball;
     std::shared_ptr<engine::Material> ruby;
+
+    bool operator==(const Materials& other) const { return ball == other.ball && ruby == other.ruby; }
+    size_t Hash() const;
   };
   const std::shared_ptr<engine::Material>& ballMaterial() const;
   const std::shared_ptr<engine::Material>& rubyMaterial() const;
@@ -90,5 +94,5 @@ class Ball : public engine::Component {
   // The pool that cloned the piece, told when it goes inactive. A plain pointer, as the pool
   // clears it in every piece of its list when it is destroyed (its pieces may outlive it).
   BallPool* pool_ = nullptr;
-  std::shared_ptr<const Materials> materials_;  // null: neither look set
+  engine::Interned<Materials> materials_;
 };
