@@ -79,22 +79,24 @@ class Collider : public Component {
   friend class PhysicsWorld;
   friend class TriggerListener;
 
-  // Ordered to pack: the flags fill the bytes after Component's.
+  // Ordered to pack: the flags fill the bytes after Component's, and four bytes end the fields,
+  // so that a derived collider's first float fills the word they start (a SphereCollider is 88
+  // bytes, not 96).
   bool isTrigger_ = false;
   bool ownsBody_ = false;  // static: the body is its own (kept by PhysicsWorld, as below)
   bool wanted_ = false;    // enabled and active: should be in the simulation
   bool pending_ = false;   // queued to enter at the next build
   uint8_t layer_ = 0;      // the object's layer when it entered
-  Interned<ColliderSettings> settings_;
 
   // Simulation state, kept by PhysicsWorld. (A movable collider's shape frame is kept there too:
   // nothing else needs it.)
   uint32_t builtVersion_ = 0;          // transform version the shape was placed at
   uint32_t simulationGeneration_ = 0;  // grows each time it enters the simulation
-  int movableIndex_ = -1;
+  Interned<ColliderSettings> settings_;
   b2Body* body_ = nullptr;        // the body its fixtures are on
   b2Fixture* fixture_ = nullptr;  // its first fixture; null outside the simulation
   RigidBody* rigidBody_ = nullptr;
+  int movableIndex_ = -1;
 
   template <class T>
   friend void DescribeColliderFields(TypeBuilder<T>& type);
