@@ -39,7 +39,7 @@ b2Body& RigidBody::Change() const {
 void RigidBody::SaveMotion() {
   if (body_ == nullptr) return;
   b2Vec2 v = body_->GetLinearVelocity();
-  velocity_ = {v.x, v.y, 0.0f};
+  velocity_ = {v.x, v.y};
   angularVelocity_ = body_->GetAngularVelocity();
 }
 
@@ -91,13 +91,13 @@ void RigidBody::SetMaxSpeed(float speed) {
 }
 
 Vec3 RigidBody::velocity() const {
-  if (body_ == nullptr) return velocity_;
+  if (body_ == nullptr) return Vec3(velocity_, 0.0f);
   b2Vec2 v = body_->GetLinearVelocity();
   return {v.x, v.y, 0.0f};
 }
 
 void RigidBody::SetVelocity(const Vec3& velocity) {
-  velocity_ = {velocity.x, velocity.y, 0.0f};
+  velocity_ = Vec2(velocity);
   if (body_ == nullptr) return;
   Change().SetLinearVelocity(physics_detail::ToB2(velocity));  // wakes it unless zero
   if (asleep_) world().NoteAwake(*this);
@@ -134,7 +134,11 @@ ENGINE_REGISTER_COMPONENT(RigidBody) {
       .Field("fixedRotation", &RigidBody::fixedRotation_)
       .Field("useGravity", &RigidBody::useGravity_)
       .Field("maxSpeed", &RigidBody::settings_, &BodySettings::maxSpeed)
-      .Field("velocity", &RigidBody::velocity_);
+      .Field("velocity", [](const Json& j, RigidBody& body, LoadContext& ctx) {
+        Vec3 velocity(body.velocity_, 0.0f);
+        FieldCodec<Vec3>::Read(j, velocity, ctx);
+        body.velocity_ = Vec2(velocity);  // z is always 0
+      });
 }
 
 }  // namespace engine

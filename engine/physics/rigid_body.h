@@ -94,13 +94,13 @@ class RigidBody final : public Component {
   Interned<BodySettings> settings_;
 
   // Kept while outside the simulation and given back on return.
-  Vec3 velocity_{0.0f};
+  Vec2 velocity_{0.0f};  // in the plane
   float angularVelocity_ = 0.0f;
 
-  // Simulation state, kept by PhysicsWorld.
+  // Simulation state, kept by PhysicsWorld (z_ here, so that it fills the word before body_).
+  float z_ = 0.0f;
   b2Body* body_ = nullptr;
   Vec2 scale_{1.0f};                   // lossy scale in the plane its colliders were built for (shapes ignore z's)
-  float z_ = 0.0f;
   float pulledAngle_ = 0.0f;  // angle last written to the transform
   uint32_t syncedVersion_ = 0;
   int listIndex_ = -1;
