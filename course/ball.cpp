@@ -24,16 +24,24 @@ std::shared_ptr<engine::Material> ReadMaterial(const engine::Json& j, engine::Lo
 
 }  // namespace
 
-size_t Ball::Materials::Hash() const {
-  return engine::HashCombine(std::hash<const engine::Material*>()(ball.get()), std::hash<const engine::Material*>()(ruby.get()));
+size_t Ball::Shared::Hash() const {
+  size_t h = engine::HashCombine(std::hash<const engine::Material*>()(ball.get()), std::hash<const engine::Material*>()(ruby.get()));
+  return engine::HashCombine(h, std::hash<const BallPool*>()(pool));
 }
 
-const std::shared_ptr<engine::Material>& Ball::ballMaterial() const { return materials_->ball; }
-const std::shared_ptr<engine::Material>& Ball::rubyMaterial() const { return materials_->ruby; }
+const std::shared_ptr<engine::Material>& Ball::ballMaterial() const { return shared_->ball; }
+const std::shared_ptr<engine::Material>& Ball::rubyMaterial() const { return shared_->ruby; }
 
 // Every clone of a template holds the record of the first.
 void Ball::SetMaterials(std::shared_ptr<engine::Material> ball, std::shared_ptr<engine::Material> ruby) {
-  materials_.Set(Materials{std::move(ball), std::move(ruby)});
+  shared_.Edit([&](Shared& shared) {
+    shared.ball = std::move(ball);
+    shared.ruby = std::move(ruby);
+  });
+}
+
+void Ball::SetPool(BallPool* pool) {
+  shared_.Edit([pool](Shared& shared) { shared.pool = pool; });
 }
 
 void Ball::SetRuby(bool isRuby) {
@@ -111,7 +119,7 @@ void Ball::LimitVelocity() {
 
 void Ball::OnDisable() {
   bodyAsleep_ = false;
-  if (pool_ != nullptr) pool_->NoteReleased(poolIndex_);
+  if (BallPool* pool = shared_->pool) pool->NoteReleased(poolIndex_);
 }
 
 ENGINE_REGISTER_COMPONENT(Ball) {
