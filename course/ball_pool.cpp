@@ -63,7 +63,7 @@ Ball* BallPool::Clone(const engine::Vec3& position) {
     scene().Destroy(object);
     return nullptr;
   }
-  ball->pool_ = this;
+  ball->SetPool(this);
   ball->poolIndex_ = pooledBalls_.size();
   pooledBalls_.emplace_back(&object);
   balls_.push_back(ball);
@@ -119,7 +119,7 @@ void BallPool::ResetAllBall() {
 
 void BallPool::OnDestroy() {
   for (size_t i = 0; i < pooledBalls_.size(); ++i) {
-    if (pooledBalls_[i] != nullptr) balls_[i]->pool_ = nullptr;
+    if (pooledBalls_[i] != nullptr) balls_[i]->SetPool(nullptr);
   }
 }
 
