@@ -31,7 +31,20 @@ void ObjectBlock::Add(size_t size, size_t align) {
   if (align <= kAlign) size_ = RoundUp(size_, align) + size;
 }
 
-GameObject::GameObject(Scene& scene, std::string_view name) : scene_(&scene), name_(name), tag_(Untagged()) {}
+GameObject::GameObject(Scene& scene, std::string_view name) : scene_(&scene), labels_(Labels{SharedText(name), Untagged()}) {}
+
+// Equal texts are one text (SharedText), so a label is known by its text's address.
+size_t GameObject::Labels::Hash() const {
+  return HashCombine(std::hash<const void*>()(&name.str()), std::hash<const void*>()(&tag.str()));
+}
+
+void GameObject::SetName(std::string_view name) {
+  labels_.Edit([name](Labels& labels) { labels.name = SharedText(name); });
+}
+
+void GameObject::SetTag(std::string_view tag) {
+  labels_.Edit([tag](Labels& labels) { labels.tag = SharedText(tag); });
+}
 
 // The object's transform is its member, the same number of bytes into every object. (offsetof is
 // sure for a class without virtual bases, which GameObject has none of; the compiler only warns
@@ -136,7 +149,7 @@ void GameObject::RefreshActive(bool parentActive) {
 }
 
 std::string GameObject::path() const {
-  std::string result = name_.str();
+  std::string result = name();
   for (const Transform* t = transform_.parent(); t != nullptr; t = t->parent()) {
     result = t->gameObject().name() + "/" + result;
   }
