@@ -59,13 +59,19 @@ class Interned {
   const T& operator*() const { return get(); }
   const T* operator->() const { return &get(); }
 
-  void Set(const T& value) { *this = Interned(value); }
+  void Set(T value) {
+    if (node_ != nullptr && node_->holders == 1) {
+      Replace(std::move(value));
+    } else {
+      *this = Interned(value);
+    }
+  }
   // Holds a copy of the value as `change` leaves it.
   template <class Change>
   void Edit(Change&& change) {
     T value = get();
     change(value);
-    Set(value);
+    Set(std::move(value));
   }
 
   // Distinct values held now (not counting T{}), for tests and measurements.
@@ -92,6 +98,22 @@ class Interned {
   static const T& Default() {
     static const auto* value = new T{};
     return *value;
+  }
+
+  // The sole holder's change: its record takes the new value in place, unless another holds that
+  // value already (a builder reading a template's fields one by one makes no record per field).
+  void Replace(T value) {
+    Table& values = Values();
+    auto own = values.extract(&node_->value);
+    auto found = value == Default() ? values.end() : values.find(&value);
+    if (value == Default() || found != values.end()) {
+      delete node_;
+      node_ = value == Default() ? nullptr : found->second;
+      if (node_ != nullptr) ++node_->holders;
+      return;
+    }
+    node_->value = std::move(value);
+    values.insert(std::move(own));  // its key points at the value, now hashed anew
   }
 
   void Release() {
