@@ -48,6 +48,29 @@ TEST(Interned, EqualValuesShareOneRecordThatGoesWithItsLastHolder) {
   EXPECT_EQ(Interned<Look>::DistinctValues(), before);
 }
 
+// A sole holder's record takes the new value in place, and joins another's when that holds it.
+TEST(Interned, ASoleHolderChangesItsRecordOrJoinsAnEqualOne) {
+  const size_t before = Interned<Look>::DistinctValues();
+  {
+    Interned<Look> other(Look{3.0f, 1});
+    Interned<Look> own(Look{3.0f, 2});
+    own.Edit([](Look& look) { look.kind = 4; });
+    EXPECT_EQ(own->kind, 4);
+    EXPECT_EQ(Interned<Look>::DistinctValues(), before + 2);
+    EXPECT_EQ(&*Interned<Look>(Look{3.0f, 4}), &*own) << "found under its new value";
+    EXPECT_EQ(Interned<Look>(Look{3.0f, 2})->kind, 2) << "its old value is a record of its own again";
+
+    own.Edit([](Look& look) { look.kind = 1; });
+    EXPECT_EQ(&*own, &*other);
+    EXPECT_EQ(Interned<Look>::DistinctValues(), before + 1);
+    other.Set(Look{});
+    own.Set(Look{});
+    EXPECT_EQ(own->size, 1.0f);
+    EXPECT_EQ(Interned<Look>::DistinctValues(), before);
+  }
+  EXPECT_EQ(Interned<Look>::DistinctValues(), before);
+}
+
 TEST(Interned, ANotANumberValueFindsItselfAndGoes) {
   const size_t before = Interned<Look>::DistinctValues();
   {
