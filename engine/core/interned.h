@@ -105,10 +105,11 @@ class Interned {
   void Replace(T value) {
     Table& values = Values();
     auto own = values.extract(&node_->value);
-    auto found = value == Default() ? values.end() : values.find(&value);
-    if (value == Default() || found != values.end()) {
+    const bool plain = value == Default();
+    auto found = plain ? values.end() : values.find(&value);
+    if (plain || found != values.end()) {
       delete node_;
-      node_ = value == Default() ? nullptr : found->second;
+      node_ = plain ? nullptr : found->second;
       if (node_ != nullptr) ++node_->holders;
       return;
     }
