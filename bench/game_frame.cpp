@@ -27,9 +27,13 @@
 // medians, operator new and malloc calls per frame (and our operator new calls in all: a list's
 // first growths in a phase are a count that stays as the phase grows longer, a per-frame cost is
 // not); at the end of each phase where the pieces are
-// (in the bottle, on the course, lost) and how many are awake; and the memory per piece: Box2D's
-// (the plain side's heap growth from its first piece to the held pile) and ours beyond it (a
-// pooled piece's clone, plus the game side's growth beyond the plain side's). A second table sets
+// (in the bottle, on the course, lost) and how many are awake; and the memory per piece handed
+// out, with the pile held: Box2D's (the blocks the plain world took from its first piece on,
+// counted at Box2D's own allocation calls; the game's world takes fewer, reusing those its start
+// screen's pieces left) and ours beyond it (the game's heap growth that is not Box2D's, from
+// before the pool's clones on, with the room for what a view shows counted whole: the start
+// screen's pool took part of it). Ours also comes as the view's room (a fixed size, whatever the
+// pieces) and the rest, and between two sizes as the bytes each added piece costs. A second table sets
 // Box2D's own time for its step (its profile) on the two sides side by side, with the proxies,
 // contacts and touching contacts each world holds at the end of the phase.
 //
@@ -146,11 +150,11 @@ struct PhaseFigures {
 // TUMBIX_ALLOCATION_SITES set, recording where they come from under `label`).
 // `also`, when given, takes the same figures (a row that is a part of the phase).
 template <class Side>
-void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGrowth, const char* label, PhaseFigures* also = nullptr) {
+void TimedFrames(Side& side, int count, PhaseFigures& figures, bench::HeapGrowth& heapGrowth, const char* label, PhaseFigures* also = nullptr) {
   bench::AllocationSites::Begin(label);
   const uint64_t news = bench::NewCount();
   const uint64_t mallocs = bench::MallocCount();
-  const size_t heap = bench::HeapInUse();
+  const bench::HeapMark heap;
   for (int i = 0; i < count; ++i) {
     side.BeforeFrame();
     const auto start = std::chrono::steady_clock::now();
@@ -168,7 +172,7 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, long long& heapGr
     also->news += bench::NewCount() - news;
     also->mallocs += bench::MallocCount() - mallocs;
   }
-  heapGrowth += static_cast<long long>(bench::HeapInUse()) - static_cast<long long>(heap);
+  heapGrowth += heap.Growth();
   bench::AllocationSites::End();
 }
 
@@ -184,8 +188,8 @@ class GameSide : public bench::PourStage {
   explicit GameSide(int pieces) : PourStage(pieces, g_quietSleep) {}
   Whereabouts Count() const {
     Whereabouts w;
-    for (const engine::Ref<engine::GameObject>& ref : pool().pooledBalls()) {
-      const engine::GameObject* object = ref.Get();
+    for (const engine::Ref<Ball>& ref : pool().pooledBalls()) {
+      const engine::GameObject* object = ref != nullptr ? &ref->gameObject() : nullptr;
       if (object == nullptr || !object->activeSelf()) continue;
       const engine::Vec3 p = object->transform().position();
       w.Count(p.x, p.y, !object->GetComponent<engine::RigidBody>()->IsSleeping());
@@ -384,7 +388,10 @@ class PlainSide final : public b2ContactListener {
 struct SizeFigures {
   int pieces = 0;
   PhaseFigures game[kRows], plain[kRows];
-  double box2dBytes = 0, ourBytes = 0, cloneBytes = 0;
+  // Per piece handed out, with the pile held: Box2D's on the plain side and in the game's world,
+  // ours beyond Box2D (the pool's, the view's room and play's growth); the view's room in all.
+  double box2dBytes = 0, gameBox2dBytes = 0, ourBytes = 0, cloneBytes = 0;
+  double viewRoomBytes = 0;
   int gameHanded = 0, plainHanded = 0;
 };
 
@@ -396,18 +403,20 @@ void RunSize(benchmark::State& state, int pieces) {
   for (auto _ : state) {
     GameSide game(pieces);
     const std::vector<engine::Vec3> block = bench::BlockPositions(pieces / 4);
-    long long gameHeap = 0, plainHeap = 0;
+    bench::HeapGrowth gameHeap, plainHeap;
     {
-      const size_t heap = bench::HeapInUse();
+      const bench::HeapMark heap;
       game.HandOut(block);
       game.Frame();  // the bodies enter the world
-      gameHeap += static_cast<long long>(bench::HeapInUse()) - static_cast<long long>(heap);
+      gameHeap += heap.Growth();
     }
-    const size_t plainStart = bench::HeapInUse();
     PlainSide plain(game.world(), pieces + pieces / 10);
-    plain.HandOut(block);
-    plain.Frame();
-    plainHeap += static_cast<long long>(bench::HeapInUse()) - static_cast<long long>(plainStart);
+    {
+      const bench::HeapMark heap;  // from the course alone
+      plain.HandOut(block);
+      plain.Frame();
+      plainHeap += heap.Growth();
+    }
     for (int phase = 0; phase < kPhases; ++phase) {
       if (phase == 2) {
         game.CutRope();
@@ -445,8 +454,13 @@ void RunSize(benchmark::State& state, int pieces) {
         f.plain[kAsleepRow].asleepAfter = f.plain[1].asleepAfter;
       }
       if (phase == 1) {  // the held pile: every piece in the world with its contacts
-        f.box2dBytes = static_cast<double>(plainHeap) / plain.HandedOut();
-        f.ourBytes = game.cloneBytes() + static_cast<double>(gameHeap - plainHeap) / game.HandedOut();
+        // Box2D's own blocks on either side: the game's world reuses those the start screen's
+        // pieces left in its block allocator, which the plain world has to take anew, so the
+        // plain side's count is Box2D's cost of a piece, and ours is the rest of the game's heap.
+        f.box2dBytes = static_cast<double>(plainHeap.box2d) / plain.HandedOut();
+        f.gameBox2dBytes = static_cast<double>(gameHeap.box2d) / game.HandedOut();
+        f.ourBytes = (game.poolBytes() + static_cast<double>(gameHeap.ours)) / game.HandedOut();
+        f.viewRoomBytes = static_cast<double>(game.viewRoomBytes());
       }
     }
     f.cloneBytes = game.cloneBytes();
@@ -483,7 +497,8 @@ void PrintAndSave(const char* csvPath) {
     std::fprintf(csv,
                  "pieces,phase,game_ms_median,game_ms_p95,box2d_ms_median,box2d_ms_p95,ratio,game_new_per_frame,"
                  "game_malloc_per_frame,box2d_malloc_per_frame,game_bottle,game_course,game_lost,game_awake,box2d_bottle,"
-                 "box2d_course,box2d_lost,box2d_awake,game_asleep_after_s,box2d_asleep_after_s,box2d_bytes_per_piece,our_bytes_per_piece,game_new\n");
+                 "box2d_course,box2d_lost,box2d_awake,game_asleep_after_s,box2d_asleep_after_s,box2d_bytes_per_piece,our_bytes_per_piece,game_new,"
+                 "box2d_in_game_bytes_per_piece,view_room_bytes,our_bytes_per_piece_without_view_room\n");
   }
   std::printf("\n%-6s %-5s | %-17s | %-17s | %-5s | %-15s | %-13s | %-27s | %-27s | %s\n", "pieces", "phase", "game ms med/p95",
               "Box2D ms med/p95", "ratio", "new/frame (all)", "malloc/f G/B", "game bottle/course/lost awake", "Box2D bottle/course/lost awake",
@@ -499,15 +514,27 @@ void PrintAndSave(const char* csvPath) {
                   g.end.bottle, g.end.course, g.end.lost, g.end.awake, b.end.bottle, b.end.course, b.end.lost, b.end.awake,
                   g.asleepAfter, b.asleepAfter);
       if (csv != nullptr) {
-        std::fprintf(csv, "%d,%s,%.3f,%.3f,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%.2f,%.2f,%.0f,%.0f,%llu\n", f.pieces,
+        std::fprintf(csv, "%d,%s,%.3f,%.3f,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%.2f,%.2f,%.0f,%.0f,%llu,%.0f,%.0f,%.0f\n", f.pieces,
                      kPhaseNames[phase], g.Percentile(50), g.Percentile(95), b.Percentile(50), b.Percentile(95),
                      g.Percentile(50) / b.Percentile(50), g.PerFrame(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
                      g.end.bottle, g.end.course, g.end.lost, g.end.awake, b.end.bottle, b.end.course, b.end.lost, b.end.awake,
-                     g.asleepAfter, b.asleepAfter, f.box2dBytes, f.ourBytes, static_cast<unsigned long long>(g.news));
+                     g.asleepAfter, b.asleepAfter, f.box2dBytes, f.ourBytes, static_cast<unsigned long long>(g.news), f.gameBox2dBytes,
+                     f.viewRoomBytes, f.ourBytes - f.viewRoomBytes / f.gameHanded);
       }
     }
-    std::printf("%-6d pieces handed out: game %d, Box2D %d; memory per piece: Box2D %.0f B, ours beyond it %.0f B (a pooled clone %.0f B)\n",
-                f.pieces, f.gameHanded, f.plainHanded, f.box2dBytes, f.ourBytes, f.cloneBytes);
+    std::printf("%-6d pieces handed out: game %d, Box2D %d; memory per piece: Box2D %.0f B (in the game's world %.0f B), ours beyond it %.0f B: "
+                "the view's room %.0f KB (%.0f B a piece) and the rest %.0f B (a pooled clone %.0f B)\n",
+                f.pieces, f.gameHanded, f.plainHanded, f.box2dBytes, f.gameBox2dBytes, f.ourBytes, f.viewRoomBytes / 1024.0,
+                f.viewRoomBytes / f.gameHanded, f.ourBytes - f.viewRoomBytes / f.gameHanded, f.cloneBytes);
+  }
+  // What each piece more costs us, between two sizes, and what stays whatever the size.
+  for (size_t i = 1; i < g_figures.size(); ++i) {
+    const SizeFigures& a = g_figures[i - 1];
+    const SizeFigures& b = g_figures[i];
+    if (b.gameHanded == a.gameHanded) continue;
+    const double slope = (b.ourBytes * b.gameHanded - a.ourBytes * a.gameHanded) / (b.gameHanded - a.gameHanded);
+    std::printf("ours from %d to %d pieces: %.0f B per piece more, %.0f KB whatever the size\n", a.pieces, b.pieces, slope,
+                (a.ourBytes * a.gameHanded - slope * a.gameHanded) / 1024.0);
   }
   if (csv != nullptr) std::fclose(csv);
   // The same scene on both sides, and Box2D's own step timed by Box2D on each: what of the

@@ -77,7 +77,7 @@ void PourDrawn(benchmark::State& state) {
   state.counters["fps"] = 1000.0 / Median(pass);
   state.counters["batches"] = static_cast<double>(list.batches.size());
   state.counters["instances"] = static_cast<double>(list.instanceCount());
-  state.counters["trail_vertices"] = static_cast<double>(list.geometry.size());
+  state.counters["trail_vertices"] = static_cast<double>(list.ribbons.size());
   state.counters["in_play"] = static_cast<double>(stage.HandedOut());
 }
 BENCHMARK(PourDrawn)->Arg(3000)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -84,11 +84,11 @@ void BM_BuildDrawListsWithTrails(benchmark::State& state) {
     pieces.Fall();
     state.ResumeTiming();
     const engine::DrawList& list = renderer.BuildDrawList();
-    benchmark::DoNotOptimize(list.geometry.data());
+    benchmark::DoNotOptimize(list.ribbons.data());
   }
   const uint64_t allocations = bench::NewCount() - before;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  state.counters["trail_vertices"] = static_cast<double>(renderer.drawList().geometry.size());
+  state.counters["trail_vertices"] = static_cast<double>(renderer.drawList().ribbons.size());
 }
 BENCHMARK(BM_BuildDrawListsWithTrails)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 

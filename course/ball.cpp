@@ -69,6 +69,8 @@ void Ball::StartTrailDelay() {
 engine::Task<void> Ball::IncreaseBalls(int rate) {
   const bool isRuby = isRuby_;
   for (int i = 0; i < rate; ++i) {
+    // A frame between copies and none after the last: a routine of one copy never waits.
+    if (i > 0) co_await engine::NextFrame();
     BallPool* pool = BallPool::Instance();
     if (pool == nullptr) co_return;
     // Every copy takes the first offset: one unit below the piece in the frame it is made.
@@ -78,7 +80,6 @@ engine::Task<void> Ball::IncreaseBalls(int rate) {
       copy->StartTrailDelay();
       if (!copy->IsRuby()) Required(InGameManager::Instance(), "InGameManager").IncreaseTumbix();
     }
-    co_await engine::NextFrame();
   }
 }
 

@@ -13,16 +13,24 @@
 #include "engine/render/render_system.h"
 #include "engine/task/scheduler.h"
 
+namespace {
+
+// Copying routines waiting at once that a stage has room for ahead. The ten stages keep at most
+// 11 routines of any kind waiting for the next frame at once.
+constexpr size_t kCopyingAhead = 32;
+
+}  // namespace
+
 void BallPool::Initialize() {
   if (InitialCount > 0 && !ballTemplate) throw MissingReferenceError("BallPool.ballTemplate is not set");
   // The old list goes first, so that the walk below never meets its pieces.
-  std::vector<engine::Ref<engine::GameObject>> old = std::move(pooledBalls_);
-  pooledBalls_.clear();
+  std::vector<engine::Ref<Ball>> old = std::move(balls_);
   balls_.clear();
   searchFrom_ = 0;
-  for (const engine::Ref<engine::GameObject>& ball : old) scene().Destroy(ball.Get());
-  pooledBalls_.reserve(static_cast<size_t>(std::max(InitialCount, 0)));
-  balls_.reserve(pooledBalls_.capacity());
+  for (const engine::Ref<Ball>& ball : old) {
+    if (Ball* piece = ball.Get()) scene().Destroy(piece->gameObject());
+  }
+  balls_.reserve(static_cast<size_t>(std::max(InitialCount, 0)));
   for (int i = 0; i < InitialCount; ++i) {
     Ball* ball = Clone(engine::Vec3(0.0f));
     if (ball == nullptr) return;
@@ -39,20 +47,20 @@ void BallPool::ReserveForPlay(size_t pieces) {
   render.ReserveRenderers(pieces);
   // The pieces' instance lists and ribbons at their full size: every piece may be in play at once.
   // A ruby's copies are rubies too, so rubies get room for a quarter of them.
-  const Ball& model = *balls_.front();
+  const Ball& model = *balls_.front().Get();
   if (const engine::MeshRenderer* renderer = model.meshRenderer.Get(); renderer != nullptr && renderer->mesh != nullptr) {
-    if (model.ballMaterial() != nullptr) render.ReserveInstances(*renderer->mesh, *model.ballMaterial(), pieces);
-    if (model.rubyMaterial() != nullptr && rubyRate > 0) render.ReserveInstances(*renderer->mesh, *model.rubyMaterial(), pieces / 4 + 1);
+    if (model.ballMaterial() != nullptr) render.ReserveInstances(*renderer->mesh, model.ballMaterial(), pieces);
+    if (model.rubyMaterial() != nullptr && rubyRate > 0) render.ReserveInstances(*renderer->mesh, model.rubyMaterial(), pieces / 4 + 1);
   }
   if (const engine::TrailRenderer* trail = model.trailRenderer.Get()) render.ReserveTrailVertices(pieces, trail->settings().maxPoints);
-  // A piece in an Up box copies itself from a routine that waits a frame between copies; room
-  // for a tenth of the pieces doing so at once: the scheduler's list, and the routines' frames,
-  // made and ended here so that they wait in the free list for the real ones.
-  const size_t copying = std::max<size_t>(pieces / 10, 1);
-  scene().System<engine::TaskScheduler>().ReserveNextFrame(copying);
+  // A piece in an Up box copies itself from a routine that waits a frame between copies (none
+  // after the last, so a box of rate 1 keeps none waiting): room for kCopyingAhead of them at
+  // once, the scheduler's list, and the routines' frames, made and ended here so that they wait
+  // in the free list for the real ones. More at once take their room as they come.
+  scene().System<engine::TaskScheduler>().ReserveNextFrame(kCopyingAhead);
   std::vector<engine::Task<void>> routines;
-  routines.reserve(copying);
-  for (size_t i = 0; i < copying; ++i) routines.push_back(balls_.front()->IncreaseBalls(0));
+  routines.reserve(kCopyingAhead);
+  for (size_t i = 0; i < kCopyingAhead; ++i) routines.push_back(balls_.front().Get()->IncreaseBalls(0));
 }
 
 Ball* BallPool::Clone(const engine::Vec3& position) {
@@ -64,9 +72,8 @@ Ball* BallPool::Clone(const engine::Vec3& position) {
     return nullptr;
   }
   ball->SetPool(this);
-  ball->poolIndex_ = pooledBalls_.size();
-  pooledBalls_.emplace_back(&object);
-  balls_.push_back(ball);
+  ball->poolIndex_ = static_cast<uint32_t>(balls_.size());
+  balls_.emplace_back(ball);
   return ball;
 }
 
@@ -75,16 +82,16 @@ Ball* BallPool::GetBall(const engine::Vec3& dropPos, bool isRubyBall, bool isFor
   bool ruby = isRubyBall;
   if (!isRubyBall && !isForce) ruby = rubyRate != 0 && instanceCount_ % rubyRate == 0;
 
-  for (size_t i = searchFrom_; i < pooledBalls_.size(); ++i) {
-    engine::GameObject* object = pooledBalls_[i].Get();
-    if (object == nullptr || object->activeSelf()) continue;
+  for (size_t i = searchFrom_; i < balls_.size(); ++i) {
+    Ball* ball = balls_[i].Get();
+    if (ball == nullptr || ball->gameObject().activeSelf()) continue;
     searchFrom_ = i + 1;
-    object->transform().SetPositionAndRotation(dropPos, engine::IdentityRotation());
-    object->SetActive(true);
-    balls_[i]->SetRuby(ruby);
-    return balls_[i];
+    ball->transform().SetPositionAndRotation(dropPos, engine::IdentityRotation());
+    ball->gameObject().SetActive(true);
+    ball->SetRuby(ruby);
+    return ball;
   }
-  searchFrom_ = pooledBalls_.size();
+  searchFrom_ = balls_.size();
   if (!ballTemplate) {
     engine::log::Error("BallPool.ballTemplate is not set");
     return nullptr;
@@ -106,25 +113,26 @@ void BallPool::ReleaseBall(engine::GameObject& ball) {
 }
 
 bool BallPool::IsBallAllRelease() const {
-  return std::none_of(pooledBalls_.begin(), pooledBalls_.end(), [](const engine::Ref<engine::GameObject>& ball) {
-    return ball != nullptr && ball->activeSelf();
+  return std::none_of(balls_.begin(), balls_.end(), [](const engine::Ref<Ball>& ball) {
+    const Ball* piece = ball.Get();
+    return piece != nullptr && piece->gameObject().activeSelf();
   });
 }
 
 void BallPool::ResetAllBall() {
-  for (const engine::Ref<engine::GameObject>& ball : pooledBalls_) {
-    if (engine::GameObject* object = ball.Get()) ReleaseBall(*object);
+  for (const engine::Ref<Ball>& ball : balls_) {
+    if (Ball* piece = ball.Get()) ReleaseBall(piece->gameObject());
   }
 }
 
 void BallPool::OnDestroy() {
-  for (size_t i = 0; i < pooledBalls_.size(); ++i) {
-    if (pooledBalls_[i] != nullptr) balls_[i]->SetPool(nullptr);
+  for (const engine::Ref<Ball>& ball : balls_) {
+    if (Ball* piece = ball.Get()) piece->SetPool(nullptr);
   }
 }
 
 void BallPool::NoteReleased(size_t index) {
-  if (index < pooledBalls_.size() && index < searchFrom_) searchFrom_ = index;
+  if (index < balls_.size() && index < searchFrom_) searchFrom_ = index;
 }
 
 ENGINE_REGISTER_COMPONENT(BallPool) {

@@ -37,7 +37,8 @@ class BallPool : public SceneSingleton<BallPool> {
   // Takes back every piece of the current list.
   void ResetAllBall();
 
-  const std::vector<engine::Ref<engine::GameObject>>& pooledBalls() const { return pooledBalls_; }
+  // The pieces of the current list, in cloning order (null once destroyed).
+  const std::vector<engine::Ref<Ball>>& pooledBalls() const { return balls_; }
   // GetBall calls since the component was created; never reset.
   int instanceCount() const { return instanceCount_; }
 
@@ -55,8 +56,7 @@ class BallPool : public SceneSingleton<BallPool> {
   // A piece of the list went inactive: the search for a free one must look there again.
   void NoteReleased(size_t index);
 
-  std::vector<engine::Ref<engine::GameObject>> pooledBalls_;
-  std::vector<Ball*> balls_;  // the Ball of each entry, alive exactly while its entry is
+  std::vector<engine::Ref<Ball>> balls_;
   // Every entry before it is in play (or destroyed): where the walk for a free piece starts.
   size_t searchFrom_ = 0;
   int instanceCount_ = 0;

@@ -2,13 +2,29 @@
 
 #include "bench/support/allocation_sites.h"
 
+#include <box2d/b2_settings.h>
 #include <malloc.h>
 
 #include <atomic>
 
 namespace {
 std::atomic<uint64_t> g_mallocs{0};
+std::atomic<size_t> g_box2dBytes{0};
+// A block's share of mallinfo2's figures: what it can hold and the size word before it.
+size_t BlockBytes(void* p) { return p != nullptr ? malloc_usable_size(p) + sizeof(size_t) : 0; }
 }  // namespace
+
+// Box2D takes and gives back all its memory through these two (its library calls them through
+// its symbol table, so the program's own take their place).
+void* b2Alloc_Default(int32 size) {
+  void* p = malloc(static_cast<size_t>(size));
+  g_box2dBytes.fetch_add(BlockBytes(p), std::memory_order_relaxed);
+  return p;
+}
+void b2Free_Default(void* mem) {
+  g_box2dBytes.fetch_sub(BlockBytes(mem), std::memory_order_relaxed);
+  free(mem);
+}
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -42,4 +58,5 @@ size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
 }
+size_t Box2dHeapInUse() { return g_box2dBytes.load(std::memory_order_relaxed); }
 }  // namespace bench

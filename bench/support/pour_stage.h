@@ -58,11 +58,17 @@ class PourStage {
     pool_->InitialCount = 0;
     pool_->Initialize();
     scene_->RunFrame(kDelta);
-    const size_t heap = HeapInUse();
+    // The room for what a view shows is the stage's whichever pool took it: what the start
+    // screen's pool took of it counts with the stage's.
+    const engine::RenderSystem& render = scene_->System<engine::RenderSystem>();
+    const size_t roomBefore = render.viewRoomBytes();
+    const HeapMark mark;
     pool_->InitialCount = pieces + pieces / 10;
     pool_->Initialize();
     scene_->RunFrame(kDelta);
-    cloneBytes_ = static_cast<double>(HeapInUse() - heap) / pool_->InitialCount;
+    const HeapGrowth pool = mark.Growth();
+    poolBytes_ = static_cast<double>(pool.ours) + static_cast<double>(roomBefore);
+    cloneBytes_ = (static_cast<double>(pool.ours) - static_cast<double>(render.viewRoomBytes() - roomBefore)) / pool_->InitialCount;
     engine::ScriptedInput& script = scene_->System<engine::ScriptedInput>();
     script.Tap(script.nextFrame(), {270.0f, 700.0f});
     if (!scene_->RunUntil([&] { return game_->status() == GameStatusEnum::InGame; }, 30)) throw std::runtime_error("play did not start");
@@ -91,8 +97,12 @@ class PourStage {
   engine::Scene& scene() const { return *scene_; }
   const BallPool& pool() const { return *pool_; }
   int HandedOut() const { return pool_->instanceCount() - handedBefore_; }
-  // Heap bytes per piece the pool's clones took.
+  // Our heap bytes (Box2D's apart) the pool took in all: its clones, the room it reserved for
+  // play and the room for what a view shows.
+  double poolBytes() const { return poolBytes_; }
+  // Of that, per clone: the clones and the room their lists take (the view's room apart).
   double cloneBytes() const { return cloneBytes_; }
+  size_t viewRoomBytes() const { return scene_->System<engine::RenderSystem>().viewRoomBytes(); }
 
  private:
   engine::Assets assets_;
@@ -103,6 +113,7 @@ class PourStage {
   TumbixGameManager* game_ = nullptr;
   BallPool* pool_ = nullptr;
   int handedBefore_ = 0;
+  double poolBytes_ = 0.0;
   double cloneBytes_ = 0.0;
 };
 

@@ -17,6 +17,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/object.h"
 #include "engine/core/time.h"
@@ -46,12 +47,21 @@ class Component : public Object {
   // The registered type name ("BallPool"), or the C++ name when the type is not registered.
   virtual std::string_view TypeName() const;
 
+  // Whether T (or a base between it and Component) has an Update of its own. Named here, where
+  // the base's protected Update can be reached through T: an override T keeps protected or
+  // private cannot be named from here at all, which answers yes as well.
+  template <class T>
+  static constexpr bool OverridesUpdate() {
+    return !requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+  }
+
  protected:
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  // The base does nothing: the scene notes that it ran and calls it no more (so an override
-  // never calls it).
+  // The base does nothing: a component whose type has no Update of its own takes no place in
+  // the frame's update list, and one that reaches the base anyway is called no more (so an
+  // override never calls it).
   virtual void Update() { emptyUpdate_ = true; }
   virtual void OnTriggerEnter(Collider& other) {}
   virtual void OnApplicationPause(bool paused) {}
@@ -68,7 +78,8 @@ class Component : public Object {
 
   // Packed: thousands of pieces carry several components each. Derived classes' fields start in
   // the bytes after the flags.
-  uint32_t sceneIndex_ = 0;
+  static constexpr uint32_t kNotUpdated = UINT32_MAX;
+  uint32_t sceneIndex_ = kNotUpdated;  // its entry in the scene's update list, if it has one
   GameObject* gameObject_ = nullptr;
   bool enabled_ : 1 = true;
   bool awoken_ : 1 = false;

@@ -156,7 +156,7 @@ std::string GameObject::path() const {
   return result;
 }
 
-void GameObject::Attach(Component& c) {
+void GameObject::Attach(Component& c, bool updates) {
   c.gameObject_ = this;
   if (componentCount_ == componentCapacity_) {
     try {
@@ -177,7 +177,7 @@ void GameObject::Attach(Component& c) {
     c.MarkDestroyed();
     return;
   }
-  scene_->Register(c);
+  if (updates) scene_->AddToUpdates(c);
   if (activeInHierarchy_ && !destroyed_) {
     scene_->Activate(c);
   }

@@ -70,7 +70,7 @@ class GameObject final : public Object {
   T& AddComponent(Args&&... args) {
     void* room = TakeRoom(sizeof(T), alignof(T));
     T* component = room != nullptr ? ::new (room) T(std::forward<Args>(args)...) : new T(std::forward<Args>(args)...);
-    Attach(*component);
+    Attach(*component, Component::OverridesUpdate<T>());
     return *component;
   }
 
@@ -132,7 +132,8 @@ class GameObject final : public Object {
   // The object alone in `block.size()` bytes, with room for what `block` lists.
   static std::unique_ptr<GameObject> MakeInBlock(Scene& scene, std::string_view name, const ObjectBlock& block);
   void* TakeRoom(size_t size, size_t align);
-  void Attach(Component& component);
+  // `updates`: the component's type has an Update of its own (the frame calls no other).
+  void Attach(Component& component, bool updates);
   // Ends and frees a component of this object (in place when it is in the block).
   void DeleteComponent(Component* component);
   Component** ListInBlock() { return reinterpret_cast<Component**>(reinterpret_cast<char*>(this) + sizeof(GameObject)); }

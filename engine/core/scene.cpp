@@ -88,9 +88,7 @@ void Scene::Destroy(GameObject& object) {
     o->MarkDestroyed();
     for (Component* c : o->components()) {
       c->MarkDestroyed();
-      if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
-        components_[c->sceneIndex_] = nullptr;
-      }
+      if (InUpdates(*c)) updating_[c->sceneIndex_] = nullptr;
     }
   }
   for (GameObject* o : subtree) {
@@ -111,9 +109,7 @@ void Scene::DestroyComponent(Component& c) {
   if (c.destroyed_) return;
   c.destroyed_ = true;
   c.MarkDestroyed();
-  if (c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c) {
-    components_[c.sceneIndex_] = nullptr;
-  }
+  if (InUpdates(c)) updating_[c.sceneIndex_] = nullptr;
   if (c.live_) {
     c.live_ = false;
     c.OnDisable();
@@ -164,15 +160,17 @@ std::vector<GameObject*> Scene::rootObjects() const {
 void Scene::ReserveCopies(const GameObject& object, size_t copies) {
   size_t objects = 0;
   size_t components = 0;
+  size_t updating = 0;
   const auto count = [&](const auto& self, const GameObject& o) -> void {
     ++objects;
     components += o.components().size();
+    for (const Component* c : o.components()) updating += c->sceneIndex_ != Component::kNotUpdated ? 1 : 0;
     for (const Transform* child : o.transform().children()) self(self, child->gameObject());
   };
   count(count, object);
   objects_.reserve(objects_.size() + objects * copies);
-  components_.reserve(components_.size() + components * copies);
-  updates_.reserve(updates_.size() + components * copies);
+  updating_.reserve(updating_.size() + updating * copies);
+  updates_.reserve(updates_.size() + updating * copies);
   Object::ReserveSlots((objects + components) * copies);
 }
 
@@ -180,14 +178,16 @@ size_t Scene::objectCount() const {
   return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
 }
 
-void Scene::Register(Component& component) {
-  component.sceneIndex_ = static_cast<uint32_t>(components_.size());
-  components_.push_back(&component);
+void Scene::AddToUpdates(Component& component) {
+  component.sceneIndex_ = static_cast<uint32_t>(updating_.size());
+  updating_.push_back(&component);
   updates_.push_back(kUpdates | kNotLive);
 }
 
+bool Scene::InUpdates(const Component& c) const { return c.sceneIndex_ < updating_.size() && updating_[c.sceneIndex_] == &c; }
+
 void Scene::SetUpdateBit(const Component& c, uint8_t bit, bool set) {
-  if (c.sceneIndex_ >= components_.size() || components_[c.sceneIndex_] != &c) return;
+  if (!InUpdates(c)) return;
   uint8_t& bits = updates_[c.sceneIndex_];
   bits = set ? static_cast<uint8_t>(bits | bit) : static_cast<uint8_t>(bits & ~bit);
 }
@@ -274,9 +274,11 @@ bool Scene::RunUntil(const std::function<bool()>& done, int maxFrames, float uns
 void Scene::SendApplicationPause(bool paused) {
   Scene* previous = g_running;
   g_running = this;
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+  // Those that exist now, each unless an earlier one's hook destroyed it.
+  std::vector<Ref<Component>> components;
+  for (Component* c : FindObjectsOfType<Component>()) components.emplace_back(c);
+  for (const Ref<Component>& ref : components) {
+    Component* c = ref.Get();
     if (c != nullptr && c->live_) c->OnApplicationPause(paused);
   }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnApplicationPause(paused);
@@ -299,7 +301,7 @@ void Scene::RunStarts() {
 
 void Scene::RunUpdates() {
   constexpr uint64_t kLowBits = 0x0101010101010101ull;
-  size_t n = components_.size();
+  size_t n = updating_.size();
   for (size_t i = 0; i < n; ++i) {
     // Eight entries at a time while none of them is exactly kUpdates (bit 0 alone); the bits
     // shifted in from the next entry land above bit 0 and are masked off.
@@ -311,7 +313,7 @@ void Scene::RunUpdates() {
     }
     if (i >= n) break;
     if (updates_[i] != kUpdates) continue;
-    Component* c = components_[i];
+    Component* c = updating_[i];
     if (c == nullptr || !c->started_ || !c->live_) continue;
     c->Update();
     if (c->emptyUpdate_) updates_[i] = kNoUpdate;  // (its memory stays until the frame's end, even if destroyed)
@@ -332,15 +334,20 @@ void Scene::FreeDestroyed() {
   } while (hasDestroyed_);
   FreeRemovedComponents();
   graveyard_.clear();
+  // The update list closes its gaps, and lets go of what was found to have no Update.
   size_t kept = 0;
-  for (size_t i = 0; i < components_.size(); ++i) {
-    if (components_[i] != nullptr) {
-      components_[i]->sceneIndex_ = static_cast<uint32_t>(kept);
-      updates_[kept] = updates_[i];
-      components_[kept++] = components_[i];
+  for (size_t i = 0; i < updating_.size(); ++i) {
+    Component* c = updating_[i];
+    if (c == nullptr) continue;
+    if (updates_[i] == kNoUpdate) {
+      c->sceneIndex_ = Component::kNotUpdated;
+      continue;
     }
+    c->sceneIndex_ = static_cast<uint32_t>(kept);
+    updates_[kept] = updates_[i];
+    updating_[kept++] = c;
   }
-  components_.resize(kept);
+  updating_.resize(kept);
   updates_.resize(kept);
   kept = 0;
   for (size_t i = 0; i < objects_.size(); ++i) {

@@ -25,6 +25,7 @@
 // - Code holding a raw pointer or reference to an object may use it until the end of the frame
 //   it was destroyed in, no longer: keep a Ref<T> across frames.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,19 +84,39 @@ class Scene {
   // First active component of type T, in creation order, or nullptr.
   template <class T>
   T* FindObjectOfType() const {
-    for (Component* c : components_) {
-      if (c == nullptr || !c->gameObject().activeInHierarchy()) continue;
-      if (auto* typed = dynamic_cast<T*>(c)) return typed;
+    T* found = nullptr;
+    uint64_t foundId = 0;
+    for (const auto& o : objects_) {
+      if (o == nullptr) continue;
+      // Ids grow in creation order, and an object is made before its components: from an object
+      // newer than the component found on, every component is newer.
+      if (found != nullptr && o->id() > foundId) break;
+      if (o->destroyed_ || !o->activeInHierarchy()) continue;
+      for (Component* c : o->components()) {
+        if (found != nullptr && c->id() > foundId) break;
+        if (c->destroyed_) continue;
+        if (auto* typed = dynamic_cast<T*>(c)) {
+          found = typed;
+          foundId = c->id();
+          break;
+        }
+      }
     }
-    return nullptr;
+    return found;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> found;
-    for (Component* c : components_) {
-      if (c == nullptr || !c->gameObject().activeInHierarchy()) continue;
-      if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
+    for (const auto& o : objects_) {
+      if (o == nullptr || o->destroyed_ || !o->activeInHierarchy()) continue;
+      for (Component* c : o->components()) {
+        if (c->destroyed_) continue;
+        if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
+      }
     }
+    // A component added to an object after newer objects were made is newer than theirs.
+    const auto older = [](const T* a, const T* b) { return static_cast<const Object*>(a)->id() < static_cast<const Object*>(b)->id(); };
+    if (!std::is_sorted(found.begin(), found.end(), older)) std::sort(found.begin(), found.end(), older);
     return found;
   }
   // Active objects with the tag, in creation order.
@@ -160,7 +181,8 @@ class Scene {
   };
 
   GameObject& Adopt(std::unique_ptr<GameObject> object, Transform* parent);
-  void Register(Component& component);
+  // A component whose type has an Update of its own takes an entry in the update list.
+  void AddToUpdates(Component& component);
   void Activate(Component& component);    // became active and enabled
   void Deactivate(Component& component);  // stopped being active and enabled
   void DestroyComponent(Component& component);
@@ -171,13 +193,16 @@ class Scene {
 
   Time time_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once moved to the graveyard
-  std::vector<Component*> components_;                // creation order; null once destroyed
-  // Beside each entry of components_, what keeps the frame from updating it: kNoUpdate once its
-  // Update is known to do nothing (most of a piece's components), kSleeping, kNotLive. Only an
-  // entry that is exactly kUpdates is read, so that the frame skips sleeping and pooled pieces
-  // without touching them, eight entries at a time.
+  // The components whose type has an Update of its own, in creation order; null once destroyed.
+  // The others (most of a piece's) have no entry: the queries walk the objects.
+  std::vector<Component*> updating_;
+  // Beside each entry of updating_, what keeps the frame from updating it: kNoUpdate once its
+  // Update is found to do nothing, kSleeping, kNotLive. Only an entry that is exactly kUpdates is
+  // read, so that the frame skips sleeping and pooled pieces without touching them, eight
+  // entries at a time.
   enum UpdateBits : uint8_t { kNoUpdate = 0, kUpdates = 1, kSleeping = 2, kNotLive = 4 };
   std::vector<uint8_t> updates_;
+  bool InUpdates(const Component& component) const;  // it holds an entry of updating_
   void SetUpdateBit(const Component& component, uint8_t bit, bool set);
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   // Components destroyed alone, owned here until the frame's end (before any object is freed:

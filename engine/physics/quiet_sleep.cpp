@@ -41,7 +41,6 @@ bool QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
     if (!GatherIsland(*body, clockOf)) {
       // Everything reached belongs to a moving island: later seeds that meet it stop there.
       for (b2Body* b : island_) clockOf(*b)->failed = true;
-      for (b2Body* b : stack_) clockOf(*b)->failed = true;
       continue;
     }
     for (b2Body* b : island_) {
@@ -68,13 +67,10 @@ bool QuietSleep::GatherIsland(b2Body& seed, ClockOf clockOf) {
 }
 
 bool QuietSleep::Gather(b2Body& seed, ClockOf clockOf) {
-  stack_.clear();
   island_.clear();
-  stack_.push_back(&seed);
-  while (!stack_.empty()) {
-    b2Body* body = stack_.back();
-    stack_.pop_back();
-    island_.push_back(body);
+  island_.push_back(&seed);
+  for (size_t next = 0; next < island_.size(); ++next) {
+    b2Body* body = island_[next];
     for (b2ContactEdge* e = body->GetContactList(); e != nullptr; e = e->next) {
       if (Binds(*e->contact) && !Reach(*e->other, clockOf)) return false;
     }
@@ -106,7 +102,7 @@ bool QuietSleep::Reach(b2Body& other, ClockOf clockOf) {
     return false;
   }
   strict_ = strict_ && clock->time >= limits_.time;
-  stack_.push_back(&other);
+  island_.push_back(&other);
   return true;
 }
 

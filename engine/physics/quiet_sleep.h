@@ -32,10 +32,7 @@ class QuietSleep {
   // After each step of `dt` seconds; true when it put an island to sleep.
   bool AfterStep(b2World& world, float dt, ClockOf clockOf);
   // Room for islands of up to `bodies` bodies, taken ahead.
-  void Reserve(size_t bodies) {
-    stack_.reserve(bodies);
-    island_.reserve(bodies);
-  }
+  void Reserve(size_t bodies) { island_.reserve(bodies); }
 
  private:
   // Gathers the island of `seed`; false as soon as a body in it is not quiet, or when it is
@@ -48,7 +45,8 @@ class QuietSleep {
   QuietLimits limits_;
   bool strict_ = true;  // every body gathered so far is quiet by the strict limits
   uint32_t pass_ = 0;
-  std::vector<b2Body*> stack_;
+  // The bodies reached from the seed, each once, in the order they were reached: Gather walks
+  // their contacts and joints in that order, so the list is its own queue.
   std::vector<b2Body*> island_;
 };
 

@@ -18,7 +18,7 @@ namespace engine {
 
 class Mesh;
 
-// One instance of a mesh, 64 bytes: every piece keeps one in its bucket, in view or not. Every
+// One instance of a mesh, 64 bytes: every renderer in view keeps one in its bucket. Every
 // matrix drawn is made of translations, rotations and scales, so its last row is always 0 0 0 1;
 // the first three rows carry it whole and the shader puts the fourth back.
 struct InstanceData {
@@ -65,13 +65,29 @@ inline uint8_t PackChannel(float v) {
 }
 inline PackedColor PackColor(const Color& c) { return {PackChannel(c.r), PackChannel(c.g), PackChannel(c.b), PackChannel(c.a)}; }
 
-// Lines and trails: world-space ribbons with a colour per vertex, drawn blended and unlit. Thousands
-// of trails write tens of thousands of these a frame, so a vertex is 16 bytes.
+// Lines: world-space ribbons with a colour per vertex, drawn blended and unlit.
 struct ColorVertex {
   Vec3 position;
   PackedColor color;
 };
 static_assert(sizeof(ColorVertex) == 16 && std::is_trivially_default_constructible_v<ColorVertex>);
+
+// Trails: ribbons that lie in their objects' plane (z constant), drawn like the lines. Thousands of
+// trails write tens of thousands of these a frame, so a vertex holds its place in the plane and
+// its colour, 12 bytes; the plane's depth is kept once for a run of ribbons.
+struct RibbonVertex {
+  Vec2 position;
+  PackedColor color;
+};
+static_assert(sizeof(RibbonVertex) == 12 && std::is_trivially_default_constructible_v<RibbonVertex>);
+
+// Ribbons that lie at one depth, one after the other: vertices [first, first + count) of the
+// list's ribbons, one triangle strip.
+struct RibbonRun {
+  uint32_t first = 0;
+  uint32_t count = 0;
+  float z = 0.0f;
+};
 
 // An allocator whose vectors leave new elements of a trivial type unwritten on resize: the ribbons
 // are written in place right after, so zeroing them first would be a second pass over megabytes.
@@ -101,10 +117,14 @@ struct DrawList {
   int screenWidth = 0;
   int screenHeight = 0;
   std::vector<InstanceBatch> batches;  // the opaque ones first
-  // One triangle strip of every ribbon: a right and a left vertex per point, each ribbon joined
-  // to the one before by repeating that one's last vertex and its own first (triangles of no
-  // area, which draw nothing).
+  // One triangle strip of every line: a right and a left vertex per point, each line joined to
+  // the one before by repeating that one's last vertex and its own first (triangles of no area,
+  // which draw nothing). Drawn before the trails.
   std::vector<ColorVertex, UninitializedAllocator<ColorVertex>> geometry;
+  // The trails' ribbons, laid out as the lines are, in runs of one depth each (in the order the
+  // trails come, so a run ends where a trail at another depth follows); a run is one strip.
+  std::vector<RibbonVertex, UninitializedAllocator<RibbonVertex>> ribbons;
+  std::vector<RibbonRun> ribbonRuns;
   std::vector<UIQuad> uiQuads;         // back to front, over the scene
 
   size_t instanceCount() const {

@@ -41,6 +41,20 @@ struct UIVertex {
   Color color;
 };
 
+// A vertex array over a buffer of its own, for strips of `Vertex`: a place of `components`
+// floats and a colour of four bytes.
+template <class Vertex>
+void MakeStripArray(GLuint& vao, GLuint& buffer, GLint components) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &buffer);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glEnableVertexAttribArray(gl::attribute::kPosition);
+  glVertexAttribPointer(gl::attribute::kPosition, components, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(gl::attribute::kColor);
+  glVertexAttribPointer(gl::attribute::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
 }  // namespace
 
 struct GlBackend::State {
@@ -49,10 +63,13 @@ struct GlBackend::State {
   GLint meshViewProjection = -1, meshLit = -1, meshLight = -1;
   GLuint geometryProgram = 0;
   GLint geometryViewProjection = -1;
+  GLuint ribbonProgram = 0;
+  GLint ribbonViewProjection = -1, ribbonDepth = -1;
   GLuint uiProgram = 0;
   GLint uiScreenSize = -1, uiTexture = -1, uiAlphaOnly = -1;
   GLuint instanceBuffer = 0;
   GLuint geometryVao = 0, geometryBuffer = 0;
+  GLuint ribbonVao = 0, ribbonBuffer = 0;
   GLuint uiVao = 0, uiBuffer = 0;
   GLuint whiteTexture = 0;
   std::unordered_map<uint64_t, GpuMesh> meshes;
@@ -79,6 +96,9 @@ GlBackend::GlBackend() : state_(std::make_unique<State>()) {
   s.meshLight = glGetUniformLocation(s.meshProgram, "u_lightDirection");
   s.geometryProgram = gl::BuildProgram(s.dialect, gl::kGeometryVertexShader, gl::kGeometryFragmentShader, "geometry");
   s.geometryViewProjection = glGetUniformLocation(s.geometryProgram, "u_viewProjection");
+  s.ribbonProgram = gl::BuildProgram(s.dialect, gl::kRibbonVertexShader, gl::kGeometryFragmentShader, "ribbon");
+  s.ribbonViewProjection = glGetUniformLocation(s.ribbonProgram, "u_viewProjection");
+  s.ribbonDepth = glGetUniformLocation(s.ribbonProgram, "u_depth");
   s.uiProgram = gl::BuildProgram(s.dialect, gl::kUIVertexShader, gl::kUIFragmentShader, "ui");
   s.uiScreenSize = glGetUniformLocation(s.uiProgram, "u_screenSize");
   s.uiTexture = glGetUniformLocation(s.uiProgram, "u_texture");
@@ -86,14 +106,8 @@ GlBackend::GlBackend() : state_(std::make_unique<State>()) {
 
   glGenBuffers(1, &s.instanceBuffer);
 
-  glGenVertexArrays(1, &s.geometryVao);
-  glGenBuffers(1, &s.geometryBuffer);
-  glBindVertexArray(s.geometryVao);
-  glBindBuffer(GL_ARRAY_BUFFER, s.geometryBuffer);
-  glEnableVertexAttribArray(gl::attribute::kPosition);
-  glVertexAttribPointer(gl::attribute::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, position)));
-  glEnableVertexAttribArray(gl::attribute::kColor);
-  glVertexAttribPointer(gl::attribute::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, color)));
+  MakeStripArray<ColorVertex>(s.geometryVao, s.geometryBuffer, 3);
+  MakeStripArray<RibbonVertex>(s.ribbonVao, s.ribbonBuffer, 2);
 
   glGenVertexArrays(1, &s.uiVao);
   glGenBuffers(1, &s.uiBuffer);
@@ -126,11 +140,13 @@ GlBackend::~GlBackend() {
   for (auto& [key, t] : s.textures) glDeleteTextures(1, &t.id);
   glDeleteTextures(1, &s.whiteTexture);
   glDeleteVertexArrays(1, &s.geometryVao);
+  glDeleteVertexArrays(1, &s.ribbonVao);
   glDeleteVertexArrays(1, &s.uiVao);
-  const GLuint buffers[] = {s.instanceBuffer, s.geometryBuffer, s.uiBuffer};
-  glDeleteBuffers(3, buffers);
+  const GLuint buffers[] = {s.instanceBuffer, s.geometryBuffer, s.ribbonBuffer, s.uiBuffer};
+  glDeleteBuffers(4, buffers);
   glDeleteProgram(s.meshProgram);
   glDeleteProgram(s.geometryProgram);
+  glDeleteProgram(s.ribbonProgram);
   glDeleteProgram(s.uiProgram);
 }
 
@@ -267,17 +283,33 @@ void GlBackend::State::DrawBatches(const DrawList& list) {
 }
 
 void GlBackend::State::DrawGeometry(const DrawList& list) {
-  if (list.geometry.empty()) return;
-  glUseProgram(geometryProgram);
-  glUniformMatrix4fv(geometryViewProjection, 1, GL_FALSE, &list.viewProjection[0][0]);
+  if (list.geometry.empty() && list.ribbons.empty()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glBindVertexArray(geometryVao);
-  glBindBuffer(GL_ARRAY_BUFFER, geometryBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.geometry.size() * sizeof(ColorVertex)), list.geometry.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(list.geometry.size()));
+  // The lines, then the trails.
+  if (!list.geometry.empty()) {
+    glUseProgram(geometryProgram);
+    glUniformMatrix4fv(geometryViewProjection, 1, GL_FALSE, &list.viewProjection[0][0]);
+    glBindVertexArray(geometryVao);
+    glBindBuffer(GL_ARRAY_BUFFER, geometryBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.geometry.size() * sizeof(ColorVertex)), list.geometry.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(list.geometry.size()));
+  }
+  if (!list.ribbons.empty()) {
+    glUseProgram(ribbonProgram);
+    glUniformMatrix4fv(ribbonViewProjection, 1, GL_FALSE, &list.viewProjection[0][0]);
+    glBindVertexArray(ribbonVao);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.ribbons.size() * sizeof(RibbonVertex)), list.ribbons.data(), GL_STREAM_DRAW);
+    // One call a run: every trail of one plane in one.
+    for (const RibbonRun& run : list.ribbonRuns) {
+      if (run.count == 0) continue;
+      glUniform1f(ribbonDepth, run.z);
+      glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    }
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

@@ -57,6 +57,18 @@ void main() {
 }
 )";
 
+const char* const kRibbonVertexShader = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_viewProjection;
+uniform float u_depth;
+out vec4 v_color;
+void main() {
+  v_color = a_color;
+  gl_Position = u_viewProjection * vec4(a_position, u_depth, 1.0);
+}
+)";
+
 const char* const kGeometryFragmentShader = R"(
 in vec4 v_color;
 layout(location = 0) out vec4 o_color;

@@ -15,9 +15,12 @@ std::string ShaderPrelude(GlslDialect dialect);
 // three rows) and colour.
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
-// Lines and trails: world-space positions with a colour per vertex.
+// Lines: world-space positions with a colour per vertex.
 extern const char* const kGeometryVertexShader;
 extern const char* const kGeometryFragmentShader;
+// Trails: places in a plane, its depth for the whole draw, with a colour per vertex (drawn with
+// the lines' fragment shader).
+extern const char* const kRibbonVertexShader;
 // UI quads: pixel positions, texture coordinates and colour.
 extern const char* const kUIVertexShader;
 extern const char* const kUIFragmentShader;

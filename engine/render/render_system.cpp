@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/core/game_object.h"
 #include "engine/input/screen.h"
@@ -22,9 +23,16 @@ constexpr uint64_t kIdleCompactions = 120;  // frames, when it compacts every fr
 // The ribbons' vertices are given room for this many per trail ahead, so that thousands of
 // trails starting at once grow the list in a few steps rather than doubling from nothing.
 constexpr size_t kVerticesAheadPerTrail = 16;
-// Ribbons out of view are not written, and a screen shows a few hundred pieces at most: room is
-// taken ahead for this many trails, however many there are.
-constexpr size_t kTrailsSeenAhead = 1024;
+// Ribbons out of view are not written, and a still trail has none: room is taken ahead for this
+// many full ribbons in the view, however many trails there are. Ribbons in view are mostly
+// shorter than full: the shipped stages draw up to 6,300 vertices a frame, the benchmark stage
+// with 10,000 pieces pouring up to 15,000 (820 ribbons), within the 18,400 this leaves room for.
+// A view that draws more grows the list once, and it keeps that room.
+constexpr size_t kTrailsSeenAhead = 512;
+// Runs of ribbons at one depth a frame: one where every trail lies in one plane.
+constexpr size_t kRibbonRunsAhead = 8;
+// Lines' vertices taken ahead: a few ropes.
+constexpr size_t kLineVerticesAhead = 256;
 // A bucket's first room; one past it is taken to hold a pool's pieces and grows at once to a
 // quarter of the mesh renderers expected (those registered and those reserved ahead), then
 // doubles. Its members only: their instances take the room below.
@@ -45,6 +53,8 @@ constexpr size_t kBatchesAhead = 32;
 RenderSystem::RenderSystem(Scene& scene)
     : scene_(scene), screen_(scene.System<Screen>()), defaultParticleMaterial_(std::make_shared<Material>(Shader::UnlitColor())) {
   list_.batches.reserve(kBatchesAhead);
+  list_.ribbonRuns.reserve(kRibbonRunsAhead);
+  list_.geometry.reserve(kLineVerticesAhead);
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -66,8 +76,10 @@ void RenderSystem::ReserveRenderers(size_t count) {
   holes_.reserve(holes_.size() + count / 10 + kBucketFirstRoom);
 }
 
-void RenderSystem::ReserveInstances(const Mesh& mesh, const Material& material, size_t count) {
-  Bucket& b = buckets_[FindBucket(&mesh, &material, material.transparent())];
+void RenderSystem::ReserveInstances(const Mesh& mesh, const std::shared_ptr<Material>& material, size_t count) {
+  Bucket& b = buckets_[FindBucket(&mesh, material.get(), material->transparent())];
+  b.reservedFor = material;
+  b.reserved = true;
   b.members.reserve(b.members.size() + count);
   b.instances.reserve(std::min(b.members.size() + count, kMeshesSeenAhead));
 }
@@ -75,7 +87,13 @@ void RenderSystem::ReserveInstances(const Mesh& mesh, const Material& material, 
 void RenderSystem::ReserveTrailVertices(size_t trails, int maxPoints) {
   // A ribbon: two vertices for each point and the object's place, two joining it to the last.
   const size_t perTrail = 2 * (static_cast<size_t>(std::max(maxPoints, 0)) + 1) + 2;
-  list_.geometry.reserve(std::min(trailRenderers_.size() + trails, kTrailsSeenAhead) * perTrail);
+  list_.ribbons.reserve(std::min(trailRenderers_.size() + trails, kTrailsSeenAhead) * perTrail);
+}
+
+size_t RenderSystem::viewRoomBytes() const {
+  size_t bytes = list_.geometry.capacity() * sizeof(ColorVertex) + list_.ribbons.capacity() * sizeof(RibbonVertex);
+  for (const Bucket& b : buckets_) bytes += b.instances.capacity() * sizeof(InstanceData);
+  return bytes;
 }
 
 void RenderSystem::Add(MeshRenderer& r) { meshRenderers_.Add(r); }
@@ -147,6 +165,8 @@ void RenderSystem::OnRender() {
 const DrawList& RenderSystem::BuildDrawList() {
   list_.batches.clear();
   list_.geometry.clear();
+  list_.ribbons.clear();
+  list_.ribbonRuns.clear();
   list_.uiQuads.clear();
   list_.screenWidth = screen_.width();
   list_.screenHeight = screen_.height();
@@ -177,8 +197,14 @@ const DrawList& RenderSystem::BuildDrawList() {
 
 uint32_t RenderSystem::FindBucket(const Mesh* mesh, const Material* material, bool blended) {
   for (size_t i = 0; i < buckets_.size(); ++i) {
-    const Bucket& b = buckets_[i];
-    if (b.mesh == mesh && b.material == material && b.blended == blended) return static_cast<uint32_t>(i);
+    Bucket& b = buckets_[i];
+    if (b.mesh != mesh || b.material != material || b.blended != blended) continue;
+    // A new material where a gone one was: the bucket is its own from here.
+    if (b.reserved && b.reservedFor.expired()) {
+      b.reserved = false;
+      b.memberColor = material->color;
+    }
+    return static_cast<uint32_t>(i);
   }
   Bucket& added = buckets_.emplace_back();
   added.mesh = mesh;
@@ -202,6 +228,15 @@ void RenderSystem::CompactBuckets() {
   if (std::erase_if(buckets_, [&](const Bucket& b) { return compactions_ - b.lastUsed > kIdleCompactions; }) == 0) return;
   for (size_t i = 0; i < buckets_.size(); ++i) {
     for (MeshRenderer* r : buckets_[i].members) r->bucket_ = static_cast<int32_t>(i);
+  }
+}
+
+void RenderSystem::ReleaseDeadBuckets() {
+  for (Bucket& b : buckets_) {
+    if (!b.reserved || !b.members.empty() || !b.instances.empty() || !b.reservedFor.expired()) continue;
+    std::vector<MeshRenderer*>().swap(b.members);
+    std::vector<InstanceData>().swap(b.instances);
+    b.reserved = false;
   }
 }
 
@@ -322,6 +357,7 @@ void RenderSystem::AddMeshInstances() {
   // Runs first on the lists: last frame's particle instances go, the holes are filled.
   for (Bucket& b : buckets_) b.instances.resize(b.seen);
   FillHoles();
+  ReleaseDeadBuckets();
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
     // At rest its instance stands, but a view that moved may bring it into sight or out of it.
     if (meshRenderers_.extra(i).resting && !viewChanged_) continue;
@@ -386,35 +422,45 @@ void RenderSystem::FillBatches() {
   }
 }
 
-template <class PointAt>
-void RenderSystem::EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at) {
-  if (n < 2) return;
+template <class Strip, class PointAt>
+size_t RenderSystem::EmitStrip(Strip& strip, bool join, size_t n, const Vec3& viewDirection, PointAt&& at) {
+  using Vertex = typename Strip::value_type;
+  constexpr bool inPlane = std::is_same_v<Vertex, RibbonVertex>;
+  if (n < 2) return 0;
   // Each point gets a right and a left vertex, across its direction of travel (from the point
   // before it to the one after) and the view; the strip's triangles are then the quads' halves
   // either side of the diagonal from each left vertex to the next right one. Written in place,
   // each point asked for once: thousands of trails a frame.
-  const size_t join = list_.geometry.empty() ? 0 : 2;
-  const size_t first = list_.geometry.size() + join;
-  list_.geometry.resize(first + 2 * n);
-  ColorVertex* vertex = list_.geometry.data() + first;
+  const size_t joined = join ? 2 : 0;
+  const size_t first = strip.size() + joined;
+  strip.resize(first + 2 * n);
+  Vertex* vertex = strip.data() + first;
   StripPoint before = at(0), current = before, after = at(1);
   for (size_t i = 0; i < n; ++i) {
     const Vec3 tangent = after.position - before.position;
     Vec3 side = glm::cross(tangent, viewDirection);
+    if constexpr (inPlane) side.z = 0.0f;  // a view from straight ahead gives none
     if (glm::dot(side, side) < 1e-12f) side = Vec3(-tangent.y, tangent.x, 0.0f);
     const float length = glm::length(side);
     side = length > 1e-6f ? side * (current.halfWidth / length) : Vec3(0.0f);
-    *vertex++ = {current.position + side, current.color};
-    *vertex++ = {current.position - side, current.color};
+    if constexpr (inPlane) {
+      *vertex++ = {Vec2(current.position + side), current.color};
+      *vertex++ = {Vec2(current.position - side), current.color};
+    } else {
+      *vertex++ = {current.position + side, current.color};
+      *vertex++ = {current.position - side, current.color};
+    }
     if (i + 1 == n) break;
     before = current;
     current = after;
     if (i + 2 < n) after = at(i + 2);
   }
-  if (join == 0) return;
-  ColorVertex* joined = list_.geometry.data() + first;
-  joined[-2] = joined[-3];  // the last ribbon's last vertex
-  joined[-1] = joined[0];   // this one's first
+  if (joined != 0) {
+    Vertex* start = strip.data() + first;
+    start[-2] = start[-3];  // the last ribbon's last vertex
+    start[-1] = start[0];   // this one's first
+  }
+  return joined + 2 * n;
 }
 
 void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
@@ -426,7 +472,7 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
     strip_.clear();
     for (const Vec3& p : line.points) strip_.push_back({Vec3(toWorld * Vec4(p, 1.0f)), line.width * 0.5f, color});
     if (line.loop) strip_.push_back(strip_.front());
-    EmitStrip(strip_.size(), viewDirection, [&](size_t p) { return strip_[p]; });
+    EmitStrip(list_.geometry, !list_.geometry.empty(), strip_.size(), viewDirection, [&](size_t p) { return strip_[p]; });
   }
 }
 
@@ -442,7 +488,7 @@ bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head) const {
 
 void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
   const size_t ahead = std::min(trailRenderers_.size(), kTrailsSeenAhead) * kVerticesAheadPerTrail;
-  if (list_.geometry.capacity() < ahead) list_.geometry.reserve(std::max(ahead, 2 * list_.geometry.capacity()));
+  if (list_.ribbons.capacity() < ahead) list_.ribbons.reserve(std::max(ahead, 2 * list_.ribbons.capacity()));
   // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
   // is, has none), written while its ring is still at hand. A trail at rest is passed over.
   for (size_t i = 0; i < trailRenderers_.size(); ++i) {
@@ -470,11 +516,16 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
       const float remaining = std::clamp(1.0f - static_cast<float>(age) / settings.time, 0.0f, 1.0f);
       return StripPoint{position, halfWidth * remaining, PackedColor{packed.r, packed.g, packed.b, PackChannel(color.a * remaining)}};
     };
+    // A trail at another depth than the last one starts a run.
+    if (list_.ribbonRuns.empty() || list_.ribbonRuns.back().z != head.z) {
+      list_.ribbonRuns.push_back({static_cast<uint32_t>(list_.ribbons.size()), 0, head.z});
+    }
+    RibbonRun& run = list_.ribbonRuns.back();
     // The ring read in place, oldest first, then the object's place.
-    EmitStrip(count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
+    run.count += static_cast<uint32_t>(EmitStrip(list_.ribbons, run.count != 0, count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
       if (p == count) return style(head, 0.0);
       return style(Vec3(trail.PlaceAt(p), head.z), now - trail.TimeAt(p));
-    });
+    }));
   }
 }
 

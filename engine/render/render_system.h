@@ -52,11 +52,16 @@ class RenderSystem final : public SceneSystem {
   // pieces that will all be in play), and for a tenth of them leaving in one frame.
   void ReserveRenderers(size_t count);
   // Room for `count` more instances of `mesh` drawn with `material`, so that as many renderers
-  // joining in play grow no list (the pool's pieces, at its size).
-  void ReserveInstances(const Mesh& mesh, const Material& material, size_t count);
+  // joining in play grow no list (the pool's pieces, at its size). The room goes once the
+  // material has gone and no renderer with it is left. `material` must not be null.
+  void ReserveInstances(const Mesh& mesh, const std::shared_ptr<Material>& material, size_t count);
   // Room in the ribbons' vertices for `trails` more trails of up to `maxPoints` points (and the
-  // trails enabled now as long), as many as a view may show at once.
+  // trails enabled now as long), as many as a view may show moving at once.
   void ReserveTrailVertices(size_t trails, int maxPoints);
+
+  // The bytes held for what a view shows: the buckets' instance lists and the ribbons' vertices,
+  // at their capacity (for memory figures).
+  size_t viewRoomBytes() const;
 
   // Registration, called by the components from OnEnable and OnDisable.
   void Add(MeshRenderer& r);
@@ -91,6 +96,11 @@ class RenderSystem final : public SceneSystem {
     uint64_t lastUsed = 0;  // the compaction that last saw it hold instances
     uint32_t joining = 0;   // renderers joining it in this build
     uint32_t seen = 0;      // members in the view, ahead of the others
+    // The material room was taken ahead for (ReserveInstances): once it is gone no renderer can
+    // join again (a pool's pieces and their looks made afresh), and the bucket gives its room
+    // back.
+    std::weak_ptr<const Material> reservedFor;
+    bool reserved = false;
   };
   struct Hole {
     uint32_t bucket;
@@ -102,6 +112,9 @@ class RenderSystem final : public SceneSystem {
   };
 
   uint32_t FindBucket(const Mesh* mesh, const Material* material, bool blended);
+  // Frees the lists of the buckets reserved ahead that have no member left and whose material
+  // has gone.
+  void ReleaseDeadBuckets();
   void CompactBuckets();
   // Exchanges two members (either may be a hole), with their instances when both are seen.
   void Swap(Bucket& b, uint32_t i, uint32_t j);
@@ -129,10 +142,11 @@ class RenderSystem final : public SceneSystem {
     float halfWidth;
     PackedColor color;
   };
-  // Appends the n points at(0) ... at(n - 1) as a ribbon of quads facing the view to the list's
-  // geometry.
-  template <class PointAt>
-  void EmitStrip(size_t n, const Vec3& viewDirection, PointAt&& at);
+  // Appends the n points at(0) ... at(n - 1) as a ribbon of quads to `strip`, joined to the one
+  // before when `join`; returns the vertices appended. Lines face the view; ribbons of
+  // RibbonVertex lie in their plane, as wide as they face the view from straight ahead.
+  template <class Strip, class PointAt>
+  static size_t EmitStrip(Strip& strip, bool join, size_t n, const Vec3& viewDirection, PointAt&& at);
   void AddLineGeometry(const Vec3& viewDirection);
   // Whether the trail's ribbon, ending at `head`, reaches into the view.
   bool InView(const TrailRenderer& trail, const Vec3& head) const;

@@ -39,11 +39,11 @@ TEST_F(BallPoolTest, HandsOutTheEarliestFreePieceAndGrowsByOneWhenAllAreInPlay) 
   ASSERT_EQ(size, 4u);
   std::vector<Ball*> out;
   for (size_t i = 0; i < size; ++i) out.push_back(pool().GetBall({float(i), 50, 0}, false, true));
-  for (size_t i = 0; i < size; ++i) EXPECT_EQ(&out[i]->gameObject(), pool().pooledBalls()[i].Get());
+  for (size_t i = 0; i < size; ++i) EXPECT_EQ(out[i], pool().pooledBalls()[i].Get());
 
   Ball* grown = pool().GetBall({7, 60, 0}, false, true);
   ASSERT_EQ(pool().pooledBalls().size(), size + 1);
-  EXPECT_EQ(&grown->gameObject(), pool().pooledBalls().back().Get());
+  EXPECT_EQ(grown, pool().pooledBalls().back().Get());
   EXPECT_TRUE(grown->gameObject().activeSelf());
   EXPECT_EQ(grown->transform().position(), Vec3(7, 60, 0));
 
@@ -54,7 +54,7 @@ TEST_F(BallPoolTest, HandsOutTheEarliestFreePieceAndGrowsByOneWhenAllAreInPlay) 
 
   for (const auto& ball : pool().pooledBalls()) {
     EXPECT_FALSE(pool().IsBallAllRelease());
-    pool().ReleaseBall(*ball);
+    pool().ReleaseBall(ball->gameObject());
   }
   EXPECT_TRUE(pool().IsBallAllRelease());
 }
@@ -90,7 +90,7 @@ TEST_F(BallPoolTest, ResetAllBallTakesEveryPieceBack) {
   for (int i = 0; i < 6; ++i) pool().GetBall({float(i), 30, 0}, true, false);
   pool().ResetAllBall();
   EXPECT_TRUE(pool().IsBallAllRelease());
-  for (const auto& ball : pool().pooledBalls()) EXPECT_FALSE(ball->GetComponent<Ball>()->IsRuby());
+  for (const auto& ball : pool().pooledBalls()) EXPECT_FALSE(ball->IsRuby());
 }
 
 // A piece is one heap block (its object and every component); taken back and handed out again it
@@ -111,12 +111,12 @@ TEST_F(BallPoolTest, APieceIsOneBlockThatPlayKeepsAndANewListFrees) {
   XRange(again->transform(), 20);
   EXPECT_LT(again->transform().position().y, 40.0f) << "the reused piece falls";
 
-  std::vector<engine::Ref<engine::GameObject>> old = pool().pooledBalls();
+  std::vector<engine::Ref<Ball>> old = pool().pooledBalls();
   pool().Initialize();
   for (int i = 0; i < 3; ++i) pool().GetBall({float(i), 40, 0}, false, true);
   XRange(pool().pooledBalls().front()->transform(), 20);
   for (const auto& ball : old) EXPECT_EQ(ball, nullptr);
-  for (const auto& ball : pool().pooledBalls()) expectOneBlock(*ball);
+  for (const auto& ball : pool().pooledBalls()) expectOneBlock(ball->gameObject());
 }
 
 // Every stage load gives the pool a new list; the pieces of the old one, in play or not, must

@@ -145,6 +145,30 @@ TEST_F(BallTest, ACopysTrailStaysHiddenForOneSecondOfGameTimeAlsoAcrossARelease)
   EXPECT_FALSE(copy.isJustStarted);
 }
 
+// More pieces copying at once than the pool took room for ahead: every copy still comes, one per
+// parent a frame, and no routine waits after its last copy (one of a single copy never waits).
+TEST_F(BallTest, ManyPiecesCopyingAtOnceAllGetTheirCopiesAndWaitNoLongerThanNeeded) {
+  const engine::TaskScheduler& tasks = scene->System<engine::TaskScheduler>();
+  const size_t waitingBefore = tasks.waitingCount();
+  Ball& single = Drop({-20, 60, 0});
+  single.NotificationThroughPoint(CheckPointEnum::Point04, 1);
+  EXPECT_EQ(tasks.waitingCount(), waitingBefore);
+  std::vector<Ball*> parents;
+  for (int i = 0; i < 40; ++i) parents.push_back(&Drop({-19.0f + i, 60, 0}));
+  size_t active = ActiveBalls().size();
+  for (Ball* parent : parents) parent->NotificationThroughPoint(CheckPointEnum::Point05, 3);
+  EXPECT_EQ(ActiveBalls().size(), active + 40) << "the first copies at once";
+  EXPECT_EQ(tasks.waitingCount(), waitingBefore + 40);
+  for (int frame = 0; frame < 2; ++frame) {
+    active = ActiveBalls().size();
+    scene->RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(ActiveBalls().size(), active + 40) << "frame " << frame;
+  }
+  EXPECT_EQ(tasks.waitingCount(), waitingBefore);
+  scene->RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(ActiveBalls().size(), 2 + 40 + 40 * 3u);
+}
+
 TEST_F(BallTest, AReleasedParentGoesOnSpawningAndADestroyedOneStops) {
   Ball& parent = Drop({0, 30, 0});
   parent.NotificationThroughPoint(CheckPointEnum::Point05, 5);

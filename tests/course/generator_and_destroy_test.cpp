@@ -19,7 +19,7 @@ TEST_F(GeneratorTest, SevenPiecesAtOffsetsZeroToFourThenZeroOneEachFollowedByIts
   GeneraterView& generator = object.AddComponent<GeneraterView>();
   generator.durationMilSec = 100;  // 6 frames
   // A piece that carried bits is handed out again by the generator: it starts without them.
-  for (const auto& ball : pool().pooledBalls()) ball->GetComponent<Ball>()->checkPointFlag = CheckPointEnum::Point07;
+  for (const auto& ball : pool().pooledBalls()) ball->checkPointFlag = CheckPointEnum::Point07;
   const int before = score().TumbixScore();
 
   std::vector<Vec3> drops;

@@ -87,8 +87,13 @@ std::string Difference(const engine::DrawList& a, const engine::DrawList& b) {
       return "an instance in batch " + std::to_string(i);
     }
   }
-  if (a.geometry.size() != b.geometry.size()) return "ribbon vertices " + std::to_string(a.geometry.size()) + " / " + std::to_string(b.geometry.size());
-  if (std::memcmp(a.geometry.data(), b.geometry.data(), a.geometry.size() * sizeof(engine::ColorVertex)) != 0) return "a ribbon vertex";
+  if (a.ribbons.size() != b.ribbons.size()) return "ribbon vertices " + std::to_string(a.ribbons.size()) + " / " + std::to_string(b.ribbons.size());
+  if (std::memcmp(a.ribbons.data(), b.ribbons.data(), a.ribbons.size() * sizeof(engine::RibbonVertex)) != 0) return "a ribbon vertex";
+  if (a.ribbonRuns.size() != b.ribbonRuns.size()) return "ribbon runs";
+  for (size_t i = 0; i < a.ribbonRuns.size(); ++i) {
+    const engine::RibbonRun &x = a.ribbonRuns[i], &y = b.ribbonRuns[i];
+    if (x.first != y.first || x.count != y.count || x.z != y.z) return "ribbon run " + std::to_string(i);
+  }
   return "";
 }
 

@@ -32,6 +32,44 @@ class Recorder : public Component {
 
 class Other : public Component {};
 
+// An Update that comes from a base between it and Component, and one that is public.
+class LateRecorder : public Recorder {
+ public:
+  using Recorder::Recorder;
+};
+class PublicUpdate : public Component {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+// What FindObjectOfType<Other> gave in its OnDestroy.
+class FindOnDestroy : public Component {
+ public:
+  bool ran = false;
+  Other* seen = nullptr;
+
+ protected:
+  void OnDestroy() override {
+    ran = true;
+    seen = scene().FindObjectOfType<Other>();
+  }
+};
+
+// Records its pause calls; `onPause` runs after.
+class PauseHook : public Component {
+ public:
+  explicit PauseHook(std::string label) : label(std::move(label)) {}
+  std::string label;
+  std::function<void()> onPause;
+
+ protected:
+  void OnApplicationPause(bool paused) override {
+    g_calls.push_back(label + (paused ? ".Pause" : ".Resume"));
+    if (onPause) onPause();
+  }
+};
+
 // Records its OnEnable like a Recorder, then runs `onEnable`.
 class EnableHook : public Component {
  public:
@@ -238,6 +276,70 @@ TEST_F(SceneTest, FindObjectOfTypeSeesActiveOnlyInCreationOrder) {
   second.SetTag("Ball");
   second.SetActive(false);
   EXPECT_EQ(scene.FindGameObjectsWithTag("Ball"), std::vector<GameObject*>{&first});
+}
+
+TEST_F(SceneTest, OnlyComponentsWithAnUpdateOfTheirOwnAreUpdated) {
+  EXPECT_FALSE(Component::OverridesUpdate<Other>());
+  EXPECT_FALSE(Component::OverridesUpdate<PauseHook>());
+  EXPECT_TRUE(Component::OverridesUpdate<Recorder>());      // protected
+  EXPECT_TRUE(Component::OverridesUpdate<LateRecorder>());  // from its base
+  EXPECT_TRUE(Component::OverridesUpdate<PublicUpdate>());
+  GameObject& o = scene.CreateGameObject("o");
+  o.AddComponent<Other>();
+  o.AddComponent<LateRecorder>("late");
+  PublicUpdate& plain = o.AddComponent<PublicUpdate>();
+  scene.RunFrames(2);
+  EXPECT_EQ(g_calls, (Calls{"late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.Update"}));
+  EXPECT_EQ(plain.updates, 2);
+}
+
+// A component added at run time to an older object is newer than the components of the objects
+// made since: it updates after theirs, and the queries and pauses meet it after them.
+TEST_F(SceneTest, AComponentAddedLaterToAnOlderObjectComesAfterNewerObjectsComponents) {
+  GameObject& older = scene.CreateGameObject("older");
+  older.AddComponent<Recorder>("a");
+  GameObject& newer = scene.CreateGameObject("newer");
+  newer.AddComponent<Recorder>("b");
+  Other& newerOther = newer.AddComponent<Other>();
+  newer.AddComponent<PauseHook>("newer");
+  scene.RunFrame(1.0f / 60);
+  g_calls.clear();
+  older.AddComponent<Recorder>("c");
+  Other& olderOther = older.AddComponent<Other>();
+  PauseHook& olderPause = older.AddComponent<PauseHook>("older");
+  EXPECT_EQ(g_calls, (Calls{"c.Awake", "c.OnEnable"}));
+  g_calls.clear();
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(g_calls, (Calls{"c.Start", "a.Update", "b.Update", "c.Update"}));
+
+  EXPECT_EQ(scene.FindObjectOfType<Other>(), &newerOther);
+  EXPECT_EQ(scene.FindObjectsOfType<Other>(), (std::vector<Other*>{&newerOther, &olderOther}));
+  EXPECT_EQ(scene.FindObjectsOfType<Recorder>().size(), 3u);
+  newer.SetActive(false);
+  EXPECT_EQ(scene.FindObjectOfType<Other>(), &olderOther);
+  newer.SetActive(true);
+
+  g_calls.clear();
+  scene.SendApplicationPause(true);
+  EXPECT_EQ(g_calls, (Calls{"newer.Pause", "older.Pause"}));
+  // A hook that destroys a component not yet called: it is not called.
+  newer.GetComponent<PauseHook>()->onPause = [&] { older.RemoveComponent(olderPause); };
+  g_calls.clear();
+  scene.SendApplicationPause(false);
+  EXPECT_EQ(g_calls, (Calls{"newer.Resume"}));
+
+  // Removed alone, or with its object, a component leaves the queries at once, even for the
+  // hooks of its object's end.
+  older.RemoveComponent(olderOther);
+  EXPECT_EQ(scene.FindObjectsOfType<Other>(), std::vector<Other*>{&newerOther});
+  FindOnDestroy& finder = newer.AddComponent<FindOnDestroy>();
+  g_calls.clear();
+  scene.Destroy(newer);
+  EXPECT_TRUE(finder.ran);
+  EXPECT_EQ(finder.seen, nullptr);
+  EXPECT_EQ(scene.FindObjectOfType<Other>(), nullptr);
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(g_calls, (Calls{"b.OnDisable", "b.OnDestroy", "a.Update", "c.Update"}));
 }
 
 TEST_F(SceneTest, ActivationFollowsTheHierarchy) {

@@ -318,15 +318,46 @@ TEST_F(RenderFixture, LinesBecomeQuadsOfTheirWidthAcrossTheView) {
   EXPECT_TRUE(renderer.drawList().geometry.empty());
 }
 
-// How many triangles of the strip that have an area cover (x, y), seen along z.
-int StripCoverage(const std::vector<engine::ColorVertex, engine::UninitializedAllocator<engine::ColorVertex>>& strip, float x,
-                  float y) {
-  const auto cross = [](const Vec3& a, const Vec3& b, float px, float py) {
+TEST_F(RenderFixture, ABucketGivesItsRoomBackOnceItsMaterialHasGoneAndNoSooner) {
+  // Two pools' looks, room taken ahead for each, a piece of each drawn, then both pieces gone:
+  // the pool whose looks live on keeps its room for its next pieces; the other's goes.
+  auto kept = engine::Material::Create("Lit/Color", {0, 1, 0, 1});
+  auto gone = engine::Material::Create("Lit/Color", {1, 1, 0, 1});
+  const size_t before = renderer.viewRoomBytes();
+  renderer.ReserveInstances(*engine::meshes::Sphere(), kept, 200);
+  const size_t oneRoom = renderer.viewRoomBytes() - before;
+  ASSERT_GE(oneRoom, 200 * sizeof(engine::InstanceData));
+  renderer.ReserveInstances(*engine::meshes::Sphere(), gone, 200);
+  engine::MeshRenderer& a = Piece(Vec3(0, 0, 0), kept);
+  engine::MeshRenderer& b = Piece(Vec3(2, 0, 0), gone);
+  scene.RunFrame(1.0f / 60.0f);
+  ASSERT_EQ(renderer.drawList().instanceCount(), 2u);
+  scene.Destroy(a.gameObject());
+  scene.Destroy(b.gameObject());
+  scene.RunFrames(2, 1.0f / 60.0f);
+  EXPECT_EQ(renderer.viewRoomBytes(), before + 2 * oneRoom);  // both looks still alive
+  gone.reset();
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(renderer.viewRoomBytes(), before + oneRoom);
+  // New looks that may take the gone ones' address start a bucket of their own, room and all.
+  auto next = engine::Material::Create("Lit/Color", {0, 0, 1, 1});
+  renderer.ReserveInstances(*engine::meshes::Sphere(), next, 200);
+  Piece(Vec3(0, 0, 0), next);
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(renderer.viewRoomBytes(), before + 2 * oneRoom);
+  EXPECT_EQ(renderer.drawList().instanceCount(), 1u);
+}
+
+// How many triangles of the strip (lines' or ribbons' vertices) that have an area cover (x, y),
+// seen along z.
+template <class Strip>
+int StripCoverage(const Strip& strip, float x, float y) {
+  const auto cross = [](const auto& a, const auto& b, float px, float py) {
     return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
   };
   int covered = 0;
   for (size_t i = 0; i + 2 < strip.size(); ++i) {
-    const Vec3 &a = strip[i].position, &b = strip[i + 1].position, &c = strip[i + 2].position;
+    const auto &a = strip[i].position, &b = strip[i + 1].position, &c = strip[i + 2].position;
     const float area = cross(a, b, c.x, c.y);
     if (std::abs(area) < 1e-9f) continue;
     const float s = area > 0 ? 1.0f : -1.0f;
@@ -336,8 +367,8 @@ int StripCoverage(const std::vector<engine::ColorVertex, engine::UninitializedAl
 }
 
 TEST_F(RenderFixture, RibbonsShareOneStripThatCoversEachOnceAndNothingBetween) {
-  // Two lines and a trail in one strip: inside a ribbon every spot is drawn exactly once (no
-  // hole, no overlap), and the triangles joining them draw nothing.
+  // Two lines in one strip, two trails in another: inside a ribbon every spot is drawn exactly
+  // once (no hole, no overlap), and the triangles joining them draw nothing.
   const auto addLine = [&](std::vector<Vec3> points) {
     auto& line = scene.CreateGameObject("Rope").AddComponent<engine::LineRenderer>();
     line.width = 0.5f;
@@ -345,26 +376,36 @@ TEST_F(RenderFixture, RibbonsShareOneStripThatCoversEachOnceAndNothingBetween) {
   };
   addLine({{0, 0, 0}, {2, 0, 0}});
   addLine({{0, 3, 0}, {2, 3, 0}, {4, 3, 0}});
-  engine::GameObject& ball = scene.CreateGameObject("Ball");
-  auto& trail = ball.AddComponent<engine::TrailRenderer>();
-  trail.SetTime(100.0f);  // no fading over the test: the ribbon is its full width
-  trail.SetWidth(0.5f);
+  const auto addTrail = [&]() -> engine::GameObject& {
+    engine::GameObject& ball = scene.CreateGameObject("Ball");
+    auto& trail = ball.AddComponent<engine::TrailRenderer>();
+    trail.SetTime(100.0f);  // no fading over the test: the ribbon is its full width
+    trail.SetWidth(0.5f);
+    return ball;
+  };
+  engine::GameObject& first = addTrail();
+  engine::GameObject& second = addTrail();
   for (int i = 0; i <= 4; ++i) {
-    ball.transform().SetPosition(Vec3(0.5f * i, 6, 0));
+    first.transform().SetPosition(Vec3(0.5f * i, 6, 0));
+    second.transform().SetPosition(Vec3(0.5f * i, 9, 0));
     scene.RunFrame(1.0f / 60.0f);
   }
-  const auto& geometry = renderer.drawList().geometry;
-  ASSERT_EQ(geometry.size(), 4u + 2 + 6 + 2 + 10);
-  for (float y : {0.0f, 3.0f, 6.0f}) {
-    const float length = y == 0.0f ? 2.0f : y == 3.0f ? 4.0f : 2.0f;
+  const engine::DrawList& list = renderer.drawList();
+  ASSERT_EQ(list.geometry.size(), 4u + 2 + 6);
+  ASSERT_EQ(list.ribbons.size(), 10u + 2 + 10);
+  ASSERT_EQ(list.ribbonRuns.size(), 1u);  // one plane: one run over them all
+  EXPECT_EQ(list.ribbonRuns[0].count, list.ribbons.size());
+  const auto coverage = [&](float x, float y) { return StripCoverage(list.geometry, x, y) + StripCoverage(list.ribbons, x, y); };
+  for (float y : {0.0f, 3.0f, 6.0f, 9.0f}) {
+    const float length = y == 3.0f ? 4.0f : 2.0f;
     for (float x = 0.07f; x < length; x += 0.2f) {
-      for (float dy : {-0.2f, -0.1f, 0.1f, 0.2f}) EXPECT_EQ(StripCoverage(geometry, x, y + dy), 1) << x << ", " << y + dy;
+      for (float dy : {-0.2f, -0.1f, 0.1f, 0.2f}) EXPECT_EQ(coverage(x, y + dy), 1) << x << ", " << y + dy;
     }
   }
   for (float x = 0.07f; x < 4.0f; x += 0.2f) {
-    for (float y : {-0.4f, 1.5f, 2.6f, 3.4f, 4.5f, 5.6f, 6.4f}) EXPECT_EQ(StripCoverage(geometry, x, y), 0) << x << ", " << y;
+    for (float y : {-0.4f, 1.5f, 2.6f, 3.4f, 4.5f, 5.6f, 6.4f, 7.5f, 8.6f, 9.4f}) EXPECT_EQ(coverage(x, y), 0) << x << ", " << y;
   }
-  EXPECT_EQ(StripCoverage(geometry, 3.0f, 6.0f), 0);  // past the trail's object
+  EXPECT_EQ(coverage(3.0f, 6.0f), 0);  // past the trail's object
 }
 
 TEST_F(RenderFixture, RibbonsOutsideTheViewAreLeftOutYetSampledAsBefore) {
@@ -387,15 +428,15 @@ TEST_F(RenderFixture, RibbonsOutsideTheViewAreLeftOutYetSampledAsBefore) {
     away.transform().SetPosition(Vec3(0.5f * i, 1, 0) + offset);
     scene.RunFrame(1.0f / 60.0f);
   }
-  const std::vector<engine::ColorVertex> seenRibbon(renderer.drawList().geometry.begin(), renderer.drawList().geometry.end());
+  const std::vector<engine::RibbonVertex> seenRibbon(renderer.drawList().ribbons.begin(), renderer.drawList().ribbons.end());
   ASSERT_EQ(seenRibbon.size(), 10u);  // only the trail in view: five points, two vertices each
   // The camera moves onto the far one: its ribbon is the first one's, moved along.
   camera->transform().SetPosition(Vec3(0, 0, -10) + offset);
   renderer.BuildDrawList();
-  const auto& awayRibbon = renderer.drawList().geometry;
+  const auto& awayRibbon = renderer.drawList().ribbons;
   ASSERT_EQ(awayRibbon.size(), seenRibbon.size());
   for (size_t v = 0; v < seenRibbon.size(); ++v) {
-    EXPECT_NEAR(glm::distance(awayRibbon[v].position, seenRibbon[v].position + offset), 0.0f, 1e-4f) << v;
+    EXPECT_NEAR(glm::distance(awayRibbon[v].position, seenRibbon[v].position + engine::Vec2(offset)), 0.0f, 1e-4f) << v;
     EXPECT_EQ(awayRibbon[v].color.a, seenRibbon[v].color.a) << v;
   }
   // Wholly out along depth, or just past the top edge (5 and the margin) but reaching in by its
@@ -410,7 +451,7 @@ TEST_F(RenderFixture, RibbonsOutsideTheViewAreLeftOutYetSampledAsBefore) {
     scene.RunFrame(1.0f / 60.0f);
     edge.transform().SetPosition(at + Vec3(1, 0, 0));
     scene.RunFrame(1.0f / 60.0f);
-    EXPECT_EQ(renderer.drawList().geometry.size(), vertices) << at.y << ", " << at.z;
+    EXPECT_EQ(renderer.drawList().ribbons.size(), vertices) << at.y << ", " << at.z;
     scene.Destroy(edge);
   }
 }
@@ -432,7 +473,7 @@ TEST_F(RenderFixture, TrailFollowsItsObjectFadesAndHidesWhenNotEmitting) {
   }
   EXPECT_EQ(trail.pointCount(), 10u);
   EXPECT_NEAR(trail.point(0).y, 0.0f, 1e-6f);
-  const auto& geometry = renderer.drawList().geometry;
+  const auto& geometry = renderer.drawList().ribbons;
   ASSERT_FALSE(geometry.empty());
   EXPECT_LT(geometry.front().color.a, geometry.back().color.a);  // oldest end fades
   scene.RunFrames(40, 1.0f / 60.0f);                               // standing still: points age out
@@ -441,7 +482,7 @@ TEST_F(RenderFixture, TrailFollowsItsObjectFadesAndHidesWhenNotEmitting) {
   ball.transform().SetPosition(Vec3(5, 5, 0));
   scene.RunFrame(1.0f / 60.0f);
   EXPECT_EQ(trail.pointCount(), 0u);
-  EXPECT_TRUE(renderer.drawList().geometry.empty());
+  EXPECT_TRUE(renderer.drawList().ribbons.empty());
   trail.emitting = true;  // shown again: starts where the object is, no streak from the old place
   scene.RunFrame(1.0f / 60.0f);
   ASSERT_EQ(trail.pointCount(), 1u);
@@ -465,7 +506,7 @@ TEST_F(RenderFixture, ATrailThatNeverStopsKeepsJustItsLastTimeSpan) {
   EXPECT_NEAR(trail.point(trail.pointCount() - 1).x, 0.02f * newest, 1e-4f);
   EXPECT_NEAR(trail.point(0).x, 0.02f * static_cast<float>(newest - static_cast<int>(trail.pointCount()) + 1), 1e-4f);
   // The ribbon fades from nothing at its oldest end to full at the object.
-  const auto& geometry = renderer.drawList().geometry;
+  const auto& geometry = renderer.drawList().ribbons;
   ASSERT_EQ(geometry.size(), 2 * trail.pointCount());
   EXPECT_LT(geometry.front().color.a, 13);  // under 0.05
   EXPECT_EQ(geometry.back().color.a, 255);
@@ -478,12 +519,12 @@ TEST_F(RenderFixture, AStillTrailDrawsNothingAndStartsFromItsLastPlace) {
   ball.transform().SetPosition(Vec3(1, 2, 0));
   scene.RunFrames(60, 1.0f / 60.0f);
   EXPECT_EQ(trail.pointCount(), 1u);
-  EXPECT_TRUE(renderer.drawList().geometry.empty());
+  EXPECT_TRUE(renderer.drawList().ribbons.empty());
   ball.transform().SetPosition(Vec3(1, 1, 0));  // moves off: a ribbon from where it stood
   scene.RunFrame(1.0f / 60.0f);
   ASSERT_EQ(trail.pointCount(), 2u);
   EXPECT_EQ(trail.point(0), Vec3(1, 2, 0));
-  EXPECT_EQ(renderer.drawList().geometry.size(), 4u);
+  EXPECT_EQ(renderer.drawList().ribbons.size(), 4u);
 }
 
 TEST_F(RenderFixture, ATrailLiesInItsObjectsPlane) {
@@ -498,9 +539,41 @@ TEST_F(RenderFixture, ATrailLiesInItsObjectsPlane) {
   scene.RunFrame(1.0f / 60.0f);
   ASSERT_EQ(trail.pointCount(), 3u);
   EXPECT_EQ(trail.point(0), Vec3(0, 0, 5));
-  const auto& geometry = renderer.drawList().geometry;
-  ASSERT_EQ(geometry.size(), 6u);  // two vertices a point, the newest where the object is
-  for (const auto& v : geometry) EXPECT_EQ(v.position.z, 5.0f);
+  const engine::DrawList& list = renderer.drawList();
+  ASSERT_EQ(list.ribbons.size(), 6u);  // two vertices a point, the newest where the object is
+  ASSERT_EQ(list.ribbonRuns.size(), 1u);
+  EXPECT_EQ(list.ribbonRuns[0].z, 5.0f);
+  EXPECT_EQ(list.ribbonRuns[0].count, 6u);
+  // A camera turned about its up axis: the ribbon stays flat in its plane, as wide as before.
+  const std::vector<engine::RibbonVertex> ahead(list.ribbons.begin(), list.ribbons.end());
+  camera->transform().SetRotation(glm::angleAxis(glm::radians(30.0f), Vec3(0, 1, 0)));
+  renderer.BuildDrawList();
+  ASSERT_EQ(list.ribbons.size(), ahead.size());
+  for (size_t v = 0; v < ahead.size(); ++v) EXPECT_NEAR(glm::distance(list.ribbons[v].position, ahead[v].position), 0.0f, 1e-5f) << v;
+}
+
+TEST_F(RenderFixture, TrailsAtOtherDepthsGoInRunsOfTheirOwnInTheirOrder) {
+  // Three trails at depths 0, 2 and 0, moving alike: three runs, each one ribbon, none joined
+  // to another.
+  std::vector<engine::GameObject*> balls;
+  for (float z : {0.0f, 2.0f, 0.0f}) {
+    balls.push_back(&scene.CreateGameObject("Ball"));
+    balls.back()->AddComponent<engine::TrailRenderer>().SetTime(100.0f);
+    balls.back()->transform().SetPosition(Vec3(0, 0, z));
+  }
+  for (int i = 1; i <= 3; ++i) {
+    for (engine::GameObject* ball : balls) ball->transform().SetPosition(Vec3(0.5f * i, 0, ball->transform().position().z));
+    scene.RunFrame(1.0f / 60.0f);
+  }
+  const engine::DrawList& list = renderer.drawList();
+  ASSERT_EQ(list.ribbonRuns.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list.ribbonRuns[i].z, i == 1 ? 2.0f : 0.0f);
+    EXPECT_EQ(list.ribbonRuns[i].first, 6u * i);  // three points, two vertices each
+    EXPECT_EQ(list.ribbonRuns[i].count, 6u);
+  }
+  EXPECT_EQ(list.ribbons.size(), 18u);
 }
 
 TEST_F(RenderFixture, ParticleBurstFallsFadesAndEnds) {

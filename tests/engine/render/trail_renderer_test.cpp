@@ -151,7 +151,7 @@ TEST_F(TrailFixture, TheOldestPointFadesToItsLastStepRightUpToAndAcrossARebase) 
   // frames around the base time's move at 16 s.
   TrailRenderer& trail = MakeTrail(Vec3(0, 0, 0), 0.25f);
   trail.SetWidth(0.3f);
-  const auto& geometry = renderer.drawList().geometry;
+  const auto& geometry = renderer.drawList().ribbons;
   const float dt = 1.0f / 60.0f;
   for (int frame = 0; frame < 17 * 60; ++frame) {
     const int phase = frame % 200;  // up and down, 5 units each way
