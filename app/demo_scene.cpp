@@ -101,9 +101,9 @@ void AddEffects(Scene& scene) {
   orbit.radius = 1.1f;
   orbit.turnsPerSecond = 0.6f;
   auto& trail = ball.AddComponent<engine::TrailRenderer>();
-  trail.material = Material::Create("Unlit/Color", {0.3f, 0.95f, 1.0f, 0.9f});
-  trail.time = 0.6f;
-  trail.width = 0.35f;
+  trail.SetMaterial(Material::Create("Unlit/Color", {0.3f, 0.95f, 1.0f, 0.9f}));
+  trail.SetTime(0.6f);
+  trail.SetWidth(0.35f);
 
   // Confetti from above the shelves, again and again.
   GameObject& confetti = scene.CreateGameObject("Confetti");

@@ -38,8 +38,8 @@ struct PieceScene {
       r.material = i % 9 == 4 ? ruby : normal;
       if (trails) {
         auto& trail = ball.AddComponent<engine::TrailRenderer>();
-        trail.time = 0.3f;
-        trail.width = 0.2f;
+        trail.SetTime(0.3f);
+        trail.SetWidth(0.2f);
         balls.push_back(&ball);
       }
     }

@@ -1,6 +1,5 @@
 #include "course/ball.h"
 
-#include <map>
 #include <utility>
 
 #include "base/required.h"
@@ -17,8 +16,6 @@ const std::array<engine::Vec3, 5> Ball::dropVectors = {engine::Vec3(0, 1, 0), en
 
 namespace {
 
-const std::shared_ptr<engine::Material> kNoMaterial;
-
 std::shared_ptr<engine::Material> ReadMaterial(const engine::Json& j, engine::LoadContext& ctx) {
   std::shared_ptr<engine::Material> material;
   engine::FieldCodec<std::shared_ptr<engine::Material>>::Read(j, material, ctx);
@@ -27,22 +24,24 @@ std::shared_ptr<engine::Material> ReadMaterial(const engine::Json& j, engine::Lo
 
 }  // namespace
 
-const std::shared_ptr<engine::Material>& Ball::ballMaterial() const { return materials_ != nullptr ? materials_->ball : kNoMaterial; }
-const std::shared_ptr<engine::Material>& Ball::rubyMaterial() const { return materials_ != nullptr ? materials_->ruby : kNoMaterial; }
+size_t Ball::Shared::Hash() const {
+  size_t h = engine::HashCombine(std::hash<const engine::Material*>()(ball.get()), std::hash<const engine::Material*>()(ruby.get()));
+  return engine::HashCombine(h, std::hash<const BallPool*>()(pool));
+}
 
-// One record per pair of looks in use: every clone of a template finds the record of the first.
+const std::shared_ptr<engine::Material>& Ball::ballMaterial() const { return shared_->ball; }
+const std::shared_ptr<engine::Material>& Ball::rubyMaterial() const { return shared_->ruby; }
+
+// Every clone of a template holds the record of the first.
 void Ball::SetMaterials(std::shared_ptr<engine::Material> ball, std::shared_ptr<engine::Material> ruby) {
-  if (ball == nullptr && ruby == nullptr) {
-    materials_ = nullptr;
-    return;
-  }
-  static std::map<std::pair<const engine::Material*, const engine::Material*>, std::weak_ptr<const Materials>> shared;
-  std::weak_ptr<const Materials>& entry = shared[{ball.get(), ruby.get()}];
-  materials_ = entry.lock();  // alive, so its materials are, and no other can have their addresses
-  if (materials_ == nullptr) {
-    materials_ = std::make_shared<const Materials>(Materials{std::move(ball), std::move(ruby)});
-    entry = materials_;
-  }
+  shared_.Edit([&](Shared& shared) {
+    shared.ball = std::move(ball);
+    shared.ruby = std::move(ruby);
+  });
+}
+
+void Ball::SetPool(BallPool* pool) {
+  shared_.Edit([pool](Shared& shared) { shared.pool = pool; });
 }
 
 void Ball::SetRuby(bool isRuby) {
@@ -121,7 +120,7 @@ void Ball::LimitVelocity() {
 
 void Ball::OnDisable() {
   bodyAsleep_ = false;
-  if (pool_ != nullptr) pool_->NoteReleased(poolIndex_);
+  if (BallPool* pool = shared_->pool) pool->NoteReleased(poolIndex_);
 }
 
 ENGINE_REGISTER_COMPONENT(Ball) {

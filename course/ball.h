@@ -12,6 +12,7 @@
 
 #include "base/check_point_enum.h"
 #include "engine/core/component.h"
+#include "engine/core/interned.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/rigid_body.h"
@@ -49,11 +50,6 @@ class Ball : public engine::Component {
   engine::Ref<engine::RigidBody> ballRigidbody;
   engine::Ref<engine::TrailRenderer> trailRenderer;
   // The looks of a normal piece and of a ruby ("ballMaterial", "rubyMaterial" in the template).
-  // The same for every piece of a template, so the pieces with the same two share one record.
-  struct Materials {
-    std::shared_ptr<engine::Material> ball;
-    std::shared_ptr<engine::Material> ruby;
-  };
   const std::shared_ptr<engine::Material>& ballMaterial() const;
   const std::shared_ptr<engine::Material>& rubyMaterial() const;
   void SetMaterials(std::shared_ptr<engine::Material> ball, std::shared_ptr<engine::Material> ruby);
@@ -87,8 +83,19 @@ class Ball : public engine::Component {
   engine::Task<void> IncreaseBalls(int rate);
   void LimitVelocity();
 
-  // The pool that cloned the piece, told when it goes inactive. A plain pointer, as the pool
-  // clears it in every piece of its list when it is destroyed (its pieces may outlive it).
-  BallPool* pool_ = nullptr;
-  std::shared_ptr<const Materials> materials_;  // null: neither look set
+  // What is the same for every piece of a template and its pool, held once for them all: the two
+  // looks, and the pool that cloned the piece, told when it goes inactive (a plain pointer, as
+  // the pool clears it in every piece of its list when it is destroyed: its pieces may outlive
+  // it).
+  struct Shared {
+    std::shared_ptr<engine::Material> ball;
+    std::shared_ptr<engine::Material> ruby;
+    BallPool* pool = nullptr;
+
+    bool operator==(const Shared& other) const { return ball == other.ball && ruby == other.ruby && pool == other.pool; }
+    size_t Hash() const;
+  };
+  void SetPool(BallPool* pool);
+
+  engine::Interned<Shared> shared_;
 };

@@ -52,7 +52,7 @@ void BallPool::ReserveForPlay(size_t pieces) {
     if (model.ballMaterial() != nullptr) render.ReserveInstances(*renderer->mesh, model.ballMaterial(), pieces);
     if (model.rubyMaterial() != nullptr && rubyRate > 0) render.ReserveInstances(*renderer->mesh, model.rubyMaterial(), pieces / 4 + 1);
   }
-  if (const engine::TrailRenderer* trail = model.trailRenderer.Get()) render.ReserveTrailVertices(pieces, trail->maxPoints);
+  if (const engine::TrailRenderer* trail = model.trailRenderer.Get()) render.ReserveTrailVertices(pieces, trail->settings().maxPoints);
   // A piece in an Up box copies itself from a routine that waits a frame between copies (none
   // after the last, so a box of rate 1 keeps none waiting): room for kCopyingAhead of them at
   // once, the scheduler's list, and the routines' frames, made and ended here so that they wait
@@ -71,7 +71,7 @@ Ball* BallPool::Clone(const engine::Vec3& position) {
     scene().Destroy(object);
     return nullptr;
   }
-  ball->pool_ = this;
+  ball->SetPool(this);
   ball->poolIndex_ = static_cast<uint32_t>(balls_.size());
   balls_.emplace_back(ball);
   return ball;
@@ -127,7 +127,7 @@ void BallPool::ResetAllBall() {
 
 void BallPool::OnDestroy() {
   for (const engine::Ref<Ball>& ball : balls_) {
-    if (Ball* piece = ball.Get()) piece->pool_ = nullptr;
+    if (Ball* piece = ball.Get()) piece->SetPool(nullptr);
   }
 }
 

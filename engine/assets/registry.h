@@ -34,6 +34,7 @@
 #include "engine/assets/prefab_ref.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/interned.h"
 
 namespace engine {
 
@@ -120,6 +121,18 @@ class TypeBuilder {
       M& value = static_cast<C&>(*static_cast<T*>(object)).*member;
       FieldCodec<M>::Read(j, value, ctx);
       if (const std::string refused = check(value); !refused.empty()) ctx.Fail(refused);
+    });
+    return *this;
+  }
+
+  // A member of the settings record that the object holds interned in `handle` (shared with the
+  // objects of the same settings): read into a copy, which the object holds from then on.
+  template <class C, class S, class M>
+  TypeBuilder& Field(std::string_view name, Interned<S> C::*handle, M S::*member) {
+    static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type or a base of it");
+    info_.AddField(name, [handle, member](const Json& j, void* object, LoadContext& ctx) {
+      Interned<S>& held = static_cast<C&>(*static_cast<T*>(object)).*handle;
+      held.Edit([&](S& settings) { FieldCodec<M>::Read(j, settings.*member, ctx); });
     });
     return *this;
   }

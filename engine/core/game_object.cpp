@@ -1,6 +1,8 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -29,7 +31,31 @@ void ObjectBlock::Add(size_t size, size_t align) {
   if (align <= kAlign) size_ = RoundUp(size_, align) + size;
 }
 
-GameObject::GameObject(Scene& scene, std::string_view name) : scene_(&scene), name_(name), tag_(Untagged()), transform_(*this) {}
+GameObject::GameObject(Scene& scene, std::string_view name) : scene_(&scene), labels_(Labels{SharedText(name), Untagged()}) {}
+
+// Equal texts are one text (SharedText), so a label is known by its text's address.
+size_t GameObject::Labels::Hash() const {
+  return HashCombine(std::hash<const void*>()(&name.str()), std::hash<const void*>()(&tag.str()));
+}
+
+void GameObject::SetName(std::string_view name) {
+  labels_.Edit([name](Labels& labels) { labels.name = SharedText(name); });
+}
+
+void GameObject::SetTag(std::string_view tag) {
+  labels_.Edit([tag](Labels& labels) { labels.tag = SharedText(tag); });
+}
+
+// The object's transform is its member, the same number of bytes into every object. (offsetof is
+// sure for a class without virtual bases, which GameObject has none of; the compiler only warns
+// that the standard leaves it to the compiler.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+GameObject& Transform::gameObject() const {
+  constexpr size_t kTransformAt = offsetof(GameObject, transform_);
+  return *reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(this) - kTransformAt);
+}
+#pragma GCC diagnostic pop
 
 GameObject::GameObject(Scene& scene, std::string_view name, const ObjectBlock& block) : GameObject(scene, name) {
   components_ = ListInBlock();
@@ -123,7 +149,7 @@ void GameObject::RefreshActive(bool parentActive) {
 }
 
 std::string GameObject::path() const {
-  std::string result = name_.str();
+  std::string result = name();
   for (const Transform* t = transform_.parent(); t != nullptr; t = t->parent()) {
     result = t->gameObject().name() + "/" + result;
   }

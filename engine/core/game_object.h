@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/interned.h"
 #include "engine/core/object.h"
 #include "engine/core/shared_text.h"
 #include "engine/core/transform.h"
@@ -45,11 +46,11 @@ class GameObject final : public Object {
   GameObject(Scene& scene, std::string_view name);
   ~GameObject() override;
 
-  const std::string& name() const { return name_.str(); }
-  void SetName(std::string_view name) { name_ = SharedText(name); }
-  const std::string& tag() const { return tag_.str(); }
-  void SetTag(std::string_view tag) { tag_ = SharedText(tag); }
-  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  const std::string& name() const { return labels_->name.str(); }
+  void SetName(std::string_view name);
+  const std::string& tag() const { return labels_->tag.str(); }
+  void SetTag(std::string_view tag);
+  bool CompareTag(std::string_view tag) const { return labels_->tag == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer);
 
@@ -143,8 +144,14 @@ class GameObject final : public Object {
   // Packed like Component's: every piece is one of these.
   uint32_t sceneIndex_ = 0;
   Scene* scene_;
-  SharedText name_;
-  SharedText tag_;
+  // The name and the tag, which every clone of a template repeats, held once for them.
+  struct Labels {
+    SharedText name;
+    SharedText tag;
+    bool operator==(const Labels& other) const { return &name.str() == &other.name.str() && &tag.str() == &other.tag.str(); }
+    size_t Hash() const;
+  };
+  Interned<Labels> labels_;
   uint8_t layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -72,11 +72,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this || (parent != nullptr && parent->IsChildOf(*this))) {
     return;
   }
-  if (parent != nullptr && (owner_->destroyed_ || parent->owner_->destroyed_)) {
+  if (parent != nullptr && (gameObject().destroyed_ || parent->gameObject().destroyed_)) {
     // A destroyed object never gains a parent or a child: either would point at freed memory.
     // (Taking one out to the root is fine: that is how Destroy detaches it.)
-    log::Error("Cannot put {} under {}: {} is destroyed", owner_->path(), parent->owner_->path(),
-               owner_->destroyed_ ? owner_->path() : parent->owner_->path());
+    log::Error("Cannot put {} under {}: {} is destroyed", gameObject().path(), parent->gameObject().path(),
+               gameObject().destroyed_ ? gameObject().path() : parent->gameObject().path());
     return;
   }
   Vec3 worldPos = position();
@@ -91,7 +91,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_->children_ == nullptr) parent_->children_ = std::make_unique<std::vector<Transform*>>();
     parent_->children_->push_back(this);
   }
-  owner_->RefreshActive(parent_ != nullptr ? parent_->owner_->activeInHierarchy() : true);
+  gameObject().RefreshActive(parent_ != nullptr ? parent_->gameObject().activeInHierarchy() : true);
   if (worldPositionStays) {
     Vec3 parentScale = parent_ != nullptr ? parent_->lossyScale() : Vec3(1.0f);
     localScale_ = {parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,

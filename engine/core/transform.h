@@ -14,11 +14,10 @@ class GameObject;
 
 class Transform {
  public:
-  explicit Transform(GameObject& owner) : owner_(&owner) {}
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
-  GameObject& gameObject() const { return *owner_; }
+  GameObject& gameObject() const;
 
   // Local space: relative to the parent (world space for a root).
   const Vec3& localPosition() const { return localPosition_; }
@@ -52,10 +51,14 @@ class Transform {
   uint32_t version() const { return version_; }
 
  private:
+  // Only an object makes one: its own, which it holds at a fixed place, so that the transform
+  // finds its object without a pointer to it (thousands of pieces).
+  friend class GameObject;
+  Transform() = default;
+
   void Touch();
   static const std::vector<Transform*>& NoChildren();
 
-  GameObject* owner_;
   Transform* parent_ = nullptr;
   std::unique_ptr<std::vector<Transform*>> children_;  // made for the first child: most objects have none
   Vec3 localPosition_{0.0f};

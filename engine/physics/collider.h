@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/interned.h"
 #include "engine/core/math.h"
 #include "engine/physics/shape_frame.h"
 
@@ -30,15 +31,28 @@ class RigidBody;
 template <class T>
 class TypeBuilder;
 
+// What a collider's shape is made of besides its outline: the same for the colliders of every
+// clone of a template, which share one record.
+struct ColliderSettings {
+  Vec3 center{0.0f};
+  float friction = 0.6f;
+  float bounciness = 0.0f;
+
+  // Bit for bit.
+  bool operator==(const ColliderSettings& other) const;
+  size_t Hash() const;
+};
+
 class Collider : public Component {
  public:
   bool isTrigger() const { return isTrigger_; }
   void SetTrigger(bool trigger);
-  const Vec3& center() const { return center_; }
+  // Each setter changes this collider alone (colliders that shared its settings keep theirs).
+  const Vec3& center() const { return settings_->center; }
   void SetCenter(const Vec3& center);
-  float friction() const { return friction_; }
+  float friction() const { return settings_->friction; }
   void SetFriction(float friction);
-  float bounciness() const { return bounciness_; }
+  float bounciness() const { return settings_->bounciness; }
   void SetBounciness(float bounciness);
 
   // The body this collider moves with, nullptr while static or outside the simulation.
@@ -65,24 +79,24 @@ class Collider : public Component {
   friend class PhysicsWorld;
   friend class TriggerListener;
 
-  // Ordered to pack: the flags fill the bytes after Component's.
+  // Ordered to pack: the flags fill the bytes after Component's, and four bytes end the fields,
+  // so that a derived collider's first float fills the word they start (a SphereCollider is 88
+  // bytes, not 96).
   bool isTrigger_ = false;
   bool ownsBody_ = false;  // static: the body is its own (kept by PhysicsWorld, as below)
   bool wanted_ = false;    // enabled and active: should be in the simulation
   bool pending_ = false;   // queued to enter at the next build
   uint8_t layer_ = 0;      // the object's layer when it entered
-  Vec3 center_{0.0f};
-  float friction_ = 0.6f;
-  float bounciness_ = 0.0f;
 
   // Simulation state, kept by PhysicsWorld. (A movable collider's shape frame is kept there too:
   // nothing else needs it.)
   uint32_t builtVersion_ = 0;          // transform version the shape was placed at
   uint32_t simulationGeneration_ = 0;  // grows each time it enters the simulation
-  int movableIndex_ = -1;
+  Interned<ColliderSettings> settings_;
   b2Body* body_ = nullptr;        // the body its fixtures are on
   b2Fixture* fixture_ = nullptr;  // its first fixture; null outside the simulation
   RigidBody* rigidBody_ = nullptr;
+  int movableIndex_ = -1;
 
   template <class T>
   friend void DescribeColliderFields(TypeBuilder<T>& type);

@@ -9,9 +9,9 @@ namespace engine {
 template <class T>
 void DescribeColliderFields(TypeBuilder<T>& type) {
   type.Field("isTrigger", &Collider::isTrigger_)
-      .Field("center", &Collider::center_)
-      .Field("friction", &Collider::friction_)
-      .Field("bounciness", &Collider::bounciness_);
+      .Field("center", &Collider::settings_, &ColliderSettings::center)
+      .Field("friction", &Collider::settings_, &ColliderSettings::friction)
+      .Field("bounciness", &Collider::settings_, &ColliderSettings::bounciness);
 }
 
 }  // namespace engine

@@ -333,8 +333,8 @@ void PhysicsWorld::CreateBody(RigidBody& rb) {
   def.angle = angle;
   def.linearVelocity = ToB2(rb.velocity_);
   def.angularVelocity = rb.angularVelocity_;
-  def.linearDamping = rb.drag_;
-  def.angularDamping = rb.angularDrag_;
+  def.linearDamping = rb.drag();
+  def.angularDamping = rb.angularDrag();
   def.fixedRotation = rb.fixedRotation_;
   def.gravityScale = rb.useGravity_ ? 1.0f : 0.0f;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
@@ -502,8 +502,8 @@ bool PhysicsWorld::BuildFixtures(Collider& c) {
   ShapeFrame frame = ShapeFrame::Of(c.transform(), PlanePosition(owner), ZAngle(owner.rotation()));
   c.layer_ = static_cast<uint8_t>(c.gameObject().layer());
   b2FixtureDef def;
-  def.friction = c.friction_;
-  def.restitution = c.bounciness_;
+  def.friction = c.friction();
+  def.restitution = c.bounciness();
   def.density = 1.0f;  // RigidBody::mass is spread by area; ApplyMass scales it
   def.isSensor = c.isTrigger_;
   if (c.isTrigger_ && !c.CanBeTrigger()) {
@@ -566,7 +566,7 @@ void PhysicsWorld::ApplyMass(RigidBody& rb) {
   body->ResetMassData();  // from the shapes' areas, at density 1
   b2MassData data;
   body->GetMassData(&data);
-  float mass = rb.mass_ > 0.0f ? rb.mass_ : 1.0f;
+  float mass = rb.mass() > 0.0f ? rb.mass() : 1.0f;
   if (data.mass > 0.0f) {
     float scale = mass / data.mass;
     data.I *= scale;
@@ -790,10 +790,10 @@ bool PhysicsWorld::PullBody(RigidBody& rb, bool clocks, bool& quietReady) {
     return false;
   }
   if (rb.asleep_) TellSleep(rb, false);
-  if (rb.maxSpeed_ > 0.0f) {
+  if (const float maxSpeed = rb.maxSpeed(); maxSpeed > 0.0f) {
     b2Vec2 v = body->GetLinearVelocity();
     float speedSquared = v.LengthSquared();
-    if (speedSquared > rb.maxSpeed_ * rb.maxSpeed_) body->SetLinearVelocity((rb.maxSpeed_ / std::sqrt(speedSquared)) * v);  // awake already
+    if (speedSquared > maxSpeed * maxSpeed) body->SetLinearVelocity((maxSpeed / std::sqrt(speedSquared)) * v);  // awake already
   }
   if (clocks && body->GetType() == b2_dynamicBody && quietSleep_->Advance(rb.quiet_, *body, kFixedDeltaTime)) quietReady = true;
   const b2Transform& xf = body->GetTransform();

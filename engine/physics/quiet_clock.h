@@ -26,11 +26,13 @@ struct QuietLimits {
 
 namespace engine::physics_detail {
 
+// 12 bytes: every piece's body carries one.
 struct QuietClock {
+  static constexpr uint32_t kMarkBits = 31;
   float time = 0.0f;     // seconds the body has been quiet
   float bigPileTime = 0.0f;  // seconds it has been quiet by the big-pile limits
-  uint32_t mark = 0;     // the sleeper's pass that last reached it
-  bool failed = false;   // that pass found its island still moving
+  uint32_t mark : kMarkBits = 0;  // the sleeper's pass that last reached it (counted in kMarkBits)
+  uint32_t failed : 1 = 0;        // that pass found its island still moving
 };
 
 }  // namespace engine::physics_detail

@@ -33,7 +33,9 @@ bool QuietSleep::AfterStep(b2World& world, float dt, ClockOf clockOf) {
 
 bool QuietSleep::SleepQuietIslands(b2World& world, ClockOf clockOf) {
   bool slept = false;
-  ++pass_;
+  // Counted as the clocks' marks count, and never 0, a new clock's mark.
+  pass_ = (pass_ + 1) & ((uint32_t{1} << QuietClock::kMarkBits) - 1);
+  if (pass_ == 0) pass_ = 1;
   for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (body->GetType() != b2_dynamicBody || !body->IsAwake()) continue;
     QuietClock* clock = clockOf(*body);

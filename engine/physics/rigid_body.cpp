@@ -10,6 +10,17 @@
 
 namespace engine {
 
+bool BodySettings::operator==(const BodySettings& other) const {
+  return FloatBits(mass) == FloatBits(other.mass) && FloatBits(drag) == FloatBits(other.drag) &&
+         FloatBits(angularDrag) == FloatBits(other.angularDrag) && FloatBits(maxSpeed) == FloatBits(other.maxSpeed);
+}
+
+size_t BodySettings::Hash() const {
+  size_t h = HashCombine(FloatBits(mass), FloatBits(drag));
+  h = HashCombine(h, FloatBits(angularDrag));
+  return HashCombine(h, FloatBits(maxSpeed));
+}
+
 void RigidBody::OnEnable() { scene().System<PhysicsWorld>().AddBody(*this); }
 
 void RigidBody::OnDisable() {
@@ -28,7 +39,7 @@ b2Body& RigidBody::Change() const {
 void RigidBody::SaveMotion() {
   if (body_ == nullptr) return;
   b2Vec2 v = body_->GetLinearVelocity();
-  velocity_ = {v.x, v.y, 0.0f};
+  velocity_ = {v.x, v.y};
   angularVelocity_ = body_->GetAngularVelocity();
 }
 
@@ -37,7 +48,7 @@ void RigidBody::SetMass(float mass) {
     log::Error("{}: RigidBody mass must be above 0, got {}", gameObject().path(), mass);
     return;
   }
-  mass_ = mass;
+  settings_.Edit([mass](BodySettings& s) { s.mass = mass; });
   if (body_ != nullptr) world().ApplyMass(*this);
 }
 
@@ -51,12 +62,12 @@ void RigidBody::SetKinematic(bool kinematic) {
 }
 
 void RigidBody::SetDrag(float drag) {
-  drag_ = drag;
+  settings_.Edit([drag](BodySettings& s) { s.drag = drag; });
   if (body_ != nullptr) Change().SetLinearDamping(drag);
 }
 
 void RigidBody::SetAngularDrag(float drag) {
-  angularDrag_ = drag;
+  settings_.Edit([drag](BodySettings& s) { s.angularDrag = drag; });
   if (body_ != nullptr) Change().SetAngularDamping(drag);
 }
 
@@ -75,16 +86,18 @@ void RigidBody::SetUseGravity(bool use) {
   if (asleep_) world().NoteAwake(*this);
 }
 
-void RigidBody::SetMaxSpeed(float speed) { maxSpeed_ = speed > 0.0f ? speed : 0.0f; }
+void RigidBody::SetMaxSpeed(float speed) {
+  settings_.Edit([speed](BodySettings& s) { s.maxSpeed = speed > 0.0f ? speed : 0.0f; });
+}
 
 Vec3 RigidBody::velocity() const {
-  if (body_ == nullptr) return velocity_;
+  if (body_ == nullptr) return Vec3(velocity_, 0.0f);
   b2Vec2 v = body_->GetLinearVelocity();
   return {v.x, v.y, 0.0f};
 }
 
 void RigidBody::SetVelocity(const Vec3& velocity) {
-  velocity_ = {velocity.x, velocity.y, 0.0f};
+  velocity_ = Vec2(velocity);
   if (body_ == nullptr) return;
   Change().SetLinearVelocity(physics_detail::ToB2(velocity));  // wakes it unless zero
   if (asleep_) world().NoteAwake(*this);
@@ -114,14 +127,18 @@ void RigidBody::WakeUp() {
 }
 
 ENGINE_REGISTER_COMPONENT(RigidBody) {
-  type.Field("mass", &RigidBody::mass_)
+  type.Field("mass", &RigidBody::settings_, &BodySettings::mass)
       .Field("isKinematic", &RigidBody::isKinematic_)
-      .Field("drag", &RigidBody::drag_)
-      .Field("angularDrag", &RigidBody::angularDrag_)
+      .Field("drag", &RigidBody::settings_, &BodySettings::drag)
+      .Field("angularDrag", &RigidBody::settings_, &BodySettings::angularDrag)
       .Field("fixedRotation", &RigidBody::fixedRotation_)
       .Field("useGravity", &RigidBody::useGravity_)
-      .Field("maxSpeed", &RigidBody::maxSpeed_)
-      .Field("velocity", &RigidBody::velocity_);
+      .Field("maxSpeed", &RigidBody::settings_, &BodySettings::maxSpeed)
+      .Field("velocity", [](const Json& j, RigidBody& body, LoadContext& ctx) {
+        Vec3 velocity(body.velocity_, 0.0f);
+        FieldCodec<Vec3>::Read(j, velocity, ctx);
+        body.velocity_ = Vec2(velocity);  // z is always 0
+      });
 }
 
 }  // namespace engine

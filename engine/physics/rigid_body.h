@@ -11,6 +11,7 @@
 
 #include "engine/assets/registry.h"
 #include "engine/core/component.h"
+#include "engine/core/interned.h"
 #include "engine/core/math.h"
 #include "engine/physics/quiet_clock.h"
 
@@ -20,17 +21,31 @@ namespace engine {
 
 class PhysicsWorld;
 
+// A body's settings that Box2D does not keep as given: the same for the bodies of every clone of
+// a template, which share one record.
+struct BodySettings {
+  float mass = 1.0f;
+  float drag = 0.0f;
+  float angularDrag = 0.05f;
+  float maxSpeed = 0.0f;
+
+  // Bit for bit.
+  bool operator==(const BodySettings& other) const;
+  size_t Hash() const;
+};
+
 class RigidBody final : public Component {
  public:
+  // Each setter changes this body alone (bodies that shared its settings keep theirs).
   // Total mass of the body, spread over its colliders by their areas.
-  float mass() const { return mass_; }
+  float mass() const { return settings_->mass; }
   void SetMass(float mass);
   bool isKinematic() const { return isKinematic_; }
   void SetKinematic(bool kinematic);
   // Linear damping: the velocity loses this fraction per second, roughly.
-  float drag() const { return drag_; }
+  float drag() const { return settings_->drag; }
   void SetDrag(float drag);
-  float angularDrag() const { return angularDrag_; }
+  float angularDrag() const { return settings_->angularDrag; }
   void SetAngularDrag(float drag);
   bool fixedRotation() const { return fixedRotation_; }
   void SetFixedRotation(bool fixed);
@@ -39,7 +54,7 @@ class RigidBody final : public Component {
   // A speed the body never exceeds after a step (0: no limit). Pieces use it so that no step
   // carries them further than half their size, which keeps them inside walls without the cost
   // of continuous collision.
-  float maxSpeed() const { return maxSpeed_; }
+  float maxSpeed() const { return settings_->maxSpeed; }
   void SetMaxSpeed(float speed);
 
   // Velocity in the x/y plane (z is always 0 and ignored when set).
@@ -76,19 +91,16 @@ class RigidBody final : public Component {
   bool asleep_ = false;        // asleep as last told to its object's components (PhysicsWorld)
   bool tilted_ = false;        // its object leans out of the x/y plane: PhysicsWorld keeps the tilt
   uint8_t depth_ = 0;          // RigidBody ancestors (up to 255): nested bodies are written after their parents
-  float mass_ = 1.0f;
-  float drag_ = 0.0f;
-  float angularDrag_ = 0.05f;
-  float maxSpeed_ = 0.0f;
+  Interned<BodySettings> settings_;
 
   // Kept while outside the simulation and given back on return.
-  Vec3 velocity_{0.0f};
+  Vec2 velocity_{0.0f};  // in the plane
   float angularVelocity_ = 0.0f;
 
-  // Simulation state, kept by PhysicsWorld.
+  // Simulation state, kept by PhysicsWorld (z_ here, so that it fills the word before body_).
+  float z_ = 0.0f;
   b2Body* body_ = nullptr;
   Vec2 scale_{1.0f};                   // lossy scale in the plane its colliders were built for (shapes ignore z's)
-  float z_ = 0.0f;
   float pulledAngle_ = 0.0f;  // angle last written to the transform
   uint32_t syncedVersion_ = 0;
   int listIndex_ = -1;

@@ -481,7 +481,7 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
 bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head) const {
   // The ribbon's vertices lie within half its width (the widest, at its head) of its points.
   // Its points lie in the plane of its object (at the head's depth).
-  const Vec3 reach(std::max(trail.width * 0.5f, 0.0f));
+  const Vec3 reach(std::max(trail.settings().width * 0.5f, 0.0f));
   if (view_.Overlaps(head - reach, head + reach)) return true;  // its head alone is seen
   Vec2 lo(head), hi(head);
   trail.Bounds(lo, hi);
@@ -510,11 +510,12 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
     if (culling_ && !InView(trail, head)) continue;
     // The object's place ends the ribbon unless the newest point is already there.
     const bool headApart = glm::distance(trail.newest_, Vec2(head)) > 0.0f;
-    const Color color = trail.material != nullptr ? trail.material->color : Color::White();
+    const TrailSettings& settings = trail.settings();
+    const Color color = settings.material != nullptr ? settings.material->color : Color::White();
     const PackedColor packed = PackColor(color);
-    const float halfWidth = trail.width * 0.5f;
+    const float halfWidth = settings.width * 0.5f;
     const auto style = [&](const Vec3& position, double age) {
-      const float remaining = std::clamp(1.0f - static_cast<float>(age) / trail.time, 0.0f, 1.0f);
+      const float remaining = std::clamp(1.0f - static_cast<float>(age) / settings.time, 0.0f, 1.0f);
       return StripPoint{position, halfWidth * remaining, PackedColor{packed.r, packed.g, packed.b, PackChannel(color.a * remaining)}};
     };
     // A trail at another depth than the last one starts a run.
@@ -561,8 +562,9 @@ void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {
   // Nothing to draw and its object still: one point where the object is (with a positive `time`,
   // Sample draws any other), which Sample replaces by one at the same place once it is older
   // than `time` and leaves as it is until then.
-  if (!trail.emitting || trail.count_ != 1 || !(trail.time > 0.0f)) return;
-  trailRenderers_.extra(i) = {true, trail.time, trail.TimeAt(0)};
+  const float time = trail.settings().time;
+  if (!trail.emitting || trail.count_ != 1 || !(time > 0.0f)) return;
+  trailRenderers_.extra(i) = {true, time, trail.TimeAt(0)};
 }
 
 void RenderSystem::CollectUIQuads() {

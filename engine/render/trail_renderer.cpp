@@ -22,6 +22,18 @@ constexpr double kTimeSlack = 2e-6;
 
 }  // namespace
 
+bool TrailSettings::operator==(const TrailSettings& other) const {
+  return FloatBits(time) == FloatBits(other.time) && FloatBits(minVertexDistance) == FloatBits(other.minVertexDistance) &&
+         FloatBits(width) == FloatBits(other.width) && maxPoints == other.maxPoints && material == other.material;
+}
+
+size_t TrailSettings::Hash() const {
+  size_t h = HashCombine(FloatBits(time), FloatBits(minVertexDistance));
+  h = HashCombine(h, FloatBits(width));
+  h = HashCombine(h, static_cast<size_t>(static_cast<unsigned>(maxPoints)));
+  return HashCombine(h, std::hash<const Material*>()(material.get()));
+}
+
 void TrailRenderer::Clear() {
   head_ = 0;
   count_ = 0;
@@ -33,6 +45,8 @@ bool TrailRenderer::Sample(double now) {
     return false;
   }
   Reserve();
+  const TrailSettings& settings = *settings_;
+  const float time = settings.time;
   while (count_ > 0 && Expired(now - TimeAt(0), time)) {
     head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
@@ -40,7 +54,7 @@ bool TrailRenderer::Sample(double now) {
   const Vec2 place(transform().position());
   if (count_ > 0) {
     const float moved = glm::distance(newest_, place);
-    if (moved < minVertexDistance) return time > 0.0f && count_ + (moved > 0.0f ? 1 : 0) >= 2;
+    if (moved < settings.minVertexDistance) return time > 0.0f && count_ + (moved > 0.0f ? 1 : 0) >= 2;
   }
   if (count_ == capacity_) {
     head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
@@ -143,7 +157,7 @@ TrailRenderer::~TrailRenderer() {
 }
 
 void TrailRenderer::Reserve() {
-  const size_t capacity = static_cast<size_t>(std::clamp(maxPoints, 2, kMostPoints));
+  const size_t capacity = static_cast<size_t>(std::clamp(settings_->maxPoints, 2, kMostPoints));
   if (capacity_ == capacity) return;
   TrailPoint* outside = capacity > static_cast<size_t>(kPointsInside) ? new TrailPoint[capacity] : nullptr;
   if (!RingInside()) delete[] outside_;
@@ -168,11 +182,11 @@ void TrailRenderer::OnBodySleep(bool asleep) {
 }
 
 ENGINE_REGISTER_COMPONENT(TrailRenderer) {
-  type.Field("material", &TrailRenderer::material)
-      .Field("time", &TrailRenderer::time)
-      .Field("width", &TrailRenderer::width)
-      .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
-      .Field("maxPoints", &TrailRenderer::maxPoints)
+  type.Field("material", &TrailRenderer::settings_, &TrailSettings::material)
+      .Field("time", &TrailRenderer::settings_, &TrailSettings::time)
+      .Field("width", &TrailRenderer::settings_, &TrailSettings::width)
+      .Field("minVertexDistance", &TrailRenderer::settings_, &TrailSettings::minVertexDistance)
+      .Field("maxPoints", &TrailRenderer::settings_, &TrailSettings::maxPoints)
       .Field("emitting", &TrailRenderer::emitting)
       .Field("sleepsWithBody", &TrailRenderer::sleepsWithBody);
 }

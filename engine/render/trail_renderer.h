@@ -12,10 +12,25 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/assets/registry.h"
 #include "engine/core/component.h"
+#include "engine/core/interned.h"
 #include "engine/render/material.h"
 
 namespace engine {
+
+// A trail's looks: the same for every trail of a template, so those trails share one record.
+struct TrailSettings {
+  float time = 0.5f;  // seconds a point stays
+  float minVertexDistance = 0.05f;
+  float width = 0.2f;  // at the object; 0 at the oldest point
+  int maxPoints = 64;  // the oldest point goes first when full
+  std::shared_ptr<Material> material;  // its colour colours the ribbon; null draws white
+
+  // Bit for bit, the material by identity.
+  bool operator==(const TrailSettings& other) const;
+  size_t Hash() const;
+};
 
 class TrailRenderer : public Component {
  public:
@@ -32,15 +47,21 @@ class TrailRenderer : public Component {
  private:
   bool bodyAsleep_ = false;  // kept by the render system while registered
   int renderSlot_ = -1;
+  Interned<TrailSettings> settings_;
 
  public:
-  float time = 0.5f;  // seconds a point stays
-  float minVertexDistance = 0.05f;
-  float width = 0.2f;  // at the object; 0 at the oldest point
-  int maxPoints = 64;  // the oldest point goes first when full
-  std::shared_ptr<Material> material;  // its colour colours the ribbon; null draws white
-
   ~TrailRenderer() override;
+
+  const TrailSettings& settings() const { return *settings_; }
+  // Each changes this trail's settings alone (trails that shared them keep theirs).
+  void SetSettings(const TrailSettings& settings) { settings_.Set(settings); }
+  void SetTime(float time) { settings_.Edit([time](TrailSettings& s) { s.time = time; }); }
+  void SetMinVertexDistance(float distance) { settings_.Edit([distance](TrailSettings& s) { s.minVertexDistance = distance; }); }
+  void SetWidth(float width) { settings_.Edit([width](TrailSettings& s) { s.width = width; }); }
+  void SetMaxPoints(int points) { settings_.Edit([points](TrailSettings& s) { s.maxPoints = points; }); }
+  void SetMaterial(std::shared_ptr<Material> material) {
+    settings_.Edit([&material](TrailSettings& s) { s.material = std::move(material); });
+  }
 
   void Clear();
   // Recorded points, oldest first, without the object's current position.
@@ -125,6 +146,8 @@ class TrailRenderer : public Component {
   static Vec2 Snap(const Vec2& place);
   // Appends a point at `place`, moving the origin to it first when it lies out of reach.
   void Append(const Vec2& place, double now);
+
+  ENGINE_REFLECT_FRIEND(TrailRenderer);
 
   uint16_t capacity_ = 0;
   uint16_t head_ = 0;  // the oldest point

@@ -1,6 +1,9 @@
 // Bodies, colliders, joints and the physics section as a scene file gives them.
 
+#include <box2d/box2d.h>
+
 #include "engine/assets/assets.h"
+#include "engine/assets/instantiate.h"
 #include "engine/physics/point_joint.h"
 #include "physics_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -65,5 +68,57 @@ TEST_F(SceneFileTest, BadPhysicsSectionIsAnAssetErrorNamingTheFileAndKey) {
     std::string message = e.what();
     EXPECT_NE(message.find("bad.json"), std::string::npos) << message;
     EXPECT_NE(message.find("physics.ignore[0]: expected a pair of layers"), std::string::npos) << message;
+  }
+}
+
+// Clones of one prefab share their bodies' and colliders' settings; an instance that overrides
+// one, or a piece changed from code, has its own, and Box2D is given each piece's.
+TEST_F(SceneFileTest, ClonesShareSettingsUntilOneHasItsOwn) {
+  testing_support::WriteFile(dir / "prefabs/piece.json", R"({ "name": "Piece", "components": [
+    { "type": "RigidBody", "mass": 2, "drag": 0.1, "angularDrag": 0.3, "maxSpeed": 5 },
+    { "type": "SphereCollider", "radius": 0.25, "center": [0, 0.1, 0], "friction": 0.3, "bounciness": 0.4 } ] })");
+  testing_support::WriteFile(dir / "scene.json", R"({ "objects": [
+    { "prefab": "prefabs/piece", "name": "A", "transform": { "position": [-3, 0, 0] } },
+    { "prefab": "prefabs/piece", "name": "B", "transform": { "position": [0, 0, 0] },
+      "components": [ { "type": "RigidBody", "mass": 3 }, { "type": "SphereCollider", "friction": 0.9 } ] } ] })");
+  assets.LoadScene(scene, "scene");
+  GameObject& c = engine::Instantiate(scene, assets.LoadPrefab("prefabs/piece"), {3, 0, 0}, engine::IdentityRotation());
+  GameObject& a = *scene.Find("A");
+  GameObject& b = *scene.Find("B");
+  const auto collider = [](GameObject& o) -> engine::SphereCollider& { return *o.GetComponent<engine::SphereCollider>(); };
+
+  a.GetComponent<engine::RigidBody>()->SetDrag(0.5f);
+  collider(a).SetFriction(0.7f);
+  collider(a).SetCenter({0.2f, 0, 0});
+  Frames(1);
+
+  struct Expected {
+    GameObject* piece;
+    float mass, drag, friction, centreX, centreY;
+  };
+  for (const Expected& e : {Expected{&a, 2, 0.5f, 0.7f, 0.2f, 0}, Expected{&b, 3, 0.1f, 0.9f, 0, 0.1f}, Expected{&c, 2, 0.1f, 0.3f, 0, 0.1f}}) {
+    SCOPED_TRACE(e.piece->name());
+    const engine::RigidBody& body = Body(*e.piece);
+    EXPECT_EQ(body.mass(), e.mass);
+    EXPECT_EQ(body.drag(), e.drag);
+    EXPECT_EQ(body.angularDrag(), 0.3f);
+    EXPECT_EQ(body.maxSpeed(), 5.0f);
+    EXPECT_EQ(collider(*e.piece).friction(), e.friction);
+    EXPECT_EQ(collider(*e.piece).bounciness(), 0.4f);
+    EXPECT_EQ(collider(*e.piece).center(), Vec3(e.centreX, e.centreY, 0));
+    // What Box2D was given.
+    b2Body* b2 = nullptr;
+    for (b2Body* it = world.box2dWorld().GetBodyList(); it != nullptr; it = it->GetNext()) {
+      if (it->GetUserData().pointer == reinterpret_cast<uintptr_t>(&body)) b2 = it;
+    }
+    ASSERT_NE(b2, nullptr);
+    EXPECT_FLOAT_EQ(b2->GetMass(), e.mass);
+    EXPECT_FLOAT_EQ(b2->GetLinearDamping(), e.drag);
+    ASSERT_NE(b2->GetFixtureList(), nullptr);
+    EXPECT_FLOAT_EQ(b2->GetFixtureList()->GetFriction(), e.friction);
+    EXPECT_FLOAT_EQ(b2->GetFixtureList()->GetRestitution(), 0.4f);
+    const auto& circle = static_cast<const b2CircleShape&>(*b2->GetFixtureList()->GetShape());
+    EXPECT_NEAR(circle.m_p.x, e.centreX, 1e-6f);
+    EXPECT_NEAR(circle.m_p.y, e.centreY, 1e-6f);
   }
 }

@@ -83,7 +83,7 @@ TEST_F(RenderAssets, EffectsAndCameraReadTheirFields) {
   EXPECT_FLOAT_EQ(line->width, 0.3f);
   EXPECT_TRUE(line->material->transparent());
   auto* trail = scene.Find("Ball")->GetComponent<engine::TrailRenderer>();
-  EXPECT_FLOAT_EQ(trail->time, 0.8f);
+  EXPECT_FLOAT_EQ(trail->settings().time, 0.8f);
   EXPECT_FALSE(trail->emitting);
   auto* fx = scene.Find("Fx")->GetComponent<engine::ParticleSystem>();
   EXPECT_EQ(fx->count, 12);
@@ -91,6 +91,42 @@ TEST_F(RenderAssets, EffectsAndCameraReadTheirFields) {
   EXPECT_EQ(fx->colors[1], (Color{0, 1, 0, 1}));
   EXPECT_EQ(engine::Camera::main(), scene.Find("Cam")->GetComponent<engine::Camera>());
   EXPECT_FLOAT_EQ(engine::Camera::main()->orthographicSize, 12.0f);
+}
+
+// The trails of one prefab's clones share one record of settings; an instance that overrides a
+// setting, or a trail changed from code, has its own, and the others keep theirs.
+TEST_F(RenderAssets, TrailsShareTheirSettingsUntilOneHasItsOwn) {
+  Write("prefabs/piece.json", R"({ "name": "Piece", "components": [ { "type": "TrailRenderer", "time": 0.25, "width": 0.35,
+    "minVertexDistance": 0.08, "maxPoints": 16, "material": { "shader": "Unlit/Color", "color": [1, 0.9, 0.5, 0.5] } } ] })");
+  Load(R"(
+    { "prefab": "prefabs/piece", "name": "A" },
+    { "prefab": "prefabs/piece", "name": "B", "components": [ { "type": "TrailRenderer", "time": 0.5 } ] },
+    { "prefab": "prefabs/piece", "name": "C" }
+  )");
+  const auto trail = [&](const char* name) -> engine::TrailRenderer& { return *scene.Find(name)->GetComponent<engine::TrailRenderer>(); };
+  engine::TrailRenderer& a = trail("A");
+  engine::TrailRenderer& b = trail("B");
+  engine::TrailRenderer& c = trail("C");
+  EXPECT_EQ(&a.settings(), &c.settings());
+  EXPECT_FLOAT_EQ(a.settings().time, 0.25f);
+  EXPECT_FLOAT_EQ(b.settings().time, 0.5f);
+  for (const engine::TrailRenderer* t : {&a, &b}) {
+    EXPECT_FLOAT_EQ(t->settings().width, 0.35f);
+    EXPECT_FLOAT_EQ(t->settings().minVertexDistance, 0.08f);
+    EXPECT_EQ(t->settings().maxPoints, 16);
+    ASSERT_NE(t->settings().material, nullptr);
+    EXPECT_EQ(t->settings().material->color, (Color{1, 0.9f, 0.5f, 0.5f}));
+  }
+  EXPECT_EQ(a.settings().material, b.settings().material);
+
+  a.SetWidth(1.0f);
+  a.SetMaterial(nullptr);
+  EXPECT_FLOAT_EQ(a.settings().width, 1.0f);
+  EXPECT_EQ(a.settings().material, nullptr);
+  EXPECT_FLOAT_EQ(c.settings().width, 0.35f);
+  EXPECT_NE(c.settings().material, nullptr);
+  EXPECT_FLOAT_EQ(b.settings().width, 0.35f);
+  EXPECT_FLOAT_EQ(b.settings().time, 0.5f);
 }
 
 TEST_F(RenderAssets, BadMaterialsAndMeshesNameTheFieldAndTheFault) {

@@ -379,8 +379,8 @@ TEST_F(RenderFixture, RibbonsShareOneStripThatCoversEachOnceAndNothingBetween) {
   const auto addTrail = [&]() -> engine::GameObject& {
     engine::GameObject& ball = scene.CreateGameObject("Ball");
     auto& trail = ball.AddComponent<engine::TrailRenderer>();
-    trail.time = 100.0f;  // no fading over the test: the ribbon is its full width
-    trail.width = 0.5f;
+    trail.SetTime(100.0f);  // no fading over the test: the ribbon is its full width
+    trail.SetWidth(0.5f);
     return ball;
   };
   engine::GameObject& first = addTrail();
@@ -416,8 +416,8 @@ TEST_F(RenderFixture, RibbonsOutsideTheViewAreLeftOutYetSampledAsBefore) {
   const auto makeTrail = [&](const char* name) -> engine::GameObject& {
     engine::GameObject& ball = scene.CreateGameObject(name);
     auto& trail = ball.AddComponent<engine::TrailRenderer>();
-    trail.time = 100.0f;
-    trail.width = 0.5f;
+    trail.SetTime(100.0f);
+    trail.SetWidth(0.5f);
     return ball;
   };
   engine::GameObject& seen = makeTrail("Seen");
@@ -466,7 +466,7 @@ TEST(PackedColorTest, ChannelsRoundToTheNearestByteAndClamp) {
 TEST_F(RenderFixture, TrailFollowsItsObjectFadesAndHidesWhenNotEmitting) {
   engine::GameObject& ball = scene.CreateGameObject("Ball");
   auto& trail = ball.AddComponent<engine::TrailRenderer>();
-  trail.time = 0.5f;
+  trail.SetTime(0.5f);
   for (int i = 0; i < 10; ++i) {
     ball.transform().SetPosition(Vec3(0, -0.1f * i, 0));
     scene.RunFrame(1.0f / 60.0f);
@@ -492,8 +492,8 @@ TEST_F(RenderFixture, TrailFollowsItsObjectFadesAndHidesWhenNotEmitting) {
 TEST_F(RenderFixture, ATrailThatNeverStopsKeepsJustItsLastTimeSpan) {
   engine::GameObject& ball = scene.CreateGameObject("Ball");
   auto& trail = ball.AddComponent<engine::TrailRenderer>();
-  trail.time = 0.5f;
-  trail.minVertexDistance = 0.01f;
+  trail.SetTime(0.5f);
+  trail.SetMinVertexDistance(0.01f);
   const int frames = 150 * 60;  // two and a half minutes, one point a frame
   for (int i = 0; i < frames; ++i) {
     ball.transform().SetPosition(Vec3(0.02f * static_cast<float>(i % 1000), 0, 0));
@@ -515,7 +515,7 @@ TEST_F(RenderFixture, ATrailThatNeverStopsKeepsJustItsLastTimeSpan) {
 TEST_F(RenderFixture, AStillTrailDrawsNothingAndStartsFromItsLastPlace) {
   engine::GameObject& ball = scene.CreateGameObject("Ball");
   auto& trail = ball.AddComponent<engine::TrailRenderer>();
-  trail.time = 5.0f;  // its one point stays while it stands
+  trail.SetTime(5.0f);  // its one point stays while it stands
   ball.transform().SetPosition(Vec3(1, 2, 0));
   scene.RunFrames(60, 1.0f / 60.0f);
   EXPECT_EQ(trail.pointCount(), 1u);
@@ -558,7 +558,7 @@ TEST_F(RenderFixture, TrailsAtOtherDepthsGoInRunsOfTheirOwnInTheirOrder) {
   std::vector<engine::GameObject*> balls;
   for (float z : {0.0f, 2.0f, 0.0f}) {
     balls.push_back(&scene.CreateGameObject("Ball"));
-    balls.back()->AddComponent<engine::TrailRenderer>().time = 100.0f;
+    balls.back()->AddComponent<engine::TrailRenderer>().SetTime(100.0f);
     balls.back()->transform().SetPosition(Vec3(0, 0, z));
   }
   for (int i = 1; i <= 3; ++i) {

@@ -27,9 +27,9 @@ struct TrailFixture : ::testing::Test {
     engine::GameObject& o = scene.CreateGameObject("Ball");
     o.transform().SetPosition(at);
     auto& trail = o.AddComponent<TrailRenderer>();
-    trail.time = time;
-    trail.minVertexDistance = 0.01f;
-    trail.maxPoints = TrailRenderer::kPointsInside;
+    trail.SetTime(time);
+    trail.SetMinVertexDistance(0.01f);
+    trail.SetMaxPoints(TrailRenderer::kPointsInside);
     return trail;
   }
   // Moves the trail's object to each place in turn, sampling at times 1, 2, 3 ... after `start`.
@@ -76,7 +76,7 @@ TEST_F(TrailFixture, APointOutOfReachMovesTheOriginAndKeepsThePointsItCanStillRe
   TrailRenderer& trail = MakeTrail(Vec3(0, 0, 0));
   // Falling fast: its four points within reach of each other, the way far beyond the first
   // origin's reach.
-  trail.maxPoints = 4;
+  trail.SetMaxPoints(4);
   std::vector<Vec2> places;
   for (int i = 0; i < 12; ++i) places.push_back(Vec2(0.3f * static_cast<float>(i), -1.7f * static_cast<float>(i)));
   Walk(trail, places);
@@ -116,7 +116,7 @@ TEST_F(TrailFixture, RingsInsideTheTrailAndLongerOnesLoseTheirOldestPointWhenFul
   for (const int maxPoints : {2, TrailRenderer::kPointsInside, TrailRenderer::kPointsInside + 1, 64}) {
     SCOPED_TRACE(maxPoints);
     TrailRenderer& trail = MakeTrail(Vec3(0, 0, 0));
-    trail.maxPoints = maxPoints;
+    trail.SetMaxPoints(maxPoints);
     std::vector<Vec2> places;
     for (int i = 0; i < 70; ++i) places.push_back(Vec2(0.05f * static_cast<float>(i), 0.0f));
     Walk(trail, places);
@@ -150,7 +150,7 @@ TEST_F(TrailFixture, TheOldestPointFadesToItsLastStepRightUpToAndAcrossARebase) 
   // 14 frames old, with a fifteenth of the width and of the colour left. So it stays over the
   // frames around the base time's move at 16 s.
   TrailRenderer& trail = MakeTrail(Vec3(0, 0, 0), 0.25f);
-  trail.width = 0.3f;
+  trail.SetWidth(0.3f);
   const auto& geometry = renderer.drawList().ribbons;
   const float dt = 1.0f / 60.0f;
   for (int frame = 0; frame < 17 * 60; ++frame) {
@@ -162,7 +162,7 @@ TEST_F(TrailFixture, TheOldestPointFadesToItsLastStepRightUpToAndAcrossARebase) 
     ASSERT_EQ(trail.pointCount(), 15u);
     ASSERT_EQ(geometry.size(), 30u);
     EXPECT_EQ(geometry[0].color.a, 17);  // 255 / 15 (the trail draws white)
-    EXPECT_NEAR(glm::distance(geometry[0].position, geometry[1].position), trail.width / 15.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(geometry[0].position, geometry[1].position), trail.settings().width / 15.0f, 1e-4f);
   }
 }
 
