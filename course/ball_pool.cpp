@@ -13,14 +13,6 @@
 #include "engine/render/render_system.h"
 #include "engine/task/scheduler.h"
 
-namespace {
-
-// Copying routines waiting at once that a stage has room for ahead. The ten stages keep at most
-// 11 routines of any kind waiting for the next frame at once.
-constexpr size_t kCopyingAhead = 32;
-
-}  // namespace
-
 void BallPool::Initialize() {
   if (InitialCount > 0 && !ballTemplate) throw MissingReferenceError("BallPool.ballTemplate is not set");
   // The old list goes first, so that the walk below never meets its pieces.
@@ -54,13 +46,16 @@ void BallPool::ReserveForPlay(size_t pieces) {
   }
   if (const engine::TrailRenderer* trail = model.trailRenderer.Get()) render.ReserveTrailVertices(pieces, trail->settings().maxPoints);
   // A piece in an Up box copies itself from a routine that waits a frame between copies (none
-  // after the last, so a box of rate 1 keeps none waiting): room for kCopyingAhead of them at
-  // once, the scheduler's list, and the routines' frames, made and ended here so that they wait
-  // in the free list for the real ones. More at once take their room as they come.
-  scene().System<engine::TaskScheduler>().ReserveNextFrame(kCopyingAhead);
+  // after the last, so a box of rate 1 keeps none waiting). The ten stages keep at most 11
+  // waiting at once, but a wide front of pieces meeting a box of a high rate keeps one per
+  // piece, in the very frames a stage turns a few pieces into thousands: room for a tenth of
+  // the pieces, the scheduler's list and the routines' frames, made and ended here so that they
+  // wait in the free list for the real ones. More at once take their room as they come.
+  const size_t copying = std::max<size_t>(pieces / 10, 1);
+  scene().System<engine::TaskScheduler>().ReserveNextFrame(copying);
   std::vector<engine::Task<void>> routines;
-  routines.reserve(kCopyingAhead);
-  for (size_t i = 0; i < kCopyingAhead; ++i) routines.push_back(balls_.front().Get()->IncreaseBalls(0));
+  routines.reserve(copying);
+  for (size_t i = 0; i < copying; ++i) routines.push_back(balls_.front().Get()->IncreaseBalls(0));
 }
 
 Ball* BallPool::Clone(const engine::Vec3& position) {
