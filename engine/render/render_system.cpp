@@ -478,14 +478,51 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
   }
 }
 
-bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head) const {
+bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head, TrailRest& rest) const {
   // The ribbon's vertices lie within half its width (the widest, at its head) of its points.
   // Its points lie in the plane of its object (at the head's depth).
-  const Vec3 reach(std::max(trail.settings().width * 0.5f, 0.0f));
-  if (view_.Overlaps(head - reach, head + reach)) return true;  // its head alone is seen
+  const float reach = std::max(trail.settings().width * 0.5f, 0.0f);
+  const Vec3 reach3(reach);
+  const ViewSide known = rest.beyond;
+  rest.beyond = ViewSide::Unknown;
+  if (view_.Overlaps(head - reach3, head + reach3)) return true;  // its head alone is seen
+  // Its nearest coordinate to the view, and how far past it the view's edge lies, on a side
+  // (positive when beyond it). The older points' places are rounded to the trail's grid,
+  // rebuilt in float: they may lie a little nearer than the heads they were, hence the slack.
+  constexpr float kSlack = 1.0f / 256.0f;
+  const auto nearest = [&](ViewSide side, float a, float b) { return side == ViewSide::Left || side == ViewSide::Below ? std::max(a, b) : std::min(a, b); };
+  const auto gap = [&](ViewSide side, float coordinate) {
+    switch (side) {
+      case ViewSide::Left: return view_.min.x - (coordinate + reach);
+      case ViewSide::Right: return (coordinate - reach) - view_.max.x;
+      case ViewSide::Below: return view_.min.y - (coordinate + reach);
+      case ViewSide::Above: return (coordinate - reach) - view_.max.y;
+      case ViewSide::Unknown: break;
+    }
+    return 0.0f;
+  };
+  const auto along = [](ViewSide side, const Vec2& p) { return side == ViewSide::Left || side == ViewSide::Right ? p.x : p.y; };
+  if (known != ViewSide::Unknown && gap(known, along(known, head)) > 0.0f) {
+    const float edge = nearest(known, rest.edge, along(known, head));
+    if (gap(known, edge) > kSlack) {
+      rest.beyond = known;
+      rest.edge = edge;
+      return false;
+    }
+  }
   Vec2 lo(head), hi(head);
   trail.Bounds(lo, hi);
-  return view_.Overlaps(Vec3(lo, head.z) - reach, Vec3(hi, head.z) + reach);
+  if (view_.Overlaps(Vec3(lo, head.z) - reach3, Vec3(hi, head.z) + reach3)) return true;
+  // Out of view: the side with the widest gap is kept for the frames to come.
+  float widest = 0.0f;
+  for (const auto& [side, edge] : {std::pair{ViewSide::Left, hi.x}, {ViewSide::Right, lo.x}, {ViewSide::Below, hi.y}, {ViewSide::Above, lo.y}}) {
+    if (const float g = gap(side, edge); g > widest) {
+      widest = g;
+      rest.beyond = side;
+      rest.edge = edge;
+    }
+  }
+  return false;
 }
 
 void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
@@ -500,14 +537,20 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
       continue;
     }
     TrailRenderer& trail = trailRenderers_[i];
+    TrailRest& rest = trailRenderers_.extra(i);
     if (!trail.Sample(now)) {
+      rest.beyond = ViewSide::Unknown;  // its head was not taken in
       if (trail.bodyAsleep_) RestTrail(i, trail);
       continue;
     }
     const size_t count = trail.pointCount();
     const Vec3 head = trail.transform().position();
     // Sampled all the same, so that a ribbon coming into view is the one it would have been.
-    if (culling_ && !InView(trail, head)) continue;
+    if (!culling_) {
+      rest.beyond = ViewSide::Unknown;
+    } else if (!InView(trail, head, rest)) {
+      continue;
+    }
     // The object's place ends the ribbon unless the newest point is already there.
     const bool headApart = glm::distance(trail.newest_, Vec2(head)) > 0.0f;
     const TrailSettings& settings = trail.settings();
@@ -564,7 +607,11 @@ void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {
   // than `time` and leaves as it is until then.
   const float time = trail.settings().time;
   if (!trail.emitting || trail.count_ != 1 || !(time > 0.0f)) return;
-  trailRenderers_.extra(i) = {true, time, trail.TimeAt(0)};
+  TrailRest& rest = trailRenderers_.extra(i);
+  rest = TrailRest{};
+  rest.resting = true;
+  rest.time = time;
+  rest.pointTime = trail.TimeAt(0);
 }
 
 void RenderSystem::CollectUIQuads() {
