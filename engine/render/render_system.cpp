@@ -184,6 +184,10 @@ const DrawList& RenderSystem::BuildDrawList() {
   viewChanged_ = culled != culling_ || view.min != view_.min || view.max != view_.max;
   culling_ = culled;
   view_ = view;
+  viewBounds_[0] = -view.min.x;
+  viewBounds_[1] = view.max.x;
+  viewBounds_[2] = -view.min.y;
+  viewBounds_[3] = view.max.y;
 
   AddMeshInstances();
   AddParticleInstances();
@@ -482,44 +486,41 @@ bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head, TrailRes
   // The ribbon's vertices lie within half its width (the widest, at its head) of its points.
   // Its points lie in the plane of its object (at the head's depth).
   const float reach = std::max(trail.settings().width * 0.5f, 0.0f);
-  const Vec3 reach3(reach);
-  const ViewSide known = rest.beyond;
-  rest.beyond = ViewSide::Unknown;
-  if (view_.Overlaps(head - reach3, head + reach3)) return true;  // its head alone is seen
-  // Its nearest coordinate to the view, and how far past it the view's edge lies, on a side
-  // (positive when beyond it). The older points' places are rounded to the trail's grid,
-  // rebuilt in float: they may lie a little nearer than the heads they were, hence the slack.
-  constexpr float kSlack = 1.0f / 256.0f;
-  const auto nearest = [&](ViewSide side, float a, float b) { return side == ViewSide::Left || side == ViewSide::Below ? std::max(a, b) : std::min(a, b); };
-  const auto gap = [&](ViewSide side, float coordinate) {
-    switch (side) {
-      case ViewSide::Left: return view_.min.x - (coordinate + reach);
-      case ViewSide::Right: return (coordinate - reach) - view_.max.x;
-      case ViewSide::Below: return view_.min.y - (coordinate + reach);
-      case ViewSide::Above: return (coordinate - reach) - view_.max.y;
-      case ViewSide::Unknown: break;
-    }
-    return 0.0f;
+  // A coordinate along a side's axis, signed as that side's edge in viewBounds_.
+  const auto along = [](ViewSide side, const Vec3& p) {
+    const int s = static_cast<int>(side) - 1;
+    const float v = s < 2 ? p.x : p.y;
+    return (s & 1) != 0 ? v : -v;
   };
-  const auto along = [](ViewSide side, const Vec2& p) { return side == ViewSide::Left || side == ViewSide::Right ? p.x : p.y; };
-  if (known != ViewSide::Unknown && gap(known, along(known, head)) > 0.0f) {
-    const float edge = nearest(known, rest.edge, along(known, head));
-    if (gap(known, edge) > kSlack) {
-      rest.beyond = known;
-      rest.edge = edge;
-      return false;
+  // Still beyond the side it lay beyond, its head too: its older points' places are rounded to
+  // the trail's grid and rebuilt in float, so they may lie a little nearer than the heads they
+  // were; hence the slack.
+  constexpr float kSlack = 1.0f / 256.0f;
+  if (const ViewSide known = rest.beyond; known != ViewSide::Unknown) {
+    const float bound = viewBounds_[static_cast<int>(known) - 1] + reach;
+    const float h = along(known, head);
+    if (h > bound) {
+      const float edge = std::min(rest.edge, h);
+      if (edge > bound + kSlack) {
+        rest.edge = edge;
+        return false;
+      }
     }
+    rest.beyond = ViewSide::Unknown;
   }
+  const Vec3 reach3(reach);
+  if (view_.Overlaps(head - reach3, head + reach3)) return true;  // its head alone is seen
   Vec2 lo(head), hi(head);
   trail.Bounds(lo, hi);
   if (view_.Overlaps(Vec3(lo, head.z) - reach3, Vec3(hi, head.z) + reach3)) return true;
   // Out of view: the side with the widest gap is kept for the frames to come.
+  const float nearest[4] = {-hi.x, lo.x, -hi.y, lo.y};
   float widest = 0.0f;
-  for (const auto& [side, edge] : {std::pair{ViewSide::Left, hi.x}, {ViewSide::Right, lo.x}, {ViewSide::Below, hi.y}, {ViewSide::Above, lo.y}}) {
-    if (const float g = gap(side, edge); g > widest) {
-      widest = g;
-      rest.beyond = side;
-      rest.edge = edge;
+  for (int s = 0; s < 4; ++s) {
+    if (const float gap = nearest[s] - reach - viewBounds_[s]; gap > widest) {
+      widest = gap;
+      rest.beyond = static_cast<ViewSide>(s + 1);
+      rest.edge = nearest[s];
     }
   }
   return false;

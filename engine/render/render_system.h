@@ -166,7 +166,8 @@ class RenderSystem final : public SceneSystem {
   Scene& scene_;
   RenderBackend* backend_ = nullptr;
   Screen& screen_;
-  // A side of the view, as a trail lies beyond it.
+  // A side of the view, as a trail lies beyond it: Left, Right, Below, Above are 1 to 4, so that
+  // side - 1 indexes viewBounds_.
   enum class ViewSide : uint8_t { Unknown, Left, Right, Below, Above };
   // Beside each mesh renderer: at rest (its body asleep, its instance up to date).
   struct MeshRest {
@@ -187,7 +188,7 @@ class RenderSystem final : public SceneSystem {
     float time = 0.0f;
     union {
       double pointTime = 0.0;  // at rest
-      float edge;              // while walked, out of view beyond `beyond`
+      float edge;              // while walked, out of view: its nearest coordinate, signed as viewBounds_
     };
   };
   SlotList<TrailRenderer, &TrailRenderer::renderSlot_, TrailRest> trailRenderers_;
@@ -201,6 +202,9 @@ class RenderSystem final : public SceneSystem {
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
   bool culling_ = false;  // this build leaves out what lies outside view_
   Box3 view_{};           // the world the camera sees, with a margin
+  // Its edges, left, right, below, above, each signed so that a coordinate past it is greater:
+  // -min.x, max.x, -min.y, max.y.
+  float viewBounds_[4] = {};
   bool viewChanged_ = true;  // since the last build: every kept instance is looked at again
   std::vector<StripPoint> strip_;  // a line's points in world space
   std::vector<UIQuadSource*> uiSources_;
