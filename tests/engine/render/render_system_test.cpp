@@ -642,6 +642,84 @@ TEST_F(RenderFixture, ParticleBurstFallsFadesAndEnds) {
   EXPECT_EQ(BatchOf(engine::meshes::Quad(), true), nullptr);
 }
 
+TEST_F(RenderFixture, ABurstReplacedBeforeItIsSeenLeavesEveryLaterBurstAsItWouldHaveBeen) {
+  // Two systems alike, one looked at after every Play (its bursts made at once), the other
+  // played again and stopped before it is looked at: the bursts seen are the same, each thrown
+  // from where its object was when played.
+  for (const std::vector<engine::Color>& colors : {std::vector<engine::Color>{}, std::vector<engine::Color>{{1, 0, 0, 1}, {0, 1, 0, 1}}}) {
+    SCOPED_TRACE(colors.size());
+    const auto make = [&](const char* name) -> engine::ParticleSystem& {
+      engine::GameObject& fx = scene.CreateGameObject(name);
+      auto& p = fx.AddComponent<engine::ParticleSystem>();
+      p.count = 7;
+      p.seed = 77;
+      p.speedVariation = 0.5f;
+      p.lifetimeVariation = 0.5f;
+      p.spinSpeed = 90.0f;
+      p.colors = colors;
+      return p;
+    };
+    engine::ParticleSystem& seen = make("Seen");
+    engine::ParticleSystem& unseen = make("Unseen");
+    const auto same = [&] {
+      const auto& a = seen.particles();
+      const auto& b = unseen.particles();
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].position, b[i].position) << i;
+        EXPECT_EQ(a[i].velocity, b[i].velocity) << i;
+        EXPECT_EQ(a[i].color, b[i].color) << i;
+        EXPECT_EQ(a[i].lifetime, b[i].lifetime) << i;
+        EXPECT_EQ(a[i].angle, b[i].angle) << i;
+        EXPECT_EQ(a[i].spin, b[i].spin) << i;
+      }
+    };
+    const auto moveBoth = [&](Vec3 to) {
+      seen.transform().SetPosition(to);
+      unseen.transform().SetPosition(to);
+    };
+    seen.Play();
+    EXPECT_EQ(seen.particles().size(), 7u);
+    seen.Play();
+    EXPECT_EQ(seen.particles().size(), 7u);
+    unseen.Play();
+    unseen.Play();
+    EXPECT_TRUE(unseen.isPlaying());
+    same();
+    // Played at one place, looked at once the object has moved on.
+    moveBoth(Vec3(2, 5, 0));
+    seen.Play();
+    (void)seen.particles();
+    unseen.Play();
+    moveBoth(Vec3(-4, 0, 0));
+    same();
+    EXPECT_EQ(unseen.particles().front().position, Vec3(2, 5, 0));
+    // Stopped before it is seen.
+    seen.Play();
+    (void)seen.particles();
+    seen.Stop();
+    unseen.Play();
+    unseen.Stop();
+    EXPECT_FALSE(unseen.isPlaying());
+    seen.Play();
+    unseen.Play();
+    same();
+    // Made by the frame's update, then aged alike.
+    seen.Play();
+    (void)seen.particles();
+    unseen.Play();
+    unseen.Play();
+    seen.Play();
+    (void)seen.particles();
+    scene.RunFrames(3, 1.0f / 60.0f);
+    same();
+    EXPECT_GT(unseen.particles().front().age, 0.0f);
+    scene.Destroy(seen.gameObject());
+    scene.Destroy(unseen.gameObject());
+    scene.RunFrame(1.0f / 60.0f);
+  }
+}
+
 struct FixedQuads final : engine::UIQuadSource {
   FixedQuads(int order, float x) : order(order), x(x) {}
   void CollectUIQuads(int width, int height, std::vector<engine::UIQuad>& out) override {
