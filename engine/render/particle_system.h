@@ -47,7 +47,7 @@ class ParticleSystem : public Component {
 
   // Starts a new burst (an earlier one still in the air is replaced). The burst is thrown from
   // where the object is now, its particles made when they are first needed (its next Update or
-  // draw): a burst replaced before then (several pieces setting off one flash in a step) only
+  // draw), with the settings as they are then: a burst replaced before then (several pieces setting off one flash in a step) only
   // takes its random draws, so that every later burst is the one it would have been.
   void Play();
   void Stop();  // removes every particle
