@@ -16,8 +16,11 @@
 // shapes, friction, filters, solver iterations, quiet-pile sleep) and does after each step what
 // the game must do too: caps speeds as the pieces do, copies the poses of awake pieces out,
 // makes a copy one unit below a piece that enters an Up box for the first time, removes pieces
-// entering the cap, and at the cut removes the rope. The two sides take turns in blocks of 10
-// frames, so that the noise of a shared machine weighs on both alike.
+// entering the cap. At the cut the game runs one frame untimed, in which the rope's two halves
+// enter its world; the plain side then removes the intact rope, copies the halves from the game's
+// world as they hang there (bodies, fixtures, joints), runs its own untimed frame, and drops the
+// halves' colliders in the same frame after the cut as the game does. The two sides take turns
+// in blocks of 10 frames, so that the noise of a shared machine weighs on both alike.
 //
 // A fourth row, "asleep", takes the held frames from the first block after both piles sleep:
 // the two sides fall asleep at different moments, so the held medians alone can set a sleeping
@@ -46,7 +49,7 @@
 // the frame, outside its timing; and prints a third table: the cut's frames grouped by the
 // pieces awake after them, so that the two sides are compared with as many pieces running. The
 // worlds drain at their own pace after the cut (the phase's median frame of one may hold more
-// pieces still running than the other's), and the game's world holds the cut rope's two halves.
+// pieces still running than the other's); the cut rope's two halves hang in both.
 //
 // --evict-before-plain writes MB of memory before each plain frame, outside its timing: the
 // plain step then starts from a cache that other work has filled, as the game's step does.
@@ -67,6 +70,7 @@
 #include <cstring>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/allocation_count.h"
@@ -74,6 +78,7 @@
 #include "bench/support/malloc_count.h"
 #include "bench/support/pour_stage.h"
 #include "course/ball.h"
+#include "course/child_rope_view.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/quiet_sleep.h"
@@ -201,6 +206,7 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, bench::HeapGrowth
     side.Frame();
     figures.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     figures.stepMs.push_back(side.StepMs());
+    side.AfterFrame();
     if (g_series) figures.census.push_back(side.TakeCensus());
     if (also != nullptr) {
       also->ms.push_back(figures.ms.back());
@@ -244,12 +250,40 @@ class GameSide : public bench::PourStage {
     return scene().System<engine::PhysicsWorld>().lastStepSkipped() ? 0.0 : world().GetProfile().step;
   }
   void BeforeFrame() {}
-  Census TakeCensus() const {
-    return Census::Of(world(), [](const b2Body& body) {
-      const auto* rb = reinterpret_cast<const engine::RigidBody*>(const_cast<b2Body&>(body).GetUserData().pointer);  // a read
-      return rb != nullptr && rb->gameObject().GetComponent<Ball>() != nullptr;
-    });
+  // The cut, and the frame after it (untimed), in which the rope's two halves enter the world:
+  // the plain side copies them from there.
+  void CutRope() {
+    PourStage::CutRope();
+    Frame();
+    framesSinceCut_ = 1;
+    held_.clear();
+    for (ChildRopeView* half : scene().FindObjectsOfType<ChildRopeView>()) {
+      for (const engine::Ref<engine::SphereCollider>& segment : half->colliders) held_.push_back(segment.Get());
+      held_.push_back(half->hingeCollider.Get());
+    }
+    std::erase_if(held_, [](const engine::SphereCollider* c) { return c == nullptr || !c->isActiveAndEnabled(); });
   }
+  // Outside the timing: notes the frame after the cut when the halves' colliders went.
+  void AfterFrame() {
+    if (framesSinceCut_ < 0 || ropeCollidersGoneAt_ >= 0) return;
+    ++framesSinceCut_;
+    if (std::none_of(held_.begin(), held_.end(), [](const engine::SphereCollider* c) { return c->isActiveAndEnabled(); })) {
+      ropeCollidersGoneAt_ = framesSinceCut_;
+    }
+  }
+  // Frames after the cut (the untimed one counted) at whose end the halves held nothing any
+  // more; -1 until then.
+  int ropeCollidersGoneAt() const { return ropeCollidersGoneAt_; }
+  static bool IsPiece(const b2Body& body) {
+    const auto* rb = reinterpret_cast<const engine::RigidBody*>(const_cast<b2Body&>(body).GetUserData().pointer);  // a read
+    return rb != nullptr && rb->gameObject().GetComponent<Ball>() != nullptr;
+  }
+  Census TakeCensus() const { return Census::Of(world(), IsPiece); }
+
+ private:
+  int framesSinceCut_ = -1;
+  int ropeCollidersGoneAt_ = -1;
+  std::vector<const engine::SphereCollider*> held_;  // the halves' colliders in play after the cut
 };
 
 // ---- plain Box2D ---------------------------------------------------------------------------------
@@ -288,6 +322,7 @@ class PlainSide final : public b2ContactListener {
       def.position = body->GetPosition();
       def.angle = body->GetAngle();
       b2Body* copy = world_.CreateBody(&def);
+      copies_.push_back({body, copy});
       for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
         const auto* collider = reinterpret_cast<const engine::Collider*>(f->GetUserData().pointer);
         const Role role = collider != nullptr ? RoleOf(*collider) : Role::None;
@@ -306,7 +341,9 @@ class PlainSide final : public b2ContactListener {
   }
 
   void BeforeFrame() { g_eviction.Run(); }
+  void AfterFrame() {}
   void Frame() {
+    if (framesSinceCut_ >= 0 && ++framesSinceCut_ == ropeCollidersGoneAt_) DropRopeColliders();
     world_.Step(kDelta, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
     for (Piece& piece : pieces_) {
       if (piece.body == nullptr || !piece.body->IsAwake()) continue;
@@ -330,10 +367,92 @@ class PlainSide final : public b2ContactListener {
     }
   }
 
-  void CutRope() {
-    for (b2Body* body : rope_) world_.DestroyBody(body);
+  // The intact rope goes, and the two halves hanging in the game's world after its cut come in
+  // as they are there (bodies, fixtures, the joints between them and to the course), given
+  // quiet clocks as the game's bodies have.
+  void CutRope(b2World& game, bool (*isPiece)(const b2Body&)) {
+    // The intact rope's shapes go; so does a body of the course the game's world no longer has
+    // (its place there may hold one of the halves now: the halves are the only bodies the cut
+    // added, all of them dynamic).
+    for (b2Body* body : rope_) {
+      for (b2Fixture* f = body->GetFixtureList(); f != nullptr;) {
+        b2Fixture* next = f->GetNext();
+        if (static_cast<Role>(f->GetUserData().pointer) == Role::Rope) body->DestroyFixture(f);
+        f = next;
+      }
+    }
     rope_.clear();
+    std::erase_if(copies_, [&](const std::pair<const b2Body*, b2Body*>& copy) {
+      for (const b2Body* body = game.GetBodyList(); body != nullptr; body = body->GetNext()) {
+        if (body == copy.first && body->GetType() != b2_dynamicBody) return false;
+      }
+      world_.DestroyBody(copy.second);
+      return true;
+    });
+    size_t halves = 0;
+    for (b2Body* body = game.GetBodyList(); body != nullptr; body = body->GetNext()) {
+      if (body->GetType() == b2_dynamicBody && body->IsEnabled() && !isPiece(*body)) ++halves;
+    }
+    halves_.reserve(halves);  // pointers to the halves' entries stay valid
+    for (b2Body* body = game.GetBodyList(); body != nullptr; body = body->GetNext()) {
+      if (body->GetType() != b2_dynamicBody || !body->IsEnabled() || isPiece(*body)) continue;
+      halves_.push_back({});
+      Piece& half = halves_.back();
+      half.flags = kRopeFlag;
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.position = body->GetPosition();
+      def.angle = body->GetAngle();
+      def.linearVelocity = body->GetLinearVelocity();
+      def.angularVelocity = body->GetAngularVelocity();
+      def.linearDamping = body->GetLinearDamping();
+      def.angularDamping = body->GetAngularDamping();
+      def.gravityScale = body->GetGravityScale();
+      def.fixedRotation = body->IsFixedRotation();
+      def.bullet = body->IsBullet();
+      def.allowSleep = body->IsSleepingAllowed();
+      def.awake = body->IsAwake();
+      def.userData.pointer = reinterpret_cast<uintptr_t>(&half);
+      half.body = world_.CreateBody(&def);
+      for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        const b2FixtureDef fixture = FixtureLike(*f);
+        half.body->CreateFixture(&fixture);
+      }
+      b2MassData mass;
+      body->GetMassData(&mass);
+      half.body->SetMassData(&mass);
+      copies_.push_back({body, half.body});
+    }
+    const auto copyOf = [&](const b2Body* body) -> b2Body* {
+      for (const auto& [from, to] : copies_) {
+        if (from == body) return to;
+      }
+      return nullptr;
+    };
+    for (b2Joint* joint = game.GetJointList(); joint != nullptr; joint = joint->GetNext()) {
+      if (joint->GetType() != e_revoluteJoint) throw std::runtime_error("the rope holds a joint the copy does not know");
+      auto& pin = *static_cast<b2RevoluteJoint*>(joint);
+      b2RevoluteJointDef def;
+      def.bodyA = copyOf(pin.GetBodyA());
+      def.bodyB = copyOf(pin.GetBodyB());
+      if (def.bodyA == nullptr || def.bodyB == nullptr) throw std::runtime_error("a joint of the rope holds a body that was not copied");
+      def.localAnchorA = pin.GetLocalAnchorA();
+      def.localAnchorB = pin.GetLocalAnchorB();
+      def.referenceAngle = pin.GetReferenceAngle();
+      def.enableLimit = pin.IsLimitEnabled();
+      def.lowerAngle = pin.GetLowerLimit();
+      def.upperAngle = pin.GetUpperLimit();
+      def.enableMotor = pin.IsMotorEnabled();
+      def.motorSpeed = pin.GetMotorSpeed();
+      def.maxMotorTorque = pin.GetMaxMotorTorque();
+      def.collideConnected = pin.GetCollideConnected();
+      world_.CreateJoint(&def);
+    }
+    framesSinceCut_ = 0;
   }
+  // The game switches the halves' colliders off a while after the cut; so does this side, at the
+  // end of the same frame after the cut (known once the game has run it).
+  void DropRopeCollidersAt(int framesAfterCut) { ropeCollidersGoneAt_ = framesAfterCut; }
 
   Whereabouts Count() const {
     Whereabouts w;
@@ -346,18 +465,25 @@ class PlainSide final : public b2ContactListener {
   int HandedOut() const { return static_cast<int>(pieces_.size()); }
   const b2World& world() const { return world_; }
   double StepMs() const { return world_.GetProfile().step; }
-  Census TakeCensus() const { return Census::Of(world_); }
+  Census TakeCensus() const {
+    return Census::Of(world_, [](const b2Body& body) {
+      const auto* piece = reinterpret_cast<const Piece*>(const_cast<b2Body&>(body).GetUserData().pointer);  // a read
+      return piece != nullptr && (piece->flags & kRopeFlag) == 0;
+    });
+  }
 
   void BeginContact(b2Contact* contact) override {
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
     if (b->IsSensor()) std::swap(a, b);
     if (!a->IsSensor() || b->GetBody()->GetType() != b2_dynamicBody) return;
+    if ((reinterpret_cast<const Piece*>(b->GetBody()->GetUserData().pointer)->flags & kRopeFlag) != 0) return;  // the rope's halves
     began_.push_back({static_cast<Role>(a->GetUserData().pointer), reinterpret_cast<Piece*>(b->GetBody()->GetUserData().pointer)});
   }
 
  private:
   static constexpr float kMaxSpeed = 20.0f;
+  static constexpr unsigned kRopeFlag = 1u << 31;  // an entry of the rope's halves, not a piece
 
   struct Piece {
     b2Body* body = nullptr;
@@ -399,6 +525,16 @@ class PlainSide final : public b2ContactListener {
     piece.body->SetMassData(&pieceMass_);
   }
 
+  // As the game does: the shapes go, each body keeps its mass as a point at its origin.
+  void DropRopeColliders() {
+    for (Piece& half : halves_) {
+      const float mass = half.body->GetMass();
+      while (b2Fixture* f = half.body->GetFixtureList()) half.body->DestroyFixture(f);
+      const b2MassData point{mass, b2Vec2(0.0f, 0.0f), 0.0f};
+      half.body->SetMassData(&point);
+    }
+  }
+
   void Enter(const Entry& e) {
     Piece& piece = *e.piece;
     if (piece.body == nullptr) return;
@@ -425,6 +561,10 @@ class PlainSide final : public b2ContactListener {
   b2Body* piece_ = nullptr;  // the game's first piece: the model for ours
   b2MassData pieceMass_{};
   std::vector<b2Body*> rope_;
+  std::vector<std::pair<const b2Body*, b2Body*>> copies_;  // the game's bodies that are not pieces, and ours
+  std::vector<Piece> halves_;  // the cut rope's bodies, after the cut
+  int framesSinceCut_ = -1;
+  int ropeCollidersGoneAt_ = -1;
   std::vector<Piece> pieces_;
   std::vector<Entry> began_;
   QuietSleep sleep_;
@@ -466,9 +606,10 @@ void RunSize(benchmark::State& state, int pieces) {
       plainHeap += heap.Growth();
     }
     for (int phase = 0; phase < kPhases; ++phase) {
-      if (phase == 2) {
+      if (phase == 2) {  // the cut and one untimed frame on either side, the halves copied between
         game.CutRope();
-        plain.CutRope();
+        plain.CutRope(game.world(), GameSide::IsPiece);
+        plain.Frame();
       }
       // The timings' room taken ahead, so that the harness allocates nothing in the timed frames.
       for (const int row : {phase, phase == 1 ? kAsleepRow : -1}) {
@@ -486,6 +627,7 @@ void RunSize(benchmark::State& state, int pieces) {
         // moments, so the held medians alone compare an awake pile with a sleeping one.
         const bool asleep = phase == 1 && f.game[1].asleepAfter >= 0.0 && f.plain[1].asleepAfter >= 0.0;
         TimedFrames(game, kBlock, f.game[phase], gameHeap, gameLabel.c_str(), asleep ? &f.game[kAsleepRow] : nullptr);
+        plain.DropRopeCollidersAt(game.ropeCollidersGoneAt());
         TimedFrames(plain, kBlock, f.plain[phase], plainHeap, plainLabel.c_str(), asleep ? &f.plain[kAsleepRow] : nullptr);
         NoteAsleep(game, f.game[phase], frame + kBlock);
         NoteAsleep(plain, f.plain[phase], frame + kBlock);

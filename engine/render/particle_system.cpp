@@ -11,7 +11,12 @@
 namespace engine {
 namespace {
 std::atomic<uint32_t> g_nextSeed{12345};
-}
+
+// A particle's random draws, in the order Burst takes them: its angle, launch speed, colour
+// (when there are colours to pick from), lifetime and turn, and the sign of its spin. Each is
+// one number of the generator (a float takes one 32-bit number).
+int DrawsPerParticle(const std::vector<Color>& colors) { return colors.empty() ? 5 : 6; }
+}  // namespace
 
 void ParticleSystem::Awake() {
   // Room for a burst taken with the object, so that the first Play in a frame of play makes none.
@@ -24,10 +29,22 @@ void ParticleSystem::Play() {
     random_.seed(seed != 0 ? static_cast<uint32_t>(seed) : g_nextSeed.fetch_add(7919));
     seeded_ = true;
   }
+  if (burstPending_) SkipBurst();
   particles_.clear();
+  burstOrigin_ = transform().position();
+  burstPending_ = true;
+}
+
+void ParticleSystem::SkipBurst() {
+  burstPending_ = false;
+  random_.discard(static_cast<unsigned long long>(std::max(count, 0)) * DrawsPerParticle(colors));
+}
+
+void ParticleSystem::Burst() const {
+  burstPending_ = false;
   const int n = std::max(count, 0);
   particles_.reserve(static_cast<size_t>(n));
-  const Vec3 origin = transform().position();
+  const Vec3 origin = burstOrigin_;
   const Vec3 axis = glm::length(direction) > 0.0f ? glm::normalize(direction) : Vec3(0, 1, 0);
   const float axisAngle = std::atan2(axis.y, axis.x);
   const float spread = glm::radians(std::clamp(spreadAngle, 0.0f, 180.0f));
@@ -46,9 +63,13 @@ void ParticleSystem::Play() {
   }
 }
 
-void ParticleSystem::Stop() { particles_.clear(); }
+void ParticleSystem::Stop() {
+  if (burstPending_) SkipBurst();
+  particles_.clear();
+}
 
 void ParticleSystem::Update() {
+  if (burstPending_) Burst();
   const float dt = time().deltaTime;
   if (dt <= 0.0f || particles_.empty()) return;
   const float keep = std::max(0.0f, 1.0f - drag * dt);

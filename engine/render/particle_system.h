@@ -45,11 +45,17 @@ class ParticleSystem : public Component {
     float spin;
   };
 
-  // Starts a new burst (an earlier one still in the air is replaced).
+  // Starts a new burst (an earlier one still in the air is replaced). The burst is thrown from
+  // where the object is now, its particles made when they are first needed (its next Update or
+  // draw), with the settings as they are then: a burst replaced before then (several pieces setting off one flash in a step) only
+  // takes its random draws, so that every later burst is the one it would have been.
   void Play();
   void Stop();  // removes every particle
-  bool isPlaying() const { return !particles_.empty(); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  bool isPlaying() const { return burstPending_ ? count > 0 : !particles_.empty(); }
+  const std::vector<Particle>& particles() const {
+    if (burstPending_) Burst();
+    return particles_;
+  }
   // A particle's size at its present age.
   float SizeOf(const Particle& p) const;
   // Its colour at its present age (faded, and times the material's colour).
@@ -63,12 +69,18 @@ class ParticleSystem : public Component {
 
  private:
   friend class RenderSystem;
-  float Random01() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_); }
+  float Random01() const { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_); }
+  // The burst Play asked for, made now; or passed over, its random draws taken all the same.
+  void Burst() const;
+  void SkipBurst();
 
   int renderSlot_ = -1;
-  std::vector<Particle> particles_;
-  std::mt19937 random_;
+  // The particles, and the burst that will replace them once they are looked at: made on demand.
+  mutable std::vector<Particle> particles_;
+  mutable std::mt19937 random_;
+  mutable bool burstPending_ = false;
   bool seeded_ = false;
+  Vec3 burstOrigin_{0.0f};
 };
 
 }  // namespace engine

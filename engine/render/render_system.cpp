@@ -184,6 +184,10 @@ const DrawList& RenderSystem::BuildDrawList() {
   viewChanged_ = culled != culling_ || view.min != view_.min || view.max != view_.max;
   culling_ = culled;
   view_ = view;
+  viewBounds_[0] = -view.min.x;
+  viewBounds_[1] = view.max.x;
+  viewBounds_[2] = -view.min.y;
+  viewBounds_[3] = view.max.y;
 
   AddMeshInstances();
   AddParticleInstances();
@@ -478,14 +482,48 @@ void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
   }
 }
 
-bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head) const {
+bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head, TrailRest& rest) const {
   // The ribbon's vertices lie within half its width (the widest, at its head) of its points.
   // Its points lie in the plane of its object (at the head's depth).
-  const Vec3 reach(std::max(trail.settings().width * 0.5f, 0.0f));
-  if (view_.Overlaps(head - reach, head + reach)) return true;  // its head alone is seen
+  const float reach = std::max(trail.settings().width * 0.5f, 0.0f);
+  // A coordinate along a side's axis, signed as that side's edge in viewBounds_.
+  const auto along = [](ViewSide side, const Vec3& p) {
+    const int s = static_cast<int>(side) - 1;
+    const float v = s < 2 ? p.x : p.y;
+    return (s & 1) != 0 ? v : -v;
+  };
+  // Still beyond the side it lay beyond, its head too: its older points' places are rounded to
+  // the trail's grid and rebuilt in float, so they may lie a little nearer than the heads they
+  // were; hence the slack.
+  constexpr float kSlack = 1.0f / 256.0f;
+  if (const ViewSide known = rest.beyond; known != ViewSide::Unknown) {
+    const float bound = viewBounds_[static_cast<int>(known) - 1] + reach;
+    const float h = along(known, head);
+    if (h > bound) {
+      const float edge = std::min(rest.edge, h);
+      if (edge > bound + kSlack) {
+        rest.edge = edge;
+        return false;
+      }
+    }
+    rest.beyond = ViewSide::Unknown;
+  }
+  const Vec3 reach3(reach);
+  if (view_.Overlaps(head - reach3, head + reach3)) return true;  // its head alone is seen
   Vec2 lo(head), hi(head);
   trail.Bounds(lo, hi);
-  return view_.Overlaps(Vec3(lo, head.z) - reach, Vec3(hi, head.z) + reach);
+  if (view_.Overlaps(Vec3(lo, head.z) - reach3, Vec3(hi, head.z) + reach3)) return true;
+  // Out of view: the side with the widest gap is kept for the frames to come.
+  const float nearest[4] = {-hi.x, lo.x, -hi.y, lo.y};
+  float widest = 0.0f;
+  for (int s = 0; s < 4; ++s) {
+    if (const float gap = nearest[s] - reach - viewBounds_[s]; gap > widest) {
+      widest = gap;
+      rest.beyond = static_cast<ViewSide>(s + 1);
+      rest.edge = nearest[s];
+    }
+  }
+  return false;
 }
 
 void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
@@ -500,14 +538,20 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
       continue;
     }
     TrailRenderer& trail = trailRenderers_[i];
+    TrailRest& rest = trailRenderers_.extra(i);
     if (!trail.Sample(now)) {
+      rest.beyond = ViewSide::Unknown;  // its head was not taken in
       if (trail.bodyAsleep_) RestTrail(i, trail);
       continue;
     }
     const size_t count = trail.pointCount();
     const Vec3 head = trail.transform().position();
     // Sampled all the same, so that a ribbon coming into view is the one it would have been.
-    if (culling_ && !InView(trail, head)) continue;
+    if (!culling_) {
+      rest.beyond = ViewSide::Unknown;
+    } else if (!InView(trail, head, rest)) {
+      continue;
+    }
     // The object's place ends the ribbon unless the newest point is already there.
     const bool headApart = glm::distance(trail.newest_, Vec2(head)) > 0.0f;
     const TrailSettings& settings = trail.settings();
@@ -564,7 +608,11 @@ void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {
   // than `time` and leaves as it is until then.
   const float time = trail.settings().time;
   if (!trail.emitting || trail.count_ != 1 || !(time > 0.0f)) return;
-  trailRenderers_.extra(i) = {true, time, trail.TimeAt(0)};
+  TrailRest& rest = trailRenderers_.extra(i);
+  rest = TrailRest{};
+  rest.resting = true;
+  rest.time = time;
+  rest.pointTime = trail.TimeAt(0);
 }
 
 void RenderSystem::CollectUIQuads() {

@@ -148,8 +148,10 @@ class RenderSystem final : public SceneSystem {
   template <class Strip, class PointAt>
   static size_t EmitStrip(Strip& strip, bool join, size_t n, const Vec3& viewDirection, PointAt&& at);
   void AddLineGeometry(const Vec3& viewDirection);
-  // Whether the trail's ribbon, ending at `head`, reaches into the view.
-  bool InView(const TrailRenderer& trail, const Vec3& head) const;
+  // Whether the trail's ribbon, ending at `head`, reaches into the view; out of it, `rest`
+  // learns the side it lies beyond (or the one it was known to lie beyond still holds).
+  struct TrailRest;
+  bool InView(const TrailRenderer& trail, const Vec3& head, TrailRest& rest) const;
   // Samples every trail and writes the ribbons of those that have one and can be seen.
   void AddTrailGeometry(const Vec3& viewDirection, double now);
   // Asks for the memory of the trails a little ahead of trail i, which sampling reads.
@@ -164,6 +166,9 @@ class RenderSystem final : public SceneSystem {
   Scene& scene_;
   RenderBackend* backend_ = nullptr;
   Screen& screen_;
+  // A side of the view, as a trail lies beyond it: Left, Right, Below, Above are 1 to 4, so that
+  // side - 1 indexes viewBounds_.
+  enum class ViewSide : uint8_t { Unknown, Left, Right, Below, Above };
   // Beside each mesh renderer: at rest (its body asleep, its instance up to date).
   struct MeshRest {
     bool resting = false;
@@ -173,10 +178,18 @@ class RenderSystem final : public SceneSystem {
   // Beside each trail at rest (one point where its sleeping object is, nothing to draw): the
   // point's time, kept here and renewed once it is older than the trail's `time`, exactly as
   // Sample would, then given back to the trail when its body wakes.
+  // Beside each trail walked (not at rest) and out of view: the side of the view its whole
+  // ribbon lay beyond when last checked in full, and its nearest coordinate on that side, with
+  // every head since taken in. Its ribbon only shrinks as points go and grows by heads, so while
+  // its head stays beyond that side too it is out of view without a walk over its points.
   struct TrailRest {
     bool resting = false;
+    ViewSide beyond = ViewSide::Unknown;  // while walked
     float time = 0.0f;
-    double pointTime = 0.0;
+    union {
+      double pointTime = 0.0;  // at rest
+      float edge;              // while walked, out of view: its nearest coordinate, signed as viewBounds_
+    };
   };
   SlotList<TrailRenderer, &TrailRenderer::renderSlot_, TrailRest> trailRenderers_;
   SlotList<ParticleSystem, &ParticleSystem::renderSlot_> particleSystems_;
@@ -189,6 +202,9 @@ class RenderSystem final : public SceneSystem {
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
   bool culling_ = false;  // this build leaves out what lies outside view_
   Box3 view_{};           // the world the camera sees, with a margin
+  // Its edges, left, right, below, above, each signed so that a coordinate past it is greater:
+  // -min.x, max.x, -min.y, max.y.
+  float viewBounds_[4] = {};
   bool viewChanged_ = true;  // since the last build: every kept instance is looked at again
   std::vector<StripPoint> strip_;  // a line's points in world space
   std::vector<UIQuadSource*> uiSources_;

@@ -456,6 +456,46 @@ TEST_F(RenderFixture, RibbonsOutsideTheViewAreLeftOutYetSampledAsBefore) {
   }
 }
 
+TEST_F(RenderFixture, ATrailOutOfViewIsDrawnAgainOnceAnyOfItReachesIn) {
+  // A trail walked out of view frame after frame, its head and the view moving: each frame its
+  // ribbon is drawn exactly when the box around all its points, grown by its half width, meets
+  // the view (540 x 960 at size 5: x within 2.8125, y within 5, and the margin of 0.25). Its
+  // points stay within the trail's reach of each other (16 units): none is dropped.
+  camera->orthographicSize = 5.0f;
+  camera->farClipPlane = 20.0f;
+  struct Step {
+    float x, y;
+    float cameraY;
+  };
+  const std::vector<std::vector<Step>> paths = {
+      {{0, 8, 0}, {1, 8, 0}, {2, 9, 0}, {3, 8, 0}, {3, 3, 0}, {3, 9, 0}},  // above all along, then in
+      {{-6, 7, 0}, {6, 7, 0}, {6, -7, 0}},                                   // above, then the head below: it spans the view
+      {{-6, 0, 0}, {-6, 3, 0}, {-5, -9, 0}, {6, -9, 0}},                      // left, then round to the right
+      {{0, 8, 0}, {1, 8, 0}, {2, 14, 4}, {2, 15, 8}},                         // the view rises onto its older points
+      {{0, -8, 0}, {0, -9, 0}, {0, -10, -2}, {0, -11, -12}},                  // below, the view sinks past it
+  };
+  const float reachX = 2.8125f + 0.25f + 0.25f, reachY = 5.0f + 0.25f + 0.25f;
+  for (size_t p = 0; p < paths.size(); ++p) {
+    engine::GameObject& ball = scene.CreateGameObject("Ball");
+    auto& trail = ball.AddComponent<engine::TrailRenderer>();
+    trail.SetTime(100.0f);
+    trail.SetWidth(0.5f);
+    engine::Vec2 lo(1e9f), hi(-1e9f);
+    for (size_t i = 0; i < paths[p].size(); ++i) {
+      const Step& step = paths[p][i];
+      camera->transform().SetPosition(Vec3(0, step.cameraY, -10));
+      ball.transform().SetPosition(Vec3(step.x, step.y, 0));
+      scene.RunFrame(1.0f / 60.0f);
+      lo = glm::min(lo, engine::Vec2(step.x, step.y));
+      hi = glm::max(hi, engine::Vec2(step.x, step.y));
+      const bool seen = lo.x <= reachX && hi.x >= -reachX && lo.y <= step.cameraY + reachY && hi.y >= step.cameraY - reachY;
+      EXPECT_EQ(renderer.drawList().ribbons.size(), i >= 1 && seen ? 2 * (i + 1) : 0u) << "path " << p << ", step " << i;
+    }
+    scene.Destroy(ball);
+    scene.RunFrame(1.0f / 60.0f);
+  }
+}
+
 TEST(PackedColorTest, ChannelsRoundToTheNearestByteAndClamp) {
   const std::tuple<float, int> cases[] = {{0.0f, 0}, {1.0f, 255}, {0.5f, 128}, {0.2f, 51}, {1.0f / 255.0f, 1},
                                           {0.0019f, 0}, {-0.5f, 0}, {3.0f, 255}};
@@ -600,6 +640,84 @@ TEST_F(RenderFixture, ParticleBurstFallsFadesAndEnds) {
   scene.RunFrames(31, 1.0f / 60.0f);
   EXPECT_FALSE(confetti.isPlaying());
   EXPECT_EQ(BatchOf(engine::meshes::Quad(), true), nullptr);
+}
+
+TEST_F(RenderFixture, ABurstReplacedBeforeItIsSeenLeavesEveryLaterBurstAsItWouldHaveBeen) {
+  // Two systems alike, one looked at after every Play (its bursts made at once), the other
+  // played again and stopped before it is looked at: the bursts seen are the same, each thrown
+  // from where its object was when played.
+  for (const std::vector<engine::Color>& colors : {std::vector<engine::Color>{}, std::vector<engine::Color>{{1, 0, 0, 1}, {0, 1, 0, 1}}}) {
+    SCOPED_TRACE(colors.size());
+    const auto make = [&](const char* name) -> engine::ParticleSystem& {
+      engine::GameObject& fx = scene.CreateGameObject(name);
+      auto& p = fx.AddComponent<engine::ParticleSystem>();
+      p.count = 7;
+      p.seed = 77;
+      p.speedVariation = 0.5f;
+      p.lifetimeVariation = 0.5f;
+      p.spinSpeed = 90.0f;
+      p.colors = colors;
+      return p;
+    };
+    engine::ParticleSystem& seen = make("Seen");
+    engine::ParticleSystem& unseen = make("Unseen");
+    const auto same = [&] {
+      const auto& a = seen.particles();
+      const auto& b = unseen.particles();
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].position, b[i].position) << i;
+        EXPECT_EQ(a[i].velocity, b[i].velocity) << i;
+        EXPECT_EQ(a[i].color, b[i].color) << i;
+        EXPECT_EQ(a[i].lifetime, b[i].lifetime) << i;
+        EXPECT_EQ(a[i].angle, b[i].angle) << i;
+        EXPECT_EQ(a[i].spin, b[i].spin) << i;
+      }
+    };
+    const auto moveBoth = [&](Vec3 to) {
+      seen.transform().SetPosition(to);
+      unseen.transform().SetPosition(to);
+    };
+    seen.Play();
+    EXPECT_EQ(seen.particles().size(), 7u);
+    seen.Play();
+    EXPECT_EQ(seen.particles().size(), 7u);
+    unseen.Play();
+    unseen.Play();
+    EXPECT_TRUE(unseen.isPlaying());
+    same();
+    // Played at one place, looked at once the object has moved on.
+    moveBoth(Vec3(2, 5, 0));
+    seen.Play();
+    (void)seen.particles();
+    unseen.Play();
+    moveBoth(Vec3(-4, 0, 0));
+    same();
+    EXPECT_EQ(unseen.particles().front().position, Vec3(2, 5, 0));
+    // Stopped before it is seen.
+    seen.Play();
+    (void)seen.particles();
+    seen.Stop();
+    unseen.Play();
+    unseen.Stop();
+    EXPECT_FALSE(unseen.isPlaying());
+    seen.Play();
+    unseen.Play();
+    same();
+    // Made by the frame's update, then aged alike.
+    seen.Play();
+    (void)seen.particles();
+    unseen.Play();
+    unseen.Play();
+    seen.Play();
+    (void)seen.particles();
+    scene.RunFrames(3, 1.0f / 60.0f);
+    same();
+    EXPECT_GT(unseen.particles().front().age, 0.0f);
+    scene.Destroy(seen.gameObject());
+    scene.Destroy(unseen.gameObject());
+    scene.RunFrame(1.0f / 60.0f);
+  }
 }
 
 struct FixedQuads final : engine::UIQuadSource {
