@@ -26,8 +26,13 @@ class BallPool;
 class Ball : public engine::Component {
   // The flags and the small run-time state first, so that they fill the word after Component's
   // fields and the next one: thousands of pieces.
-  bool isRuby_ = false;
-  bool bodyAsleep_ = false;  // as the physics last told it
+  bool isRuby_ : 1 = false;
+  bool bodyAsleep_ : 1 = false;  // as the physics last told it
+  // Where the renderer, body and trail were found last in the object's component list: a
+  // clone's components keep their places, so a piece finds its own in one look.
+  mutable uint8_t bodyAt_ : 4 = 0;
+  mutable uint8_t meshAt_ : 4 = 0;
+  mutable uint8_t trailAt_ : 4 = 0;
 
  public:
   bool isJustStarted = false;  // a copy's trail delay is running
@@ -45,10 +50,10 @@ class Ball : public engine::Component {
   // Game-time seconds a copy's trail stays hidden.
   static constexpr float kTrailDelay = 1.0f;
 
-  // Set in the piece template.
-  engine::Ref<engine::MeshRenderer> meshRenderer;
-  engine::Ref<engine::RigidBody> ballRigidbody;
-  engine::Ref<engine::TrailRenderer> trailRenderer;
+  // The renderer, body and trail of the piece's own object (nullptr when it has none alive).
+  engine::MeshRenderer* meshRenderer() const;
+  engine::RigidBody* ballRigidbody() const;
+  engine::TrailRenderer* trailRenderer() const;
   // The looks of a normal piece and of a ruby ("ballMaterial", "rubyMaterial" in the template).
   const std::shared_ptr<engine::Material>& ballMaterial() const;
   const std::shared_ptr<engine::Material>& rubyMaterial() const;

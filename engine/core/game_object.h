@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -78,6 +79,25 @@ class GameObject final : public Object {
   T* GetComponent() const {
     for (Component* c : components()) {
       if (auto* typed = dynamic_cast<T*>(c)) return typed;
+    }
+    return nullptr;
+  }
+
+  // A live component of type T (one not destroyed): the one at place `at` of the list when that
+  // is a T itself (not of a type derived from it), else the first. A holder that keeps the place where it found its object's component
+  // (a clone's components keep their order) finds it again with one look instead of a walk.
+  // `at` is set to the place found; nullptr when the object has no live T.
+  template <class T>
+  T* FindComponent(size_t& at) const {
+    if (at < componentCount_) {
+      Component* c = components_[at];
+      if (typeid(*c) == typeid(T) && c->IsAlive()) return static_cast<T*>(c);
+    }
+    for (size_t i = 0; i < componentCount_; ++i) {
+      if (auto* typed = dynamic_cast<T*>(components_[i]); typed != nullptr && typed->IsAlive()) {
+        at = i;
+        return typed;
+      }
     }
     return nullptr;
   }
