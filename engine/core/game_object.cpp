@@ -31,11 +31,12 @@ void ObjectBlock::Add(size_t size, size_t align) {
   if (align <= kAlign) size_ = RoundUp(size_, align) + size;
 }
 
-GameObject::GameObject(Scene& scene, std::string_view name) : scene_(&scene), labels_(Labels{SharedText(name), Untagged()}) {}
+GameObject::GameObject(Scene& scene, std::string_view name) : labels_(Labels{SharedText(name), Untagged(), &scene}) {}
 
 // Equal texts are one text (SharedText), so a label is known by its text's address.
 size_t GameObject::Labels::Hash() const {
-  return HashCombine(std::hash<const void*>()(&name.str()), std::hash<const void*>()(&tag.str()));
+  const size_t h = HashCombine(std::hash<const void*>()(&name.str()), std::hash<const void*>()(&tag.str()));
+  return HashCombine(h, std::hash<const Scene*>()(scene));
 }
 
 void GameObject::SetName(std::string_view name) {
@@ -126,9 +127,9 @@ void GameObject::RefreshActive(bool parentActive) {
   for (size_t i = 0; i < componentCount_; ++i) {
     Component& c = *components_[i];
     if (now) {
-      scene_->Activate(c);
+      scene().Activate(c);
     } else {
-      scene_->Deactivate(c);
+      scene().Deactivate(c);
     }
     if (activeInHierarchy_ != now || destroyed_) return;  // a hook changed the state again
   }
@@ -177,18 +178,18 @@ void GameObject::Attach(Component& c, bool updates) {
     c.MarkDestroyed();
     return;
   }
-  if (updates) scene_->AddToUpdates(c);
+  if (updates) scene().AddToUpdates(c);
   if (activeInHierarchy_ && !destroyed_) {
-    scene_->Activate(c);
+    scene().Activate(c);
   }
 }
 
 void GameObject::RemoveComponent(Component& component) {
   for (size_t i = 0; i < componentCount_; ++i) {
     if (components_[i] == &component) {
-      scene_->DestroyComponent(component);
+      scene().DestroyComponent(component);
       // Taken from the list only once the scene holds it, so that it always has an owner.
-      scene_->removedComponents_.push_back(&component);
+      scene().removedComponents_.push_back(&component);
       std::memmove(components_ + i, components_ + i + 1, (componentCount_ - i - 1) * sizeof(Component*));
       --componentCount_;
       return;

@@ -61,7 +61,7 @@ class GameObject final : public Object {
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
-  Scene& scene() const { return *scene_; }
+  Scene& scene() const { return *labels_->scene; }
   // Path from the root, "Course/Bottle".
   std::string path() const;
 
@@ -163,12 +163,14 @@ class GameObject final : public Object {
 
   // Packed like Component's: every piece is one of these.
   uint32_t sceneIndex_ = 0;
-  Scene* scene_;
-  // The name and the tag, which every clone of a template repeats, held once for them.
+  // The scene, the name and the tag, which every clone of a template repeats, held once for them.
   struct Labels {
     SharedText name;
     SharedText tag;
-    bool operator==(const Labels& other) const { return &name.str() == &other.name.str() && &tag.str() == &other.tag.str(); }
+    Scene* scene = nullptr;
+    bool operator==(const Labels& other) const {
+      return &name.str() == &other.name.str() && &tag.str() == &other.tag.str() && scene == other.scene;
+    }
     size_t Hash() const;
   };
   Interned<Labels> labels_;
