@@ -84,9 +84,10 @@ class GameObject final : public Object {
   }
 
   // A live component of type T (one not destroyed): the one at place `at` of the list when that
-  // is a T itself (not of a type derived from it), else the first. A holder that keeps the place where it found its object's component
-  // (a clone's components keep their order) finds it again with one look instead of a walk.
-  // `at` is set to the place found; nullptr when the object has no live T.
+  // is a T itself (not of a type derived from it), else the first. A holder that keeps the place
+  // where it found its object's component (a clone's components keep their order) finds it
+  // again with one look instead of a walk. `at` is set to the place found; nullptr when the
+  // object has no live T.
   template <class T>
   T* FindComponent(size_t& at) const {
     if (at < componentCount_) {

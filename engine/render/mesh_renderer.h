@@ -38,8 +38,8 @@ class MeshRenderer : public Component {
 
  private:
   friend class RenderSystem;
-  // Here rather than below, so that with the flags above they fill the word after Component's
-  // fields: a piece's renderer is 64 bytes, not 72.
+  // Here rather than below, so that with the flags above it fills the word after Component's
+  // fields.
   int renderSlot_ = -1;
   Interned<MeshLooks> looks_;
 
