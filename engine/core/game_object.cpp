@@ -61,12 +61,12 @@ GameObject& Transform::gameObject() const {
 GameObject::GameObject(Scene& scene, std::string_view name, const ObjectBlock& block) : GameObject(scene, name) {
   components_ = ListInBlock();
   componentCapacity_ = static_cast<uint16_t>(std::min(block.components(), kMaxComponents));
-  blockSize_ = static_cast<uint32_t>(block.size());
-  blockUsed_ = static_cast<uint32_t>(sizeof(GameObject) + block.components() * sizeof(Component*));
+  blockSize_ = static_cast<uint16_t>(block.size());
+  blockUsed_ = static_cast<uint16_t>(sizeof(GameObject) + block.components() * sizeof(Component*));
 }
 
 std::unique_ptr<GameObject> GameObject::MakeInBlock(Scene& scene, std::string_view name, const ObjectBlock& block) {
-  if (block.size() > UINT32_MAX) return std::make_unique<GameObject>(scene, name);  // its components get their own
+  if (block.size() > ObjectBlock::kMostBytes) return std::make_unique<GameObject>(scene, name);  // its components get their own
   void* memory = ::operator new(block.size());
   try {
     // Freed by `delete` like any object: the block starts with it (see Object's operator delete).
@@ -88,7 +88,7 @@ void* GameObject::TakeRoom(size_t size, size_t align) {
   if (align > ObjectBlock::kAlign) return nullptr;
   const size_t at = RoundUp(blockUsed_, align);
   if (at + size > blockSize_) return nullptr;
-  blockUsed_ = static_cast<uint32_t>(at + size);
+  blockUsed_ = static_cast<uint16_t>(at + size);
   return reinterpret_cast<char*>(this) + at;
 }
 

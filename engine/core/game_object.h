@@ -29,6 +29,8 @@ class Scene;
 class ObjectBlock {
  public:
   static constexpr size_t kAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  // A larger one is not taken: the object and each of its components get blocks of their own.
+  static constexpr size_t kMostBytes = UINT16_MAX;
 
   explicit ObjectBlock(size_t components);
   // Room for the next component, of `size` bytes aligned to `align`.
@@ -175,19 +177,20 @@ class GameObject final : public Object {
     size_t Hash() const;
   };
   Interned<Labels> labels_;
-  uint8_t layer_ = 0;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool destroyed_ = false;
   // In the bytes before the Transform's.
+  uint8_t layer_ : 5 = 0;
+  bool activeSelf_ : 1 = true;
+  bool activeInHierarchy_ : 1 = true;
+  bool destroyed_ : 1 = false;
+  // The block this object heads (0 bytes: none; at most ObjectBlock::kMostBytes) and the room of it taken
+  // so far; its size lies in the bytes after the Transform's fields.
+  uint16_t blockUsed_ = 0;
   uint16_t componentCount_ = 0;
   uint16_t componentCapacity_ = 0;
-  Transform transform_;
+  [[no_unique_address]] Transform transform_;
+  uint16_t blockSize_ = 0;
   // The components, owned: in the block's room while they fit there, else on the heap.
   Component** components_ = nullptr;
-  // The block this object heads (0 bytes: none) and the room of it taken so far.
-  uint32_t blockSize_ = 0;
-  uint32_t blockUsed_ = 0;
 };
 
 }  // namespace engine

@@ -63,7 +63,14 @@ class BlockAdded : public Counted {
   short tally = 0;
 };
 
+// Too big for one block with its object: a clone of it takes none.
+class BlockHuge : public Counted {
+ public:
+  char data[70000] = {};
+};
+
 ENGINE_REGISTER_COMPONENT(BlockByte) {}
+ENGINE_REGISTER_COMPONENT(BlockHuge) {}
 ENGINE_REGISTER_COMPONENT(BlockAdded) {}
 ENGINE_REGISTER_COMPONENT(BlockWide) {}
 ENGINE_REGISTER_COMPONENT(BlockOverAligned) {}
@@ -217,6 +224,23 @@ TEST_F(CloneBlockTest, AnUnloadedSceneEndsItsClonesAliveAndThoseDestroyedThatFra
     local.Destroy(other);
   }
   EXPECT_EQ(g_ended, 5 * 6);
+}
+
+TEST_F(CloneBlockTest, AClonePastTheBlocksLimitHasAHeapBlockForEachOfItsParts) {
+  testing_support::WriteFile(root / "prefabs" / "huge.json",
+                             R"({ "name": "Huge", "components": [ { "type": "BlockPlain", "value": 5 }, { "type": "BlockHuge" } ] })");
+  engine::PrefabRef huge = assets.LoadPrefab("prefabs/huge");
+  g_ended = 0;
+  engine::GameObject& clone = engine::Instantiate(scene, huge);
+  EXPECT_EQ(clone.blockSize(), 0u);
+  ASSERT_EQ(clone.components().size(), 2u);
+  EXPECT_EQ(clone.GetComponent<BlockPlain>()->value, 5);
+  EXPECT_FALSE(clone.InBlock(clone.GetComponent<BlockHuge>()));
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(clone.GetComponent<BlockPlain>()->awakes, 1);
+  scene.Destroy(clone);
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(g_ended, 2);
 }
 
 // A holder keeps the place where it found a component of its object: found again there while it
