@@ -182,8 +182,8 @@ class GameObject final : public Object {
   bool activeSelf_ : 1 = true;
   bool activeInHierarchy_ : 1 = true;
   bool destroyed_ : 1 = false;
-  // The block this object heads (0 bytes: none; at most ObjectBlock::kMostBytes) and the room of it taken
-  // so far; its size lies in the bytes after the Transform's fields.
+  // The room taken so far of the block this object heads; the block's size (0: none, at most
+  // ObjectBlock::kMostBytes) lies in the spare bytes after the Transform's fields.
   uint16_t blockUsed_ = 0;
   uint16_t componentCount_ = 0;
   uint16_t componentCapacity_ = 0;
