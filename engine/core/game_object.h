@@ -94,15 +94,9 @@ class GameObject final : public Object {
   T* FindComponent(size_t& at) const {
     if (at < componentCount_) {
       Component* c = components_[at];
-      if (typeid(*c) == typeid(T) && c->IsAlive()) return static_cast<T*>(c);
+      if (typeid(*c) == typeid(T) && HoldsLive(*c)) return static_cast<T*>(c);
     }
-    for (size_t i = 0; i < componentCount_; ++i) {
-      if (auto* typed = dynamic_cast<T*>(components_[i]); typed != nullptr && typed->IsAlive()) {
-        at = i;
-        return typed;
-      }
-    }
-    return nullptr;
+    return FindComponentAfresh<T>(at);
   }
 
   template <class T>
@@ -155,6 +149,20 @@ class GameObject final : public Object {
   // The object alone in `block.size()` bytes, with room for what `block` lists.
   static std::unique_ptr<GameObject> MakeInBlock(Scene& scene, std::string_view name, const ObjectBlock& block);
   void* TakeRoom(size_t size, size_t align);
+  // For a component in this object's list: alive (Ref's sense) is neither it nor the object
+  // destroyed, which it reads without a look into the live table.
+  bool HoldsLive(const Component& c) const { return !destroyed_ && !c.destroyed_; }
+  // Out of line: FindComponent's one look stays small where it is used.
+  template <class T>
+  [[gnu::noinline]] T* FindComponentAfresh(size_t& at) const {
+    for (size_t i = 0; i < componentCount_; ++i) {
+      if (auto* typed = dynamic_cast<T*>(components_[i]); typed != nullptr && HoldsLive(*typed)) {
+        at = i;
+        return typed;
+      }
+    }
+    return nullptr;
+  }
   // `updates`: the component's type has an Update of its own (the frame calls no other).
   void Attach(Component& component, bool updates);
   // Ends and frees a component of this object (in place when it is in the block).
