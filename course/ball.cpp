@@ -26,7 +26,9 @@ std::shared_ptr<engine::Material> ReadMaterial(const engine::Json& j, engine::Lo
 
 size_t Ball::Shared::Hash() const {
   size_t h = engine::HashCombine(std::hash<const engine::Material*>()(ball.get()), std::hash<const engine::Material*>()(ruby.get()));
-  return engine::HashCombine(h, std::hash<const BallPool*>()(pool));
+  h = engine::HashCombine(h, std::hash<const BallPool*>()(pool));
+  h = engine::HashCombine(h, std::hash<const engine::MeshLooks*>()(&*looks[0]));
+  return engine::HashCombine(h, std::hash<const engine::MeshLooks*>()(&*looks[1]));
 }
 
 namespace {
@@ -78,6 +80,18 @@ void Ball::SetMaterials(std::shared_ptr<engine::Material> ball, std::shared_ptr<
 
 void Ball::SetPool(BallPool* pool) {
   shared_.Edit([pool](Shared& shared) { shared.pool = pool; });
+}
+
+// When the piece is cloned (a pool's pieces are made before play).
+void Ball::Awake() {
+  const engine::MeshRenderer* renderer = meshRenderer();
+  if (renderer == nullptr) return;
+  const engine::MeshLooks ball{renderer->mesh(), shared_->ball}, ruby{renderer->mesh(), shared_->ruby};
+  if (*shared_->looks[0] == ball && *shared_->looks[1] == ruby) return;
+  shared_.Edit([&](Shared& shared) {
+    shared.looks[0] = engine::Interned<engine::MeshLooks>(ball);
+    shared.looks[1] = engine::Interned<engine::MeshLooks>(ruby);
+  });
 }
 
 void Ball::SetRuby(bool isRuby) {

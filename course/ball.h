@@ -78,6 +78,7 @@ class Ball : public engine::Component {
   void StartTrailDelay();
 
  protected:
+  void Awake() override;
   void Update() override;
   void OnDisable() override;
   void OnBodySleep(bool asleep) override;
@@ -92,12 +93,19 @@ class Ball : public engine::Component {
   // looks, and the pool that cloned the piece, told when it goes inactive (a plain pointer, as
   // the pool clears it in every piece of its list when it is destroyed: its pieces may outlive
   // it).
+  // The renderer's records of the two looks are held here too, so that a piece turning into a
+  // ruby or back in play finds its look's record (and allocates nothing) even when no other
+  // piece shows that look.
   struct Shared {
     std::shared_ptr<engine::Material> ball;
     std::shared_ptr<engine::Material> ruby;
     BallPool* pool = nullptr;
+    engine::Interned<engine::MeshLooks> looks[2];  // the normal piece's and the ruby's
 
-    bool operator==(const Shared& other) const { return ball == other.ball && ruby == other.ruby && pool == other.pool; }
+    bool operator==(const Shared& other) const {
+      return ball == other.ball && ruby == other.ruby && pool == other.pool && &*looks[0] == &*other.looks[0] &&
+             &*looks[1] == &*other.looks[1];
+    }
     size_t Hash() const;
   };
   void SetPool(BallPool* pool);
