@@ -39,8 +39,8 @@ GameObject& Solid(Scene& scene, const char* name, std::shared_ptr<const engine::
   o.transform().SetPositionAndRotation(position, RollDegrees(rollDegrees));
   o.transform().SetLocalScale(scale);
   auto& r = o.AddComponent<engine::MeshRenderer>();
-  r.mesh = std::move(mesh);
-  r.material = std::move(material);
+  r.SetMesh(std::move(mesh));
+  r.SetMaterial(std::move(material));
   return o;
 }
 

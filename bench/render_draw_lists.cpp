@@ -34,8 +34,8 @@ struct PieceScene {
       ball.transform().SetLocalPosition(Vec3(static_cast<float>(i % 100) * 0.1f - 5.0f, static_cast<float>(i / 100) * 0.1f - 5.0f, 0.0f));
       ball.transform().SetLocalScale(Vec3(0.5f));
       auto& r = ball.AddComponent<engine::MeshRenderer>();
-      r.mesh = engine::meshes::Sphere();
-      r.material = i % 9 == 4 ? ruby : normal;
+      r.SetMesh(engine::meshes::Sphere());
+      r.SetMaterial(i % 9 == 4 ? ruby : normal);
       if (trails) {
         auto& trail = ball.AddComponent<engine::TrailRenderer>();
         trail.SetTime(0.3f);

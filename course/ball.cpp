@@ -26,7 +26,45 @@ std::shared_ptr<engine::Material> ReadMaterial(const engine::Json& j, engine::Lo
 
 size_t Ball::Shared::Hash() const {
   size_t h = engine::HashCombine(std::hash<const engine::Material*>()(ball.get()), std::hash<const engine::Material*>()(ruby.get()));
-  return engine::HashCombine(h, std::hash<const BallPool*>()(pool));
+  h = engine::HashCombine(h, std::hash<const BallPool*>()(pool));
+  h = engine::HashCombine(h, std::hash<const engine::MeshLooks*>()(&*looks[0]));
+  return engine::HashCombine(h, std::hash<const engine::MeshLooks*>()(&*looks[1]));
+}
+
+namespace {
+
+// The component of type T on the piece's object, looked for first at `place`, which is moved to
+// where it was found (a place past the 4 bits kept is looked for afresh each time).
+template <class T>
+T* Own(const engine::GameObject& object, uint8_t& place) {
+  size_t at = place;
+  T* found = object.FindComponent<T>(at);
+  place = static_cast<uint8_t>(at < 15 ? at : 15);
+  return found;
+}
+
+}  // namespace
+
+// The places are written only when they change: the body is looked up every frame.
+engine::MeshRenderer* Ball::meshRenderer() const {
+  uint8_t at = meshAt_;
+  engine::MeshRenderer* found = Own<engine::MeshRenderer>(gameObject(), at);
+  if (at != meshAt_) meshAt_ = at;
+  return found;
+}
+
+engine::RigidBody* Ball::ballRigidbody() const {
+  uint8_t at = bodyAt_;
+  engine::RigidBody* found = Own<engine::RigidBody>(gameObject(), at);
+  if (at != bodyAt_) bodyAt_ = at;
+  return found;
+}
+
+engine::TrailRenderer* Ball::trailRenderer() const {
+  uint8_t at = trailAt_;
+  engine::TrailRenderer* found = Own<engine::TrailRenderer>(gameObject(), at);
+  if (at != trailAt_) trailAt_ = at;
+  return found;
 }
 
 const std::shared_ptr<engine::Material>& Ball::ballMaterial() const { return shared_->ball; }
@@ -44,9 +82,21 @@ void Ball::SetPool(BallPool* pool) {
   shared_.Edit([pool](Shared& shared) { shared.pool = pool; });
 }
 
+// When the piece is cloned (a pool's pieces are made before play).
+void Ball::Awake() {
+  const engine::MeshRenderer* renderer = meshRenderer();
+  if (renderer == nullptr) return;
+  const engine::MeshLooks ball{renderer->mesh(), shared_->ball}, ruby{renderer->mesh(), shared_->ruby};
+  if (*shared_->looks[0] == ball && *shared_->looks[1] == ruby) return;
+  shared_.Edit([&](Shared& shared) {
+    shared.looks[0] = engine::Interned<engine::MeshLooks>(ball);
+    shared.looks[1] = engine::Interned<engine::MeshLooks>(ruby);
+  });
+}
+
 void Ball::SetRuby(bool isRuby) {
-  if (engine::MeshRenderer* renderer = meshRenderer.Get()) {
-    renderer->material = isRuby ? rubyMaterial() : ballMaterial();
+  if (engine::MeshRenderer* renderer = meshRenderer()) {
+    renderer->SetMaterial(isRuby ? rubyMaterial() : ballMaterial());
   }
   isRuby_ = isRuby;
 }
@@ -58,7 +108,7 @@ void Ball::NotificationThroughPoint(CheckPointEnum flag, int rate) {
 }
 
 void Ball::StartTrailDelay() {
-  if (engine::TrailRenderer* trail = trailRenderer.Get()) trail->emitting = false;
+  if (engine::TrailRenderer* trail = trailRenderer()) trail->emitting = false;
   trailStartTime = kTrailDelay;
   isJustStarted = true;
   scene().SetUpdateSleeping(*this, false);  // the delay counts down in Update
@@ -87,7 +137,7 @@ void Ball::Update() {
   if (isJustStarted) {
     trailStartTime -= time().deltaTime;
     if (trailStartTime <= 0.0f) {
-      if (engine::TrailRenderer* trail = trailRenderer.Get()) trail->emitting = true;
+      if (engine::TrailRenderer* trail = trailRenderer()) trail->emitting = true;
       isJustStarted = false;
       if (bodyAsleep_) scene().SetUpdateSleeping(*this, true);  // the delay kept it updating
     }
@@ -107,7 +157,7 @@ void Ball::OnBodySleep(bool asleep) {
 // restarts its sleep timer, so clamping every frame would keep every pile awake. A sleeping body
 // is still and never needs it.
 void Ball::LimitVelocity() {
-  engine::RigidBody* body = ballRigidbody.Get();
+  engine::RigidBody* body = ballRigidbody();
   if (body == nullptr || body->IsSleeping()) return;
   const engine::Vec3 v = body->velocity();
   engine::Vec3 limited = v;
@@ -124,10 +174,7 @@ void Ball::OnDisable() {
 }
 
 ENGINE_REGISTER_COMPONENT(Ball) {
-  type.Field("meshRenderer", &Ball::meshRenderer)
-      .Field("ballRigidbody", &Ball::ballRigidbody)
-      .Field("trailRenderer", &Ball::trailRenderer)
-      .Field("ballMaterial",
+  type.Field("ballMaterial",
              [](const engine::Json& j, Ball& ball, engine::LoadContext& ctx) { ball.SetMaterials(ReadMaterial(j, ctx), ball.rubyMaterial()); })
       .Field("rubyMaterial",
              [](const engine::Json& j, Ball& ball, engine::LoadContext& ctx) { ball.SetMaterials(ball.ballMaterial(), ReadMaterial(j, ctx)); });

@@ -26,8 +26,13 @@ class BallPool;
 class Ball : public engine::Component {
   // The flags and the small run-time state first, so that they fill the word after Component's
   // fields and the next one: thousands of pieces.
-  bool isRuby_ = false;
-  bool bodyAsleep_ = false;  // as the physics last told it
+  bool isRuby_ : 1 = false;
+  bool bodyAsleep_ : 1 = false;  // as the physics last told it
+  // Where the renderer, body and trail were found last in the object's component list: a
+  // clone's components keep their places, so a piece finds its own in one look.
+  mutable uint8_t bodyAt_ : 4 = 0;
+  mutable uint8_t meshAt_ : 4 = 0;
+  mutable uint8_t trailAt_ : 4 = 0;
 
  public:
   bool isJustStarted = false;  // a copy's trail delay is running
@@ -45,10 +50,10 @@ class Ball : public engine::Component {
   // Game-time seconds a copy's trail stays hidden.
   static constexpr float kTrailDelay = 1.0f;
 
-  // Set in the piece template.
-  engine::Ref<engine::MeshRenderer> meshRenderer;
-  engine::Ref<engine::RigidBody> ballRigidbody;
-  engine::Ref<engine::TrailRenderer> trailRenderer;
+  // The renderer, body and trail of the piece's own object (nullptr when it has none alive).
+  engine::MeshRenderer* meshRenderer() const;
+  engine::RigidBody* ballRigidbody() const;
+  engine::TrailRenderer* trailRenderer() const;
   // The looks of a normal piece and of a ruby ("ballMaterial", "rubyMaterial" in the template).
   const std::shared_ptr<engine::Material>& ballMaterial() const;
   const std::shared_ptr<engine::Material>& rubyMaterial() const;
@@ -73,6 +78,7 @@ class Ball : public engine::Component {
   void StartTrailDelay();
 
  protected:
+  void Awake() override;
   void Update() override;
   void OnDisable() override;
   void OnBodySleep(bool asleep) override;
@@ -87,12 +93,19 @@ class Ball : public engine::Component {
   // looks, and the pool that cloned the piece, told when it goes inactive (a plain pointer, as
   // the pool clears it in every piece of its list when it is destroyed: its pieces may outlive
   // it).
+  // The renderer's records of the two looks are held here too, so that a piece turning into a
+  // ruby or back in play finds its look's record (and allocates nothing) even when no other
+  // piece shows that look.
   struct Shared {
     std::shared_ptr<engine::Material> ball;
     std::shared_ptr<engine::Material> ruby;
     BallPool* pool = nullptr;
+    engine::Interned<engine::MeshLooks> looks[2];  // the normal piece's and the ruby's
 
-    bool operator==(const Shared& other) const { return ball == other.ball && ruby == other.ruby && pool == other.pool; }
+    bool operator==(const Shared& other) const {
+      return ball == other.ball && ruby == other.ruby && pool == other.pool && &*looks[0] == &*other.looks[0] &&
+             &*looks[1] == &*other.looks[1];
+    }
     size_t Hash() const;
   };
   void SetPool(BallPool* pool);

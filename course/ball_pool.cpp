@@ -40,11 +40,11 @@ void BallPool::ReserveForPlay(size_t pieces) {
   // The pieces' instance lists and ribbons at their full size: every piece may be in play at once.
   // A ruby's copies are rubies too, so rubies get room for a quarter of them.
   const Ball& model = *balls_.front().Get();
-  if (const engine::MeshRenderer* renderer = model.meshRenderer.Get(); renderer != nullptr && renderer->mesh != nullptr) {
-    if (model.ballMaterial() != nullptr) render.ReserveInstances(*renderer->mesh, model.ballMaterial(), pieces);
-    if (model.rubyMaterial() != nullptr && rubyRate > 0) render.ReserveInstances(*renderer->mesh, model.rubyMaterial(), pieces / 4 + 1);
+  if (const engine::MeshRenderer* renderer = model.meshRenderer(); renderer != nullptr && renderer->mesh() != nullptr) {
+    if (model.ballMaterial() != nullptr) render.ReserveInstances(*renderer->mesh(), model.ballMaterial(), pieces);
+    if (model.rubyMaterial() != nullptr && rubyRate > 0) render.ReserveInstances(*renderer->mesh(), model.rubyMaterial(), pieces / 4 + 1);
   }
-  if (const engine::TrailRenderer* trail = model.trailRenderer.Get()) render.ReserveTrailVertices(pieces, trail->settings().maxPoints);
+  if (const engine::TrailRenderer* trail = model.trailRenderer()) render.ReserveTrailVertices(pieces, trail->settings().maxPoints);
   // A piece in an Up box copies itself from a routine that waits a frame between copies (none
   // after the last, so a box of rate 1 keeps none waiting). The ten stages keep at most 11
   // waiting at once, but a wide front of pieces meeting a box of a high rate keeps one per

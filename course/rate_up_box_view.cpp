@@ -27,7 +27,7 @@ bool SlideAllowed() {
 
 void RateUpBoxView::Initilize(RateBoxKindEnum _kind, int _rate, std::shared_ptr<engine::Material> _mat) {
   rate_ = _rate;
-  Required(meshRenderer.Get(), "RateUpBoxView.meshRenderer").material = std::move(_mat);
+  Required(meshRenderer.Get(), "RateUpBoxView.meshRenderer").SetMaterial(std::move(_mat));
   // None and Up boxes both read "x ".
   engine::WorldText& label = Required(rateNumText.Get(), "RateUpBoxView.rateNumText");
   SetLabel(label, _kind == RateBoxKindEnum::Minus ? "- " : "x ", _rate);

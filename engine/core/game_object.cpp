@@ -31,11 +31,12 @@ void ObjectBlock::Add(size_t size, size_t align) {
   if (align <= kAlign) size_ = RoundUp(size_, align) + size;
 }
 
-GameObject::GameObject(Scene& scene, std::string_view name) : scene_(&scene), labels_(Labels{SharedText(name), Untagged()}) {}
+GameObject::GameObject(Scene& scene, std::string_view name) : labels_(Labels{SharedText(name), Untagged(), &scene}) {}
 
 // Equal texts are one text (SharedText), so a label is known by its text's address.
 size_t GameObject::Labels::Hash() const {
-  return HashCombine(std::hash<const void*>()(&name.str()), std::hash<const void*>()(&tag.str()));
+  const size_t h = HashCombine(std::hash<const void*>()(&name.str()), std::hash<const void*>()(&tag.str()));
+  return HashCombine(h, std::hash<const Scene*>()(scene));
 }
 
 void GameObject::SetName(std::string_view name) {
@@ -60,12 +61,12 @@ GameObject& Transform::gameObject() const {
 GameObject::GameObject(Scene& scene, std::string_view name, const ObjectBlock& block) : GameObject(scene, name) {
   components_ = ListInBlock();
   componentCapacity_ = static_cast<uint16_t>(std::min(block.components(), kMaxComponents));
-  blockSize_ = static_cast<uint32_t>(block.size());
-  blockUsed_ = static_cast<uint32_t>(sizeof(GameObject) + block.components() * sizeof(Component*));
+  blockSize_ = static_cast<uint16_t>(block.size());
+  blockUsed_ = static_cast<uint16_t>(sizeof(GameObject) + block.components() * sizeof(Component*));
 }
 
 std::unique_ptr<GameObject> GameObject::MakeInBlock(Scene& scene, std::string_view name, const ObjectBlock& block) {
-  if (block.size() > UINT32_MAX) return std::make_unique<GameObject>(scene, name);  // its components get their own
+  if (block.size() > ObjectBlock::kMostBytes) return std::make_unique<GameObject>(scene, name);  // its components get their own
   void* memory = ::operator new(block.size());
   try {
     // Freed by `delete` like any object: the block starts with it (see Object's operator delete).
@@ -87,7 +88,7 @@ void* GameObject::TakeRoom(size_t size, size_t align) {
   if (align > ObjectBlock::kAlign) return nullptr;
   const size_t at = RoundUp(blockUsed_, align);
   if (at + size > blockSize_) return nullptr;
-  blockUsed_ = static_cast<uint32_t>(at + size);
+  blockUsed_ = static_cast<uint16_t>(at + size);
   return reinterpret_cast<char*>(this) + at;
 }
 
@@ -126,9 +127,9 @@ void GameObject::RefreshActive(bool parentActive) {
   for (size_t i = 0; i < componentCount_; ++i) {
     Component& c = *components_[i];
     if (now) {
-      scene_->Activate(c);
+      scene().Activate(c);
     } else {
-      scene_->Deactivate(c);
+      scene().Deactivate(c);
     }
     if (activeInHierarchy_ != now || destroyed_) return;  // a hook changed the state again
   }
@@ -177,18 +178,18 @@ void GameObject::Attach(Component& c, bool updates) {
     c.MarkDestroyed();
     return;
   }
-  if (updates) scene_->AddToUpdates(c);
+  if (updates) scene().AddToUpdates(c);
   if (activeInHierarchy_ && !destroyed_) {
-    scene_->Activate(c);
+    scene().Activate(c);
   }
 }
 
 void GameObject::RemoveComponent(Component& component) {
   for (size_t i = 0; i < componentCount_; ++i) {
     if (components_[i] == &component) {
-      scene_->DestroyComponent(component);
+      scene().DestroyComponent(component);
       // Taken from the list only once the scene holds it, so that it always has an owner.
-      scene_->removedComponents_.push_back(&component);
+      scene().removedComponents_.push_back(&component);
       std::memmove(components_ + i, components_ + i + 1, (componentCount_ - i - 1) * sizeof(Component*));
       --componentCount_;
       return;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -28,6 +29,8 @@ class Scene;
 class ObjectBlock {
  public:
   static constexpr size_t kAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  // A larger one is not taken: the object and each of its components get blocks of their own.
+  static constexpr size_t kMostBytes = UINT16_MAX;
 
   explicit ObjectBlock(size_t components);
   // Room for the next component, of `size` bytes aligned to `align`.
@@ -60,7 +63,7 @@ class GameObject final : public Object {
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
-  Scene& scene() const { return *scene_; }
+  Scene& scene() const { return *labels_->scene; }
   // Path from the root, "Course/Bottle".
   std::string path() const;
 
@@ -80,6 +83,20 @@ class GameObject final : public Object {
       if (auto* typed = dynamic_cast<T*>(c)) return typed;
     }
     return nullptr;
+  }
+
+  // A live component of type T (one not destroyed): the one at place `at` of the list when that
+  // is a T itself (not of a type derived from it), else the first. A holder that keeps the place
+  // where it found its object's component (a clone's components keep their order) finds it
+  // again with one look instead of a walk. `at` is set to the place found; nullptr when the
+  // object has no live T.
+  template <class T>
+  T* FindComponent(size_t& at) const {
+    if (at < componentCount_) {
+      Component* c = components_[at];
+      if (typeid(*c) == typeid(T) && HoldsLive(*c)) return static_cast<T*>(c);
+    }
+    return FindComponentAfresh<T>(at);
   }
 
   template <class T>
@@ -132,6 +149,20 @@ class GameObject final : public Object {
   // The object alone in `block.size()` bytes, with room for what `block` lists.
   static std::unique_ptr<GameObject> MakeInBlock(Scene& scene, std::string_view name, const ObjectBlock& block);
   void* TakeRoom(size_t size, size_t align);
+  // For a component in this object's list: alive (Ref's sense) is neither it nor the object
+  // destroyed, which it reads without a look into the live table.
+  bool HoldsLive(const Component& c) const { return !destroyed_ && !c.destroyed_; }
+  // Out of line: FindComponent's one look stays small where it is used.
+  template <class T>
+  [[gnu::noinline]] T* FindComponentAfresh(size_t& at) const {
+    for (size_t i = 0; i < componentCount_; ++i) {
+      if (auto* typed = dynamic_cast<T*>(components_[i]); typed != nullptr && HoldsLive(*typed)) {
+        at = i;
+        return typed;
+      }
+    }
+    return nullptr;
+  }
   // `updates`: the component's type has an Update of its own (the frame calls no other).
   void Attach(Component& component, bool updates);
   // Ends and frees a component of this object (in place when it is in the block).
@@ -143,28 +174,31 @@ class GameObject final : public Object {
 
   // Packed like Component's: every piece is one of these.
   uint32_t sceneIndex_ = 0;
-  Scene* scene_;
-  // The name and the tag, which every clone of a template repeats, held once for them.
+  // The scene, the name and the tag, which every clone of a template repeats, held once for them.
   struct Labels {
     SharedText name;
     SharedText tag;
-    bool operator==(const Labels& other) const { return &name.str() == &other.name.str() && &tag.str() == &other.tag.str(); }
+    Scene* scene = nullptr;
+    bool operator==(const Labels& other) const {
+      return &name.str() == &other.name.str() && &tag.str() == &other.tag.str() && scene == other.scene;
+    }
     size_t Hash() const;
   };
   Interned<Labels> labels_;
-  uint8_t layer_ = 0;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool destroyed_ = false;
   // In the bytes before the Transform's.
+  uint8_t layer_ : 5 = 0;
+  bool activeSelf_ : 1 = true;
+  bool activeInHierarchy_ : 1 = true;
+  bool destroyed_ : 1 = false;
+  // The room taken so far of the block this object heads; the block's size (0: none, at most
+  // ObjectBlock::kMostBytes) lies in the spare bytes after the Transform's fields.
+  uint16_t blockUsed_ = 0;
   uint16_t componentCount_ = 0;
   uint16_t componentCapacity_ = 0;
-  Transform transform_;
+  [[no_unique_address]] Transform transform_;
+  uint16_t blockSize_ = 0;
   // The components, owned: in the block's room while they fit there, else on the heap.
   Component** components_ = nullptr;
-  // The block this object heads (0 bytes: none) and the room of it taken so far.
-  uint32_t blockSize_ = 0;
-  uint32_t blockUsed_ = 0;
 };
 
 }  // namespace engine

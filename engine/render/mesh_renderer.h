@@ -6,11 +6,24 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/assets/registry.h"
 #include "engine/core/component.h"
+#include "engine/core/interned.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
 namespace engine {
+
+// What a renderer draws: the same for every renderer of a template (and every piece of one
+// look), so those renderers share one record.
+struct MeshLooks {
+  std::shared_ptr<const Mesh> mesh;
+  std::shared_ptr<Material> material;
+
+  // By identity.
+  bool operator==(const MeshLooks& other) const { return mesh == other.mesh && material == other.material; }
+  size_t Hash() const;
+};
 
 class MeshRenderer : public Component {
  public:
@@ -25,13 +38,17 @@ class MeshRenderer : public Component {
 
  private:
   friend class RenderSystem;
-  // Here rather than below, so that with the flags above they fill the word after Component's
-  // fields: a piece's renderer is 88 bytes, not 96.
+  // Here rather than below, so that with the flags above it fills the word after Component's
+  // fields.
   int renderSlot_ = -1;
+  Interned<MeshLooks> looks_;
 
  public:
-  std::shared_ptr<const Mesh> mesh;
-  std::shared_ptr<Material> material;
+  const std::shared_ptr<const Mesh>& mesh() const { return looks_->mesh; }
+  const std::shared_ptr<Material>& material() const { return looks_->material; }
+  // Each changes this renderer alone (renderers that shared its looks keep theirs).
+  void SetMesh(std::shared_ptr<const Mesh> mesh);
+  void SetMaterial(std::shared_ptr<Material> material);
 
  protected:
   void OnEnable() override;
@@ -45,6 +62,8 @@ class MeshRenderer : public Component {
   int32_t bucket_ = -1;
   uint32_t instance_ = 0;
   uint32_t drawnVersion_ = 0;
+
+  ENGINE_REFLECT_FRIEND(MeshRenderer);
 };
 
 }  // namespace engine

@@ -134,9 +134,9 @@ void RenderSystem::SetBodyAsleep(MeshRenderer& r, bool asleep) {
   bool& resting = meshRenderers_.extra(static_cast<size_t>(r.renderSlot_)).resting;
   resting = false;
   // Only a renderer settled in its bucket rests; any other waits for the next build to place it.
-  if (!asleep || r.bucket_ < 0 || !r.visible || r.mesh == nullptr || r.material == nullptr) return;
+  if (!asleep || r.bucket_ < 0 || !r.visible || r.mesh() == nullptr || r.material() == nullptr) return;
   Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
-  if (b.mesh != r.mesh.get() || b.material != r.material.get() || b.blended != r.material->transparent()) return;
+  if (b.mesh != r.mesh().get() || b.material != r.material().get() || b.blended != r.material()->transparent()) return;
   // Its last move (a step since the last build) is placed now: the builds skip it from here on
   // while the view stands still.
   Place(r, b);
@@ -301,7 +301,7 @@ bool RenderSystem::InView(const MeshRenderer& r) const {
     stretch *= std::max({scale.x, scale.y, scale.z});
   }
   const Vec3 position = t.position();
-  const Vec3 reach(r.mesh->boundingRadius() * stretch);
+  const Vec3 reach(r.mesh()->boundingRadius() * stretch);
   return view_.Overlaps(position - reach, position + reach);
 }
 
@@ -368,12 +368,12 @@ void RenderSystem::AddMeshInstances() {
     // At rest its instance stands, but a view that moved may bring it into sight or out of it.
     if (meshRenderers_.extra(i).resting && !viewChanged_) continue;
     MeshRenderer& r = meshRenderers_[i];
-    if (!r.visible || r.mesh == nullptr || r.material == nullptr) {
+    if (!r.visible || r.mesh() == nullptr || r.material() == nullptr) {
       if (r.bucket_ >= 0) Leave(r);
       continue;
     }
-    const Mesh* mesh = r.mesh.get();
-    const Material* material = r.material.get();
+    const Mesh* mesh = r.mesh().get();
+    const Material* material = r.material().get();
     const bool blended = material->transparent();
     if (r.bucket_ >= 0) {
       Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];

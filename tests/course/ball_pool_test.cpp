@@ -20,7 +20,7 @@ TEST_F(BallPoolTest, EveryTenthHandOutWithoutAKindIsARubyAForcedOneLetsItsTurnPa
     ASSERT_NE(ball, nullptr);
     EXPECT_EQ(pool().instanceCount(), count) << "every call counts";
     if (ball->IsRuby()) rubies.push_back(count);
-    EXPECT_EQ(ball->meshRenderer->material, ball->IsRuby() ? ball->rubyMaterial() : ball->ballMaterial());
+    EXPECT_EQ(ball->meshRenderer()->material(), ball->IsRuby() ? ball->rubyMaterial() : ball->ballMaterial());
   }
   std::vector<int> expected;
   for (int count = start + 1; count <= start + 40; ++count) {
@@ -66,7 +66,7 @@ TEST_F(BallPoolTest, ARubyTakenBackIsNormalAgainWithoutBitsAndComesBackWhereAske
   EXPECT_FALSE(ruby->gameObject().activeSelf());
   EXPECT_FALSE(ruby->IsRuby());
   EXPECT_EQ(ruby->checkPointFlag, CheckPointEnum::None);
-  EXPECT_EQ(ruby->meshRenderer->material, ruby->ballMaterial());
+  EXPECT_EQ(ruby->meshRenderer()->material(), ruby->ballMaterial());
 
   Ball* again = pool().GetBall({3, 40, 0}, false, true);
   EXPECT_EQ(again, ruby);

@@ -64,7 +64,7 @@ TEST_F(BallTest, ARubysCopiesAreRubiesAndLeaveTheCountAlone) {
   RateBox("Up", {0, 0, 0}, {4, 3, 1}, RateBoxKindEnum::Up, 3, CheckPointEnum::Point01);
   Ball& ruby = Drop({0, 3, 0}, true);
   EXPECT_TRUE(ruby.IsRuby());
-  EXPECT_EQ(ruby.meshRenderer->material, ruby.rubyMaterial());
+  EXPECT_EQ(ruby.meshRenderer()->material(), ruby.rubyMaterial());
   const int before = score().TumbixScore();
   scene->RunFrames(60);
   ASSERT_EQ(ActiveBalls().size(), 4u);
@@ -85,11 +85,11 @@ TEST_F(BallTest, PiecesShareTheirTemplatesLooksAndAPieceGivenOthersKeepsThemToIt
   a.SetMaterials(other, ruby);
   a.SetRuby(false);
   b.SetRuby(false);
-  EXPECT_EQ(a.meshRenderer->material, other);
-  EXPECT_EQ(b.meshRenderer->material, shipped);
+  EXPECT_EQ(a.meshRenderer()->material(), other);
+  EXPECT_EQ(b.meshRenderer()->material(), shipped);
   EXPECT_EQ(b.ballMaterial(), shipped);
   a.SetRuby(true);
-  EXPECT_EQ(a.meshRenderer->material, ruby);
+  EXPECT_EQ(a.meshRenderer()->material(), ruby);
   b.SetMaterials(other, ruby);
   EXPECT_EQ(&a.ballMaterial(), &b.ballMaterial()) << "the same two looks, the same record";
   a.SetMaterials(nullptr, nullptr);
@@ -106,21 +106,21 @@ TEST_F(BallTest, SpeedLimitsHoldFallingAtTwentyAndSidewaysAtFourWithoutReversing
                         Case{{0, 9, 0}, {0, 4, 0}}}) {
     pool().ResetAllBall();
     Ball& ball = Drop({0, 50, 0});
-    ball.ballRigidbody->SetUseGravity(false);
-    ball.ballRigidbody->SetDrag(0.0f);
-    ball.ballRigidbody->SetVelocity(c.velocity);
+    ball.ballRigidbody()->SetUseGravity(false);
+    ball.ballRigidbody()->SetDrag(0.0f);
+    ball.ballRigidbody()->SetVelocity(c.velocity);
     scene->RunFrame(1.0f / 60.0f);
-    EXPECT_EQ(ball.ballRigidbody->velocity(), c.held) << c.velocity.x << "," << c.velocity.y;
-    ball.ballRigidbody->SetUseGravity(true);
+    EXPECT_EQ(ball.ballRigidbody()->velocity(), c.held) << c.velocity.x << "," << c.velocity.y;
+    ball.ballRigidbody()->SetUseGravity(true);
   }
 }
 
 TEST_F(BallTest, ASettledPieceFallsAsleepTheLimitsNeverWakeIt) {
   Block("Floor", {0, -1, 0}, {10, 1, 1});
   Ball& ball = Drop({0, 0, 0});
-  ASSERT_TRUE(scene->RunUntil([&] { return ball.ballRigidbody->IsSleeping(); }, 300));
+  ASSERT_TRUE(scene->RunUntil([&] { return ball.ballRigidbody()->IsSleeping(); }, 300));
   scene->RunFrames(120);
-  EXPECT_TRUE(ball.ballRigidbody->IsSleeping());
+  EXPECT_TRUE(ball.ballRigidbody()->IsSleeping());
 }
 
 TEST_F(BallTest, ACopysTrailStaysHiddenForOneSecondOfGameTimeAlsoAcrossARelease) {
@@ -129,20 +129,39 @@ TEST_F(BallTest, ACopysTrailStaysHiddenForOneSecondOfGameTimeAlsoAcrossARelease)
   Ball& parent = Drop({0, 3, 0});
   ASSERT_TRUE(scene->RunUntil([&] { return ActiveBalls().size() == 2; }, 60));
   Ball& copy = *ActiveBalls()[ActiveBalls()[0] == &parent ? 1 : 0];
-  EXPECT_FALSE(copy.trailRenderer->emitting);
-  EXPECT_TRUE(parent.trailRenderer->emitting);
+  EXPECT_FALSE(copy.trailRenderer()->emitting);
+  EXPECT_TRUE(parent.trailRenderer()->emitting);
 
   scene->RunFrames(15);  // half of the delay
-  EXPECT_FALSE(copy.trailRenderer->emitting);
+  EXPECT_FALSE(copy.trailRenderer()->emitting);
   pool().ReleaseBall(copy.gameObject());
   scene->RunFrames(60);  // in the pool the delay stands still
   Ball& again = Drop({5, 20, 0});
   ASSERT_EQ(&again, &copy) << "the earliest free piece is the released copy";
   scene->RunFrames(13);
-  EXPECT_FALSE(copy.trailRenderer->emitting);
+  EXPECT_FALSE(copy.trailRenderer()->emitting);
   scene->RunFrames(3);
-  EXPECT_TRUE(copy.trailRenderer->emitting);
+  EXPECT_TRUE(copy.trailRenderer()->emitting);
   EXPECT_FALSE(copy.isJustStarted);
+}
+
+// A piece finds its body, trail and renderer on its own object: one taken off alone is gone for
+// it at once, and the piece plays on without it.
+TEST_F(BallTest, APieceWhoseBodyAndTrailAreTakenOffPlaysOnWithoutThem) {
+  Ball& ball = Drop({0, 50, 0});
+  scene->RunFrame(1.0f / 60.0f);
+  ASSERT_NE(ball.ballRigidbody(), nullptr);
+  ASSERT_NE(ball.trailRenderer(), nullptr);
+  ball.gameObject().RemoveComponent(*ball.ballRigidbody());
+  ball.gameObject().RemoveComponent(*ball.trailRenderer());
+  EXPECT_EQ(ball.ballRigidbody(), nullptr);
+  EXPECT_EQ(ball.trailRenderer(), nullptr);
+  ball.StartTrailDelay();
+  ball.SetRuby(true);
+  scene->RunFrames(61);  // past the delay, the removed ones' rooms ended
+  EXPECT_FALSE(ball.isJustStarted);
+  EXPECT_EQ(ball.ballRigidbody(), nullptr);
+  EXPECT_EQ(ball.meshRenderer()->material(), ball.rubyMaterial());
 }
 
 // More pieces copying at once than the pool took room for ahead: every copy still comes, one per

@@ -16,7 +16,7 @@ TEST_F(PrefabTest, EveryCoursePartLoads) {
   }
   GameObject& ball = engine::Instantiate(*scene, shipped.LoadPrefab("prefabs/ball"), {0, 50, 0}, engine::IdentityRotation());
   EXPECT_EQ(ball.tag(), "Ball");
-  EXPECT_NE(ball.GetComponent<Ball>()->trailRenderer, nullptr);
+  EXPECT_NE(ball.GetComponent<Ball>()->trailRenderer(), nullptr);
   EXPECT_NE(ball.GetComponent<Ball>()->ballMaterial(), ball.GetComponent<Ball>()->rubyMaterial());
 }
 

@@ -109,7 +109,7 @@ TEST_F(RopeTest, PiecesRestingOnAHalfFallThroughOnceItsCollidersSwitchOff) {
   scene->RunFrames(150);  // 2.5 s: settled and asleep
   for (Ball* ball : resting) {
     EXPECT_GT(ball->transform().position().y, 0.0f) << "held by the half";
-    EXPECT_TRUE(ball->ballRigidbody->IsSleeping());
+    EXPECT_TRUE(ball->ballRigidbody()->IsSleeping());
   }
   scene->RunFrames(25);  // just before the switch-off: still held
   for (Ball* ball : resting) EXPECT_GT(ball->transform().position().y, 0.0f);

@@ -183,10 +183,10 @@ TEST_F(SleepingPieceTest, ASleepingPiecesTrailDelayRunsOutAndItsLimitsHoldOnceIt
   ASSERT_NO_FATAL_FAILURE(UntilAsleep());
   Both([](Twin& t) { t.ball(0).StartTrailDelay(); });
   int frames = 0;
-  while (!resting.ball(0).trailRenderer->emitting && frames < 120) {
+  while (!resting.ball(0).trailRenderer()->emitting && frames < 120) {
     ASSERT_NO_FATAL_FAILURE(Frames(1));
     ++frames;
-    ASSERT_EQ(resting.ball(0).trailRenderer->emitting, plain.ball(0).trailRenderer->emitting);
+    ASSERT_EQ(resting.ball(0).trailRenderer()->emitting, plain.ball(0).trailRenderer()->emitting);
   }
   EXPECT_GE(frames, 59);
   EXPECT_LE(frames, 61);

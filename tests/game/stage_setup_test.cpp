@@ -139,14 +139,14 @@ TEST(GimmickInitializeTest, ViewsTakeTheDataAtTheirIndexAndTheRestStayAsTheTempl
   EXPECT_TRUE(stage.boxes[0]->isInit());
   EXPECT_EQ(stage.boxes[0]->kind(), RateBoxKindEnum::Up);
   EXPECT_EQ(stage.boxes[0]->rate(), 2);
-  EXPECT_EQ(stage.boxes[0]->meshRenderer->material, stage.setting->rateUpBoxDatas[0]->mat);
+  EXPECT_EQ(stage.boxes[0]->meshRenderer->material(), stage.setting->rateUpBoxDatas[0]->mat);
   EXPECT_EQ(stage.boxes[0]->rateNumText->text, "x 2");
   EXPECT_EQ(stage.boxes[1]->rateNumText->text, "- 3");
   EXPECT_EQ(stage.boxes[2]->rateNumText->text, "template");
   EXPECT_EQ(stage.boxes[1]->kind(), RateBoxKindEnum::Minus);
   EXPECT_EQ(stage.boxes[1]->rate(), 3);
   EXPECT_FALSE(stage.boxes[2]->isInit());
-  EXPECT_EQ(stage.boxes[2]->meshRenderer->material, nullptr);
+  EXPECT_EQ(stage.boxes[2]->meshRenderer->material(), nullptr);
 
   EXPECT_EQ(stage.lines[0]->checkPoint, CheckPointEnum::Point01);
   EXPECT_EQ(stage.lines[0]->passBallMax(), 0);

@@ -63,7 +63,14 @@ class BlockAdded : public Counted {
   short tally = 0;
 };
 
+// Too big for one block with its object: a clone of it takes none.
+class BlockHuge : public Counted {
+ public:
+  char data[70000] = {};
+};
+
 ENGINE_REGISTER_COMPONENT(BlockByte) {}
+ENGINE_REGISTER_COMPONENT(BlockHuge) {}
 ENGINE_REGISTER_COMPONENT(BlockAdded) {}
 ENGINE_REGISTER_COMPONENT(BlockWide) {}
 ENGINE_REGISTER_COMPONENT(BlockOverAligned) {}
@@ -217,6 +224,62 @@ TEST_F(CloneBlockTest, AnUnloadedSceneEndsItsClonesAliveAndThoseDestroyedThatFra
     local.Destroy(other);
   }
   EXPECT_EQ(g_ended, 5 * 6);
+}
+
+TEST_F(CloneBlockTest, AClonePastTheBlocksLimitHasAHeapBlockForEachOfItsParts) {
+  testing_support::WriteFile(root / "prefabs" / "huge.json",
+                             R"({ "name": "Huge", "components": [ { "type": "BlockPlain", "value": 5 }, { "type": "BlockHuge" } ] })");
+  engine::PrefabRef huge = assets.LoadPrefab("prefabs/huge");
+  g_ended = 0;
+  engine::GameObject& clone = engine::Instantiate(scene, huge);
+  EXPECT_EQ(clone.blockSize(), 0u);
+  ASSERT_EQ(clone.components().size(), 2u);
+  EXPECT_EQ(clone.GetComponent<BlockPlain>()->value, 5);
+  EXPECT_FALSE(clone.InBlock(clone.GetComponent<BlockHuge>()));
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(clone.GetComponent<BlockPlain>()->awakes, 1);
+  scene.Destroy(clone);
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(g_ended, 2);
+}
+
+// A holder keeps the place where it found a component of its object: found again there while it
+// lives, else looked for afresh, and never read once it has gone (the asan preset would see its
+// poisoned room).
+TEST_F(CloneBlockTest, AComponentKeptByItsPlaceIsFoundThereUntilItGoes) {
+  engine::GameObject& clone = Clone();  // BlockByte, BlockWide, BlockOverAligned, BlockPlain, BlockByte
+  BlockPlain* plain = clone.GetComponent<BlockPlain>();
+  const std::vector<engine::Component*> list(clone.components().begin(), clone.components().end());
+  struct Case {
+    size_t at;
+    size_t foundAt;
+  };
+  for (const Case& c : {Case{3, 3}, Case{0, 3}, Case{99, 3}}) {
+    size_t at = c.at;
+    EXPECT_EQ(clone.FindComponent<BlockPlain>(at), plain) << "from place " << c.at;
+    EXPECT_EQ(at, c.foundAt);
+  }
+  size_t byteAt = 4;
+  EXPECT_EQ(clone.FindComponent<BlockByte>(byteAt), list[4]) << "its own one, not the first of its type";
+  size_t counted = 2;
+  EXPECT_EQ(clone.FindComponent<Counted>(counted), list[0]) << "a base type: the first derived from it";
+  EXPECT_EQ(counted, 0u);
+  byteAt = 1;
+  EXPECT_EQ(clone.FindComponent<BlockByte>(byteAt), list[0]);
+  EXPECT_EQ(byteAt, 0u);
+
+  size_t at = 3;
+  clone.RemoveComponent(*plain);
+  EXPECT_EQ(clone.FindComponent<BlockPlain>(at), nullptr) << "destroyed alone";
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(clone.FindComponent<BlockPlain>(at), nullptr) << "its room ended";
+  BlockPlain& late = clone.AddComponent<BlockPlain>();
+  EXPECT_EQ(clone.FindComponent<BlockPlain>(at), &late) << "one added at run time, outside the block";
+  EXPECT_EQ(at, 4u);
+  scene.Destroy(clone);
+  EXPECT_EQ(clone.FindComponent<BlockPlain>(at), nullptr) << "its object destroyed";
+  byteAt = 0;
+  EXPECT_EQ(clone.FindComponent<BlockByte>(byteAt), nullptr);
 }
 
 TEST_F(CloneBlockTest, TheRoomOfAComponentEndedAloneIsPoisoned) {

@@ -56,17 +56,17 @@ TEST_F(RenderAssets, RenderersReadMeshesAndSharedMaterials) {
   auto* b = scene.Find("B")->GetComponent<engine::MeshRenderer>();
   auto* c = scene.Find("C")->GetComponent<engine::MeshRenderer>();
   auto* d = scene.Find("D")->GetComponent<engine::MeshRenderer>();
-  EXPECT_EQ(a->mesh, engine::meshes::Sphere());
-  ASSERT_NE(a->material, nullptr);
-  EXPECT_EQ(a->material, b->material);  // one asset, one material: they batch together
-  EXPECT_EQ(a->material->shader().name(), "Unlit/Color");
-  EXPECT_EQ(a->material->color, (Color{1, 0.5f, 0, 1}));
+  EXPECT_EQ(a->mesh(), engine::meshes::Sphere());
+  ASSERT_NE(a->material(), nullptr);
+  EXPECT_EQ(a->material(), b->material());  // one asset, one material: they batch together
+  EXPECT_EQ(a->material()->shader().name(), "Unlit/Color");
+  EXPECT_EQ(a->material()->color, (Color{1, 0.5f, 0, 1}));
   EXPECT_TRUE(a->visible);
   EXPECT_FALSE(b->visible);
-  EXPECT_EQ(c->mesh->indices().size(), (8 + 8 * 2) * 3u);
-  EXPECT_EQ(c->material->shader().name(), "Lit/Color");  // the default shader
-  EXPECT_EQ(c->material, d->material);                   // identical inline materials are shared
-  EXPECT_EQ(d->mesh, nullptr);
+  EXPECT_EQ(c->mesh()->indices().size(), (8 + 8 * 2) * 3u);
+  EXPECT_EQ(c->material()->shader().name(), "Lit/Color");  // the default shader
+  EXPECT_EQ(c->material(), d->material());                   // identical inline materials are shared
+  EXPECT_EQ(d->mesh(), nullptr);
 }
 
 TEST_F(RenderAssets, EffectsAndCameraReadTheirFields) {

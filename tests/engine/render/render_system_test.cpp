@@ -44,8 +44,8 @@ struct RenderFixture : ::testing::Test {
     engine::GameObject& o = scene.CreateGameObject("Ball");
     o.transform().SetPosition(position);
     auto& r = o.AddComponent<engine::MeshRenderer>();
-    r.mesh = engine::meshes::Sphere();
-    r.material = std::move(material);
+    r.SetMesh(engine::meshes::Sphere());
+    r.SetMaterial(std::move(material));
     return r;
   }
   const engine::InstanceBatch* BatchOf(const std::shared_ptr<const engine::Mesh>& mesh, bool blended = false) {
@@ -73,7 +73,7 @@ TEST_F(RenderFixture, PiecesSharingMeshAndMaterialAreOneInstancedBatch) {
   pieces[1]->visible = false;
   pieces[2]->gameObject().SetActive(false);
   pieces[3]->SetEnabled(false);
-  pieces[5]->material = blue;
+  pieces[5]->SetMaterial(blue);
   scene.RunFrame(1.0f / 60.0f);
   EXPECT_EQ(backend.lastInstanceCount(), 97u);
   const auto& after = renderer.drawList().batches;
@@ -96,7 +96,7 @@ TEST_F(RenderFixture, AnInstanceCarriesItsWholeMatrixTurnedStretchedAndUnderAPar
   piece.transform().SetLocalRotation(glm::angleAxis(-2.1f, glm::normalize(Vec3(-0.4f, 1, 0.2f))));
   piece.transform().SetLocalScale(Vec3(0.3f, 1.7f, 0.9f));
   const auto drawnMatrix = [&] {
-    const engine::InstanceBatch* b = BatchOf(piece.mesh);
+    const engine::InstanceBatch* b = BatchOf(piece.mesh());
     return b != nullptr && b->count == 1 ? b->instances[0].model() : engine::Mat4(0.0f);
   };
   scene.RunFrame(1.0f / 60.0f);
@@ -126,7 +126,7 @@ void PlayKeptInstances(RenderFixture& f, bool narrow) {
   const auto seen = [&](const engine::MeshRenderer& r) {
     if (!narrow) return true;
     const Vec3 p = r.transform().position() - f.camera->transform().position();
-    const float reach = 0.25f + r.mesh->boundingRadius();
+    const float reach = 0.25f + r.mesh()->boundingRadius();
     return std::abs(p.x) <= 2.8125f + reach && std::abs(p.y) <= 5.0f + reach;
   };
   std::vector<engine::MeshRenderer*> pieces;
@@ -148,10 +148,10 @@ void PlayKeptInstances(RenderFixture& f, bool narrow) {
   const auto expected = [&] {
     std::vector<Drawn> all;
     for (engine::MeshRenderer* r : pieces) {
-      if (r == nullptr || !r->isActiveAndEnabled() || !r->visible || r->material == nullptr || !seen(*r)) continue;
+      if (r == nullptr || !r->isActiveAndEnabled() || !r->visible || r->material() == nullptr || !seen(*r)) continue;
       const Vec3 p = r->transform().position();
-      const engine::Color c = r->material->color;
-      all.emplace_back(p.x, p.y, p.z, c.r, c.g, c.b, c.a, r->mesh.get());
+      const engine::Color c = r->material()->color;
+      all.emplace_back(p.x, p.y, p.z, c.r, c.g, c.b, c.a, r->mesh().get());
     }
     std::sort(all.begin(), all.end());
     return all;
@@ -164,11 +164,11 @@ void PlayKeptInstances(RenderFixture& f, bool narrow) {
       case 3: for (int i : {10, 11, 39}) pieces[i]->gameObject().SetActive(false); break;  // holes, one at an end
       case 4: pieces[10]->gameObject().SetActive(true); pieces[12]->visible = false; break;
       case 5: red->color = {0, 1, 0, 1}; break;                                  // every red piece turns green
-      case 6: pieces[13]->material = blue; pieces[14]->mesh = cube; break;       // to other batches
+      case 6: pieces[13]->SetMaterial(blue); pieces[14]->SetMesh(cube); break;       // to other batches
       case 7: pieces[12]->visible = true; pieces[15]->SetEnabled(false); pieces[16]->SetEnabled(false); break;
       case 8: scene.Destroy(pieces[17]->gameObject()); pieces[17] = nullptr; break;
       case 9: blue->color.a = 0.5f; pieces[18]->transform().SetPosition(Vec3(0, 9, 0)); break;  // blended now
-      case 10: pieces[15]->SetEnabled(true); pieces[0]->material = nullptr; break;
+      case 10: pieces[15]->SetEnabled(true); pieces[0]->SetMaterial(nullptr); break;
       case 11:  // every piece moves, wherever its instance has moved to
         for (engine::MeshRenderer* r : pieces) {
           if (r != nullptr) r->transform().SetLocalPosition(r->transform().localPosition() + Vec3(0, 0.5f, 0));
@@ -217,7 +217,7 @@ TEST_F(RenderFixture, PiecesComingBackIntoViewAreDrawnWhereTheyAreNow) {
     std::vector<Drawn> all;
     for (engine::MeshRenderer* r : pieces) {
       if (r == nullptr || !r->isActiveAndEnabled() || std::abs(r->transform().position().x - cameraX) > 3.5f) continue;
-      all.push_back(asDrawn(engine::InstanceData(engine::WorldMatrix(r->transform()), r->material->color)));
+      all.push_back(asDrawn(engine::InstanceData(engine::WorldMatrix(r->transform()), r->material()->color)));
     }
     std::sort(all.begin(), all.end());
     return all;
