@@ -123,6 +123,10 @@ void Ball::OnDisable() {
   if (BallPool* pool = shared_->pool) pool->NoteReleased(poolIndex_);
 }
 
+void Ball::OnDestroy() {
+  if (BallPool* pool = shared_->pool) pool->NoteDestroyed(poolIndex_, *this);
+}
+
 ENGINE_REGISTER_COMPONENT(Ball) {
   type.Field("meshRenderer", &Ball::meshRenderer)
       .Field("ballRigidbody", &Ball::ballRigidbody)

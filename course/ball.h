@@ -75,6 +75,7 @@ class Ball : public engine::Component {
  protected:
   void Update() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void OnBodySleep(bool asleep) override;
 
  private:

@@ -130,6 +130,11 @@ void BallPool::NoteReleased(size_t index) {
   if (index < balls_.size() && index < searchFrom_) searchFrom_ = index;
 }
 
+// (A piece of an old list is no longer in the list: Initialize destroys those itself.)
+void BallPool::NoteDestroyed(size_t index, const Ball& ball) {
+  if (index < balls_.size() && balls_[index] == &ball) balls_[index] = nullptr;
+}
+
 ENGINE_REGISTER_COMPONENT(BallPool) {
   type.Field("ballTemplate", &BallPool::ballTemplate)
       .Field("InitialCount", &BallPool::InitialCount)

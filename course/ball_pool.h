@@ -55,6 +55,8 @@ class BallPool : public SceneSingleton<BallPool> {
   void ReserveForPlay(size_t pieces);
   // A piece of the list went inactive: the search for a free one must look there again.
   void NoteReleased(size_t index);
+  // A piece of the list is being destroyed: its entry empties at once.
+  void NoteDestroyed(size_t index, const Ball& ball);
 
   std::vector<engine::Ref<Ball>> balls_;
   // Every entry before it is in play (or destroyed): where the walk for a free piece starts.
