@@ -70,7 +70,7 @@ class GameObject final : public Object {
   T& AddComponent(Args&&... args) {
     void* room = TakeRoom(sizeof(T), alignof(T));
     T* component = room != nullptr ? ::new (room) T(std::forward<Args>(args)...) : new T(std::forward<Args>(args)...);
-    Attach(*component, Component::OverridesUpdate<T>());
+    Attach(*component, Component::OverridesUpdate<T>(), Component::OverridesStart<T>());
     return *component;
   }
 
@@ -132,8 +132,9 @@ class GameObject final : public Object {
   // The object alone in `block.size()` bytes, with room for what `block` lists.
   static std::unique_ptr<GameObject> MakeInBlock(Scene& scene, std::string_view name, const ObjectBlock& block);
   void* TakeRoom(size_t size, size_t align);
-  // `updates`: the component's type has an Update of its own (the frame calls no other).
-  void Attach(Component& component, bool updates);
+  // `updates`, `starts`: the component's type has an Update (the frame calls no other), a Start
+  // of its own.
+  void Attach(Component& component, bool updates, bool starts);
   // Ends and frees a component of this object (in place when it is in the block).
   void DeleteComponent(Component* component);
   Component** ListInBlock() { return reinterpret_cast<Component**>(reinterpret_cast<char*>(this) + sizeof(GameObject)); }

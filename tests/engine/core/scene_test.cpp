@@ -318,6 +318,11 @@ TEST_F(SceneTest, OnlyComponentsWithAnUpdateOfTheirOwnAreUpdated) {
   EXPECT_TRUE(Component::OverridesUpdate<Recorder>());      // protected
   EXPECT_TRUE(Component::OverridesUpdate<LateRecorder>());  // from its base
   EXPECT_TRUE(Component::OverridesUpdate<PublicUpdate>());
+  // A component with neither an Update nor a Start of its own skips the Start queue.
+  EXPECT_FALSE(Component::OverridesStart<Other>());
+  EXPECT_FALSE(Component::OverridesStart<PublicUpdate>());
+  EXPECT_TRUE(Component::OverridesStart<Recorder>());
+  EXPECT_TRUE(Component::OverridesStart<LateRecorder>());
   GameObject& o = scene.CreateGameObject("o");
   o.AddComponent<Other>();
   o.AddComponent<LateRecorder>("late");
