@@ -16,9 +16,9 @@ constexpr size_t kWaitersAhead = 16;
 }  // namespace
 
 TaskScheduler::TaskScheduler(Scene& scene) : scene_(&scene) {
-  for (auto* list : {&nextFrame_.waiting, &nextFrame_.spare}) list->reserve(kWaitersAhead);
-  for (auto* list : {&delays_.waiting, &delays_.spare}) list->reserve(kWaitersAhead);
-  for (auto* list : {&conditions_.waiting, &conditions_.spare}) list->reserve(kWaitersAhead);
+  nextFrame_.Reserve(kWaitersAhead);
+  delays_.Reserve(kWaitersAhead);
+  conditions_.Reserve(kWaitersAhead);
 }
 
 template <class W>
@@ -65,10 +65,7 @@ void TaskScheduler::WaitUntil(std::coroutine_handle<> handle, detail::PromiseBas
   Add(conditions_, ConditionWaiter{{handle, &promise, scene_->time().frameCount}, std::move(condition)});
 }
 
-void TaskScheduler::ReserveNextFrame(size_t waiters) {
-  nextFrame_.waiting.reserve(waiters);
-  nextFrame_.spare.reserve(waiters);
-}
+void TaskScheduler::ReserveNextFrame(size_t waiters) { nextFrame_.Reserve(waiters); }
 
 template <class W>
 bool TaskScheduler::Forget(Queue<W>& queue, detail::PromiseBase& promise) noexcept {

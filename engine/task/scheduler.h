@@ -58,6 +58,10 @@ class TaskScheduler : public SceneSystem, public detail::WaitList {
   struct Queue {
     std::vector<W> waiting, spare;
     bool serving = false;  // spare holds the waiters being served
+    void Reserve(size_t waiters) {
+      waiting.reserve(waiters);
+      spare.reserve(waiters);
+    }
   };
 
   template <class W>
