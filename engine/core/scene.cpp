@@ -14,8 +14,8 @@ std::vector<Scene*>& LiveScenes() {
 
 Scene* g_running = nullptr;
 
-// Components the Start queue has room for from the start (4 KiB): the pieces that join play in
-// one frame (an Up box's copies) queue their components there.
+// Components the Start queue has room for from the start (its two lists, 4 KiB each): the
+// pieces that join play in one frame (an Up box's copies) queue their components there.
 constexpr size_t kStartsAhead = 256;
 
 }  // namespace
@@ -23,6 +23,7 @@ constexpr size_t kStartsAhead = 256;
 Scene::Scene() {
   LiveScenes().push_back(this);
   pendingStart_.reserve(kStartsAhead);
+  startsRunning_.reserve(kStartsAhead);
 }
 
 Scene::~Scene() {
@@ -226,7 +227,7 @@ void Scene::Deactivate(Component& c) {
 // of pieces and switches each off straight away leaves no queue of that size behind. (Switched
 // on again, a component queues itself anew.)
 void Scene::TrimPendingStarts() {
-  while (pendingStart_.size() > startsRunning_) {
+  while (!pendingStart_.empty()) {
     const Component* c = pendingStart_.back().Get();
     if (c != nullptr && !c->started_ && c->live_) return;
     pendingStart_.pop_back();
@@ -287,26 +288,17 @@ void Scene::SendApplicationPause(bool paused) {
 }
 
 void Scene::RunStarts() {
-  // Components activated by a Start wait for the next frame: they queue behind this frame's, which
-  // leave the queue once all have run. The queue keeps its room, so a frame that brings many
-  // pieces into play allocates nothing. By index: a Start may grow the queue.
-  // (A Start that throws leaves the entries after its own for the next frame.)
-  startsRunning_ = pendingStart_.size();
-  size_t ran = 0;
-  struct Done {
-    Scene& scene;
-    size_t& ran;
-    ~Done() {
-      scene.pendingStart_.erase(scene.pendingStart_.begin(), scene.pendingStart_.begin() + static_cast<ptrdiff_t>(ran));
-      scene.startsRunning_ = 0;
-    }
-  } done{*this, ran};
-  while (ran < startsRunning_) {
-    Component* c = pendingStart_[ran++].Get();
+  // Components activated by a Start wait for the next frame. The two lists trade places and keep
+  // their capacity, so a frame that brings many pieces into play allocates nothing.
+  std::vector<Ref<Component>>& pending = startsRunning_;
+  pending.swap(pendingStart_);
+  for (const Ref<Component>& ref : pending) {
+    Component* c = ref.Get();
     if (c == nullptr || c->started_ || !c->live_) continue;
     c->started_ = true;
     c->Start();
   }
+  pending.clear();
 }
 
 void Scene::RunUpdates() {

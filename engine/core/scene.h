@@ -221,10 +221,8 @@ class Scene {
   // their room may be in their object's block).
   std::vector<Component*> removedComponents_;
   void FreeRemovedComponents();
-  // The Start queue. While RunStarts runs, its first startsRunning_ entries are this frame's,
-  // and those queued meanwhile follow them for the next frame.
   std::vector<Ref<Component>> pendingStart_;
-  size_t startsRunning_ = 0;
+  std::vector<Ref<Component>> startsRunning_;  // RunStarts' list, kept for its capacity
   std::vector<Ref<Component>> pendingAwake_;
   std::vector<SystemEntry> systems_;
   int buildDepth_ = 0;
