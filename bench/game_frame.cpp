@@ -235,8 +235,8 @@ class GameSide : public bench::PourStage {
   explicit GameSide(int pieces) : PourStage(pieces, g_quietSleep) {}
   Whereabouts Count() const {
     Whereabouts w;
-    for (const engine::Ref<Ball>& ref : pool().pooledBalls()) {
-      const engine::GameObject* object = ref != nullptr ? &ref->gameObject() : nullptr;
+    for (const Ball* ball : pool().pooledBalls()) {
+      const engine::GameObject* object = ball != nullptr ? &ball->gameObject() : nullptr;
       if (object == nullptr || !object->activeSelf()) continue;
       const engine::Vec3 p = object->transform().position();
       w.Count(p.x, p.y, !object->GetComponent<engine::RigidBody>()->IsSleeping());

@@ -176,8 +176,8 @@ struct InPlay {
 };
 InPlay Count(const bench::PourStage& stage) {
   InPlay n;
-  for (const engine::Ref<Ball>& ref : stage.pool().pooledBalls()) {
-    const engine::GameObject* object = ref != nullptr ? &ref->gameObject() : nullptr;
+  for (const Ball* ball : stage.pool().pooledBalls()) {
+    const engine::GameObject* object = ball != nullptr ? &ball->gameObject() : nullptr;
     if (object == nullptr || !object->activeSelf()) continue;
     ++n.pieces;
     n.awake += object->GetComponent<engine::RigidBody>()->IsSleeping() ? 0 : 1;

@@ -173,6 +173,10 @@ void Ball::OnDisable() {
   if (BallPool* pool = shared_->pool) pool->NoteReleased(poolIndex_);
 }
 
+void Ball::OnDestroy() {
+  if (BallPool* pool = shared_->pool) pool->NoteDestroyed(poolIndex_, *this);
+}
+
 ENGINE_REGISTER_COMPONENT(Ball) {
   type.Field("ballMaterial",
              [](const engine::Json& j, Ball& ball, engine::LoadContext& ctx) { ball.SetMaterials(ReadMaterial(j, ctx), ball.rubyMaterial()); })

@@ -81,6 +81,7 @@ class Ball : public engine::Component {
   void Awake() override;
   void Update() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void OnBodySleep(bool asleep) override;
 
  private:

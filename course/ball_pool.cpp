@@ -16,11 +16,11 @@
 void BallPool::Initialize() {
   if (InitialCount > 0 && !ballTemplate) throw MissingReferenceError("BallPool.ballTemplate is not set");
   // The old list goes first, so that the walk below never meets its pieces.
-  std::vector<engine::Ref<Ball>> old = std::move(balls_);
+  std::vector<Ball*> old = std::move(balls_);
   balls_.clear();
   searchFrom_ = 0;
-  for (const engine::Ref<Ball>& ball : old) {
-    if (Ball* piece = ball.Get()) scene().Destroy(piece->gameObject());
+  for (Ball* piece : old) {
+    if (piece != nullptr) scene().Destroy(piece->gameObject());
   }
   balls_.reserve(static_cast<size_t>(std::max(InitialCount, 0)));
   for (int i = 0; i < InitialCount; ++i) {
@@ -39,7 +39,7 @@ void BallPool::ReserveForPlay(size_t pieces) {
   render.ReserveRenderers(pieces);
   // The pieces' instance lists and ribbons at their full size: every piece may be in play at once.
   // A ruby's copies are rubies too, so rubies get room for a quarter of them.
-  const Ball& model = *balls_.front().Get();
+  const Ball& model = *balls_.front();
   if (const engine::MeshRenderer* renderer = model.meshRenderer(); renderer != nullptr && renderer->mesh() != nullptr) {
     if (model.ballMaterial() != nullptr) render.ReserveInstances(*renderer->mesh(), model.ballMaterial(), pieces);
     if (model.rubyMaterial() != nullptr && rubyRate > 0) render.ReserveInstances(*renderer->mesh(), model.rubyMaterial(), pieces / 4 + 1);
@@ -55,7 +55,7 @@ void BallPool::ReserveForPlay(size_t pieces) {
   scene().System<engine::TaskScheduler>().ReserveNextFrame(copying);
   std::vector<engine::Task<void>> routines;
   routines.reserve(copying);
-  for (size_t i = 0; i < copying; ++i) routines.push_back(balls_.front().Get()->IncreaseBalls(0));
+  for (size_t i = 0; i < copying; ++i) routines.push_back(balls_.front()->IncreaseBalls(0));
 }
 
 Ball* BallPool::Clone(const engine::Vec3& position) {
@@ -68,7 +68,7 @@ Ball* BallPool::Clone(const engine::Vec3& position) {
   }
   ball->SetPool(this);
   ball->poolIndex_ = static_cast<uint32_t>(balls_.size());
-  balls_.emplace_back(ball);
+  balls_.push_back(ball);
   return ball;
 }
 
@@ -78,7 +78,7 @@ Ball* BallPool::GetBall(const engine::Vec3& dropPos, bool isRubyBall, bool isFor
   if (!isRubyBall && !isForce) ruby = rubyRate != 0 && instanceCount_ % rubyRate == 0;
 
   for (size_t i = searchFrom_; i < balls_.size(); ++i) {
-    Ball* ball = balls_[i].Get();
+    Ball* ball = balls_[i];
     if (ball == nullptr || ball->gameObject().activeSelf()) continue;
     searchFrom_ = i + 1;
     ball->transform().SetPositionAndRotation(dropPos, engine::IdentityRotation());
@@ -108,26 +108,28 @@ void BallPool::ReleaseBall(engine::GameObject& ball) {
 }
 
 bool BallPool::IsBallAllRelease() const {
-  return std::none_of(balls_.begin(), balls_.end(), [](const engine::Ref<Ball>& ball) {
-    const Ball* piece = ball.Get();
-    return piece != nullptr && piece->gameObject().activeSelf();
-  });
+  return std::none_of(balls_.begin(), balls_.end(), [](const Ball* piece) { return piece != nullptr && piece->gameObject().activeSelf(); });
 }
 
 void BallPool::ResetAllBall() {
-  for (const engine::Ref<Ball>& ball : balls_) {
-    if (Ball* piece = ball.Get()) ReleaseBall(piece->gameObject());
+  for (Ball* piece : balls_) {
+    if (piece != nullptr) ReleaseBall(piece->gameObject());
   }
 }
 
 void BallPool::OnDestroy() {
-  for (const engine::Ref<Ball>& ball : balls_) {
-    if (Ball* piece = ball.Get()) piece->SetPool(nullptr);
+  for (Ball* piece : balls_) {
+    if (piece != nullptr) piece->SetPool(nullptr);
   }
 }
 
 void BallPool::NoteReleased(size_t index) {
   if (index < balls_.size() && index < searchFrom_) searchFrom_ = index;
+}
+
+// (A piece of an old list is no longer in the list: Initialize destroys those itself.)
+void BallPool::NoteDestroyed(size_t index, const Ball& ball) {
+  if (index < balls_.size() && balls_[index] == &ball) balls_[index] = nullptr;
 }
 
 ENGINE_REGISTER_COMPONENT(BallPool) {

@@ -38,7 +38,7 @@ class BallPool : public SceneSingleton<BallPool> {
   void ResetAllBall();
 
   // The pieces of the current list, in cloning order (null once destroyed).
-  const std::vector<engine::Ref<Ball>>& pooledBalls() const { return balls_; }
+  const std::vector<Ball*>& pooledBalls() const { return balls_; }
   // GetBall calls since the component was created; never reset.
   int instanceCount() const { return instanceCount_; }
 
@@ -55,8 +55,12 @@ class BallPool : public SceneSingleton<BallPool> {
   void ReserveForPlay(size_t pieces);
   // A piece of the list went inactive: the search for a free one must look there again.
   void NoteReleased(size_t index);
+  // A piece of the list is being destroyed: its entry empties at once.
+  void NoteDestroyed(size_t index, const Ball& ball);
 
-  std::vector<engine::Ref<Ball>> balls_;
+  // Plain pointers, half a weak handle's size for thousands of pieces: a piece empties its own
+  // entry as it is destroyed (NoteDestroyed).
+  std::vector<Ball*> balls_;
   // Every entry before it is in play (or destroyed): where the walk for a free piece starts.
   size_t searchFrom_ = 0;
   int instanceCount_ = 0;

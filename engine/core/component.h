@@ -54,6 +54,11 @@ class Component : public Object {
   static constexpr bool OverridesUpdate() {
     return !requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
   }
+  // The same for Start.
+  template <class T>
+  static constexpr bool OverridesStart() {
+    return !requires { requires std::is_same_v<decltype(&T::Start), void (Component::*)()>; };
+  }
 
  protected:
   virtual void Awake() {}

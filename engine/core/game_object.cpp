@@ -157,8 +157,12 @@ std::string GameObject::path() const {
   return result;
 }
 
-void GameObject::Attach(Component& c, bool updates) {
+void GameObject::Attach(Component& c, bool updates, bool starts) {
   c.gameObject_ = this;
+  // Nothing waits on the Start of a component with neither a Start nor an Update of its own: it
+  // counts as started from here and never takes a place in the Start queue (four of a piece's
+  // five components, thousands of them when a block of pieces joins play in one frame).
+  if (!updates && !starts) c.started_ = true;
   if (componentCount_ == componentCapacity_) {
     try {
       if (componentCapacity_ == kMaxComponents) {

@@ -73,7 +73,7 @@ class GameObject final : public Object {
   T& AddComponent(Args&&... args) {
     void* room = TakeRoom(sizeof(T), alignof(T));
     T* component = room != nullptr ? ::new (room) T(std::forward<Args>(args)...) : new T(std::forward<Args>(args)...);
-    Attach(*component, Component::OverridesUpdate<T>());
+    Attach(*component, Component::OverridesUpdate<T>(), Component::OverridesStart<T>());
     return *component;
   }
 
@@ -163,8 +163,9 @@ class GameObject final : public Object {
     }
     return nullptr;
   }
-  // `updates`: the component's type has an Update of its own (the frame calls no other).
-  void Attach(Component& component, bool updates);
+  // `updates`, `starts`: the component's type has an Update (the frame calls no other), a Start
+  // of its own.
+  void Attach(Component& component, bool updates, bool starts);
   // Ends and frees a component of this object (in place when it is in the block).
   void DeleteComponent(Component* component);
   Component** ListInBlock() { return reinterpret_cast<Component**>(reinterpret_cast<char*>(this) + sizeof(GameObject)); }

@@ -48,6 +48,10 @@ constexpr size_t kTrailsFetchedAhead = 8;
 constexpr size_t kCacheLine = 64;
 // The batches' first room: a frame draws one per bucket in use, a handful.
 constexpr size_t kBatchesAhead = 32;
+// Mesh renderers gathered to join their buckets at once: more joining in one build join in
+// rounds of this many (their buckets' room is taken ahead for a pool's pieces anyway), so the
+// list's room stays the same however big the pool.
+constexpr size_t kJoinersAhead = 512;
 
 }  // namespace
 
@@ -56,6 +60,7 @@ RenderSystem::RenderSystem(Scene& scene)
   list_.batches.reserve(kBatchesAhead);
   list_.ribbonRuns.reserve(kRibbonRunsAhead);
   list_.geometry.reserve(kLineVerticesAhead);
+  joiners_.reserve(kJoinersAhead);
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -72,7 +77,6 @@ Camera* RenderSystem::mainCamera() const {
 
 void RenderSystem::ReserveRenderers(size_t count) {
   meshRenderers_.Reserve(meshRenderers_.size() + count);
-  joiners_.reserve(meshRenderers_.size() + count);
   trailRenderers_.Reserve(trailRenderers_.size() + count);
   holes_.reserve(holes_.size() + count / 10 + kBucketFirstRoom);
 }
@@ -330,7 +334,7 @@ void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
 }
 
 void RenderSystem::JoinAll() {
-  // Counted first, so a bucket grows once however many join it in this frame (a block of pieces
+  // Counted first, so a bucket grows once however many of a round join it (a block of pieces
   // handed out at once).
   for (const Joiner& j : joiners_) ++buckets_[j.bucket].joining;
   for (Bucket& b : buckets_) {
@@ -383,6 +387,7 @@ void RenderSystem::AddMeshInstances() {
       }
       Leave(r);
     }
+    if (joiners_.size() == joiners_.capacity()) JoinAll();
     joiners_.push_back({static_cast<uint32_t>(i), FindBucket(mesh, material, blended)});
   }
   JoinAll();

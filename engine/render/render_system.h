@@ -132,7 +132,8 @@ class RenderSystem final : public SceneSystem {
   // come into view, gets its matrix rebuilt.
   void Place(MeshRenderer& r, Bucket& b);
   void Join(MeshRenderer& r, uint32_t bucket);
-  // Joins the renderers gathered in joiners_, each bucket's room taken once for all of them.
+  // Joins the renderers gathered in joiners_ (a round of them), each bucket's room taken once for
+  // all of them.
   void JoinAll();
   void Leave(MeshRenderer& r);
   void AddMeshInstances();
@@ -197,7 +198,7 @@ class RenderSystem final : public SceneSystem {
   std::vector<Bucket> buckets_;
   uint64_t compactions_ = 0;
   std::vector<Hole> holes_;  // left by renderers removed since the last build
-  std::vector<Joiner> joiners_;  // mesh renderers that join a bucket in this build
+  std::vector<Joiner> joiners_;  // mesh renderers that join a bucket in this build, a round at a time
   std::shared_ptr<Material> defaultParticleMaterial_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
   bool culling_ = false;  // this build leaves out what lies outside view_

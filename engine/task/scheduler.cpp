@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 namespace engine {
 namespace {
@@ -15,17 +16,24 @@ constexpr size_t kWaitersAhead = 16;
 }  // namespace
 
 TaskScheduler::TaskScheduler(Scene& scene) : scene_(&scene) {
-  for (auto* list : {&nextFrame_, &nextFrameSpare_, &delays_, &delaysSpare_, &conditions_, &conditionsSpare_}) list->reserve(kWaitersAhead);
+  nextFrame_.Reserve(kWaitersAhead);
+  delays_.Reserve(kWaitersAhead);
+  conditions_.Reserve(kWaitersAhead);
+}
+
+template <class W>
+void TaskScheduler::Cancel(Queue<W>& queue) {
+  std::vector<W> waiters;
+  waiters.swap(queue.waiting);
+  for (W& w : waiters) {
+    if (w.promise != nullptr) detail::Cancel(*w.promise);  // Forget finds nothing left to drop
+  }
 }
 
 TaskScheduler::~TaskScheduler() {
-  for (auto* list : {&nextFrame_, &delays_, &conditions_}) {
-    std::vector<Waiter> waiters;
-    waiters.swap(*list);
-    for (Waiter& w : waiters) {
-      if (w.promise != nullptr) detail::Cancel(*w.promise);  // Forget finds nothing left to drop
-    }
-  }
+  Cancel(nextFrame_);
+  Cancel(delays_);
+  Cancel(conditions_);
 }
 
 TaskScheduler& TaskScheduler::For(const detail::PromiseBase& promise) {
@@ -39,47 +47,52 @@ TaskScheduler& TaskScheduler::For(const detail::PromiseBase& promise) {
   return scene->System<TaskScheduler>();
 }
 
-void TaskScheduler::Add(std::vector<Waiter>& list, Waiter waiter) {
+template <class W>
+void TaskScheduler::Add(Queue<W>& queue, W waiter) {
   waiter.promise->waitList = this;
-  list.push_back(std::move(waiter));
+  queue.waiting.push_back(std::move(waiter));
 }
 
 void TaskScheduler::WaitNextFrame(std::coroutine_handle<> handle, detail::PromiseBase& promise) {
-  Add(nextFrame_, {handle, &promise, scene_->time().frameCount, 0.0, {}});
+  Add(nextFrame_, Waiter{handle, &promise, scene_->time().frameCount});
 }
 
 void TaskScheduler::WaitSeconds(std::coroutine_handle<> handle, detail::PromiseBase& promise, double seconds) {
-  Add(delays_, {handle, &promise, scene_->time().frameCount, scene_->time().time + seconds, {}});
+  Add(delays_, DelayWaiter{{handle, &promise, scene_->time().frameCount}, scene_->time().time + seconds});
 }
 
 void TaskScheduler::WaitUntil(std::coroutine_handle<> handle, detail::PromiseBase& promise, std::function<bool()> condition) {
-  Add(conditions_, {handle, &promise, scene_->time().frameCount, 0.0, std::move(condition)});
+  Add(conditions_, ConditionWaiter{{handle, &promise, scene_->time().frameCount}, std::move(condition)});
 }
 
-void TaskScheduler::ReserveNextFrame(size_t waiters) {
-  nextFrame_.reserve(waiters);
-  nextFrameSpare_.reserve(waiters);
+void TaskScheduler::ReserveNextFrame(size_t waiters) { nextFrame_.Reserve(waiters); }
+
+template <class W>
+bool TaskScheduler::Forget(Queue<W>& queue, detail::PromiseBase& promise) noexcept {
+  for (std::vector<W>* list : {&queue.waiting, queue.serving ? &queue.spare : nullptr}) {
+    if (list == nullptr) continue;
+    for (W& w : *list) {
+      if (w.promise != &promise) continue;
+      w.promise = nullptr;
+      if constexpr (std::is_same_v<W, ConditionWaiter>) w.condition = nullptr;
+      return true;
+    }
+  }
+  return false;
 }
 
 void TaskScheduler::Forget(detail::PromiseBase& promise) noexcept {
-  for (auto* list : {&nextFrame_, &delays_, &conditions_, serving_}) {
-    if (list == nullptr) continue;
-    for (Waiter& w : *list) {
-      if (w.promise == &promise) {
-        w.promise = nullptr;
-        w.condition = nullptr;
-        return;
-      }
-    }
-  }
+  if (!Forget(nextFrame_, promise) && !Forget(delays_, promise)) Forget(conditions_, promise);
 }
 
-template <class Ready>
-void TaskScheduler::Serve(std::vector<Waiter>& list, std::vector<Waiter>& serving, Ready ready) {
+template <class W, class Ready>
+void TaskScheduler::Serve(Queue<W>& queue, Ready ready) {
   const uint64_t frame = scene_->time().frameCount;
+  std::vector<W>& list = queue.waiting;
+  std::vector<W>& serving = queue.spare;
   serving.clear();
   serving.swap(list);
-  serving_ = &serving;
+  queue.serving = true;
   // By index, re-reading each entry: a resumed coroutine may cancel others still in serving.
   for (size_t i = 0; i < serving.size(); ++i) {
     if (serving[i].promise == nullptr) continue;
@@ -98,24 +111,30 @@ void TaskScheduler::Serve(std::vector<Waiter>& list, std::vector<Waiter>& servin
     }
   }
   serving.clear();
-  serving_ = nullptr;
+  queue.serving = false;
 }
 
 void TaskScheduler::OnTasks() {
   // Next-frame waiters that began waiting on an earlier frame.
-  Serve(nextFrame_, nextFrameSpare_, [](const Waiter&) { return true; });
+  Serve(nextFrame_, [](const Waiter&) { return true; });
   // Elapsed delays, in the order they were started.
   const double now = scene_->time().time;
-  Serve(delays_, delaysSpare_, [now](const Waiter& w) { return now + kTimeEpsilon >= w.due; });
+  Serve(delays_, [now](const DelayWaiter& w) { return now + kTimeEpsilon >= w.due; });
   // Conditions, tested once per frame.
-  Serve(conditions_, conditionsSpare_, [](Waiter& w) { return w.condition(); });
+  Serve(conditions_, [](ConditionWaiter& w) { return w.condition(); });
+}
+
+template <class W>
+void TaskScheduler::EndDeadOwners(Queue<W>& queue) {
+  std::vector<W>& list = queue.waiting;
+  for (size_t i = 0; i < list.size(); ++i) detail::EndDeadOwners(list[i].handle, list[i].promise);
+  list.erase(std::remove_if(list.begin(), list.end(), [](const W& w) { return w.promise == nullptr; }), list.end());
 }
 
 void TaskScheduler::OnBeforeFree() {
-  for (auto* list : {&nextFrame_, &delays_, &conditions_}) {
-    for (size_t i = 0; i < list->size(); ++i) detail::EndDeadOwners((*list)[i].handle, (*list)[i].promise);
-    list->erase(std::remove_if(list->begin(), list->end(), [](const Waiter& w) { return w.promise == nullptr; }), list->end());
-  }
+  EndDeadOwners(nextFrame_);
+  EndDeadOwners(delays_);
+  EndDeadOwners(conditions_);
 }
 
 }  // namespace engine

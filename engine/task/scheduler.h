@@ -34,31 +34,52 @@ class TaskScheduler : public SceneSystem, public detail::WaitList {
   void OnTasks() override;
   void OnBeforeFree() override;
   void Forget(detail::PromiseBase& promise) noexcept override;
-  size_t waitingCount() const { return nextFrame_.size() + delays_.size() + conditions_.size(); }
+  size_t waitingCount() const { return nextFrame_.waiting.size() + delays_.waiting.size() + conditions_.waiting.size(); }
   // Room for `waiters` coroutines waiting for the next frame at once, taken ahead.
   void ReserveNextFrame(size_t waiters);
 
  private:
+  // Each kind of wait keeps only what it needs: a pool's pieces may keep thousands waiting for
+  // the next frame at once, and the room for them is taken ahead.
   struct Waiter {
     std::coroutine_handle<> handle;
     detail::PromiseBase* promise;  // null once forgotten
     uint64_t frame = 0;  // the frame it began waiting on: it is served on a later one
+  };
+  struct DelayWaiter : Waiter {
     double due = 0.0;
+  };
+  struct ConditionWaiter : Waiter {
     std::function<bool()> condition;
   };
+  // The waiters of one kind and the list's second buffer (`spare`), which takes them while they
+  // are served: the two take turns, so each keeps its room.
+  template <class W>
+  struct Queue {
+    std::vector<W> waiting, spare;
+    bool serving = false;  // spare holds the waiters being served
+    void Reserve(size_t waiters) {
+      waiting.reserve(waiters);
+      spare.reserve(waiters);
+    }
+  };
 
-  void Add(std::vector<Waiter>& list, Waiter waiter);
-  // Serves `list`: `ready` picks the waiters to resume, the rest (with live owners) wait on.
-  // `serving` is the list's second buffer, which takes its waiters for the pass: the two take
-  // turns, so each keeps its room.
-  template <class Ready>
-  void Serve(std::vector<Waiter>& list, std::vector<Waiter>& serving, Ready ready);
+  template <class W>
+  void Add(Queue<W>& queue, W waiter);
+  // Serves the queue: `ready` picks the waiters to resume, the rest (with live owners) wait on.
+  template <class W, class Ready>
+  void Serve(Queue<W>& queue, Ready ready);
+  template <class W>
+  static bool Forget(Queue<W>& queue, detail::PromiseBase& promise) noexcept;
+  template <class W>
+  static void EndDeadOwners(Queue<W>& queue);
+  template <class W>
+  static void Cancel(Queue<W>& queue);
 
   Scene* scene_;
-  std::vector<Waiter> nextFrame_, nextFrameSpare_;
-  std::vector<Waiter> delays_, delaysSpare_;
-  std::vector<Waiter> conditions_, conditionsSpare_;
-  std::vector<Waiter>* serving_ = nullptr;  // the spare being served, while Serve runs
+  Queue<Waiter> nextFrame_;
+  Queue<DelayWaiter> delays_;
+  Queue<ConditionWaiter> conditions_;
 };
 
 struct NextFrameAwaiter {

@@ -39,11 +39,11 @@ TEST_F(BallPoolTest, HandsOutTheEarliestFreePieceAndGrowsByOneWhenAllAreInPlay) 
   ASSERT_EQ(size, 4u);
   std::vector<Ball*> out;
   for (size_t i = 0; i < size; ++i) out.push_back(pool().GetBall({float(i), 50, 0}, false, true));
-  for (size_t i = 0; i < size; ++i) EXPECT_EQ(out[i], pool().pooledBalls()[i].Get());
+  for (size_t i = 0; i < size; ++i) EXPECT_EQ(out[i], pool().pooledBalls()[i]);
 
   Ball* grown = pool().GetBall({7, 60, 0}, false, true);
   ASSERT_EQ(pool().pooledBalls().size(), size + 1);
-  EXPECT_EQ(grown, pool().pooledBalls().back().Get());
+  EXPECT_EQ(grown, pool().pooledBalls().back());
   EXPECT_TRUE(grown->gameObject().activeSelf());
   EXPECT_EQ(grown->transform().position(), Vec3(7, 60, 0));
 
@@ -56,6 +56,22 @@ TEST_F(BallPoolTest, HandsOutTheEarliestFreePieceAndGrowsByOneWhenAllAreInPlay) 
     EXPECT_FALSE(pool().IsBallAllRelease());
     pool().ReleaseBall(ball->gameObject());
   }
+  EXPECT_TRUE(pool().IsBallAllRelease());
+}
+
+// A piece destroyed by anything but the pool, pooled or in play, leaves its entry empty at once:
+// it is never handed out again, and the list outlives its memory (ASan checks).
+TEST_F(BallPoolTest, APieceDestroyedElsewhereLeavesTheListAtOnce) {
+  Ball* inPlay = pool().GetBall({0, 50, 0}, false, true);
+  Ball* pooled = pool().pooledBalls()[1];
+  scene->Destroy(inPlay->gameObject());
+  scene->Destroy(pooled->gameObject());
+  EXPECT_EQ(pool().pooledBalls()[0], nullptr);
+  EXPECT_EQ(pool().pooledBalls()[1], nullptr);
+  EXPECT_EQ(pool().GetBall({1, 50, 0}, false, true), pool().pooledBalls()[2]);
+  scene->RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(pool().GetBall({2, 50, 0}, false, true), pool().pooledBalls()[3]);
+  pool().ResetAllBall();
   EXPECT_TRUE(pool().IsBallAllRelease());
 }
 
@@ -111,7 +127,7 @@ TEST_F(BallPoolTest, APieceIsOneBlockThatPlayKeepsAndANewListFrees) {
   XRange(again->transform(), 20);
   EXPECT_LT(again->transform().position().y, 40.0f) << "the reused piece falls";
 
-  std::vector<engine::Ref<Ball>> old = pool().pooledBalls();
+  const std::vector<engine::Ref<Ball>> old(pool().pooledBalls().begin(), pool().pooledBalls().end());
   pool().Initialize();
   for (int i = 0; i < 3; ++i) pool().GetBall({float(i), 40, 0}, false, true);
   XRange(pool().pooledBalls().front()->transform(), 20);

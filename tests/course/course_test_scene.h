@@ -51,7 +51,7 @@ class CourseTest : public game_test::GameTest {
   std::vector<Ball*> ActiveBalls() const {
     std::vector<Ball*> found;
     for (const auto& ball : pool().pooledBalls()) {
-      if (ball != nullptr && ball->gameObject().activeSelf()) found.push_back(ball.Get());
+      if (ball != nullptr && ball->gameObject().activeSelf()) found.push_back(ball);
     }
     return found;
   }

@@ -170,6 +170,36 @@ TEST_F(SceneTest, ObjectsSwitchedOffBeforeTheirFirstFrameStartOnceWhenTheyAreBac
   EXPECT_EQ(g_calls, (Calls{"b.Start", "a.Update", "b.Update", "c.Update"}));
 }
 
+// A Start that switches off a component queued behind it in the same frame, and brings in new
+// ones (one switched off again at once): the one switched off is not started, the new ones wait
+// for the next frame, and each starts once when it is back.
+TEST_F(SceneTest, StartsThatChangeTheQueueWhileItRuns) {
+  struct StartHook : Component {
+    std::function<void()> onStart;
+    void Start() override { onStart(); }
+  };
+  GameObject* e = nullptr;
+  StartHook& hook = scene.CreateGameObject("a").AddComponent<StartHook>();
+  scene.CreateGameObject("b").AddComponent<Recorder>("b");
+  GameObject& c = scene.CreateGameObject("c");
+  c.AddComponent<Recorder>("c");
+  hook.onStart = [&] {
+    c.SetActive(false);
+    e = &scene.CreateGameObject("e");
+    e->AddComponent<Recorder>("e");
+    GameObject& f = scene.CreateGameObject("f");
+    f.AddComponent<Recorder>("f");
+    f.SetActive(false);
+  };
+  g_calls.clear();
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(g_calls, (Calls{"c.OnDisable", "e.Awake", "e.OnEnable", "f.Awake", "f.OnEnable", "f.OnDisable", "b.Start", "b.Update"}));
+  c.SetActive(true);
+  g_calls.clear();
+  scene.RunFrame(1.0f / 60);
+  EXPECT_EQ(g_calls, (Calls{"e.Start", "c.Start", "b.Update", "c.Update", "e.Update"}));
+}
+
 TEST_F(SceneTest, UpdatesKeepTheirOrderBesideComponentsWithoutOneAsObjectsComeAndGo) {
   GameObject& a = scene.CreateGameObject("a");
   a.AddComponent<Recorder>("a");
@@ -318,6 +348,11 @@ TEST_F(SceneTest, OnlyComponentsWithAnUpdateOfTheirOwnAreUpdated) {
   EXPECT_TRUE(Component::OverridesUpdate<Recorder>());      // protected
   EXPECT_TRUE(Component::OverridesUpdate<LateRecorder>());  // from its base
   EXPECT_TRUE(Component::OverridesUpdate<PublicUpdate>());
+  // A component with neither an Update nor a Start of its own skips the Start queue.
+  EXPECT_FALSE(Component::OverridesStart<Other>());
+  EXPECT_FALSE(Component::OverridesStart<PublicUpdate>());
+  EXPECT_TRUE(Component::OverridesStart<Recorder>());
+  EXPECT_TRUE(Component::OverridesStart<LateRecorder>());
   GameObject& o = scene.CreateGameObject("o");
   o.AddComponent<Other>();
   o.AddComponent<LateRecorder>("late");

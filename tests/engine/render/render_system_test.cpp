@@ -84,6 +84,28 @@ TEST_F(RenderFixture, PiecesSharingMeshAndMaterialAreOneInstancedBatch) {
   EXPECT_EQ(backend.lastInstanceCount(), 96u);
 }
 
+// More renderers than one round of joining takes (a block of a pool's pieces handed out at
+// once), among members that move in the same build: each is drawn once, where it is.
+TEST_F(RenderFixture, ABlockJoiningInOneBuildIsDrawnWholeBesideMovingMembers) {
+  std::vector<engine::MeshRenderer*> pieces;
+  for (int i = 0; i < 40; ++i) pieces.push_back(&Piece(Vec3(i, -5, 0), i % 2 == 0 ? red : blue));
+  scene.RunFrame(1.0f / 60.0f);
+  for (int i = 0; i < 1300; ++i) pieces.push_back(&Piece(Vec3(i % 50, i / 50, 0), i % 3 == 0 ? blue : red));
+  for (int i = 0; i < 40; ++i) pieces[i]->transform().SetPosition(Vec3(i, -6, 0));
+  scene.RunFrame(1.0f / 60.0f);
+  std::vector<std::tuple<float, float, bool>> drawn, expected;
+  for (const engine::MeshRenderer* r : pieces) expected.emplace_back(r->transform().position().x, r->transform().position().y, r->material() == red);
+  for (const auto& b : renderer.drawList().batches) {
+    for (uint32_t i = 0; i < b.count; ++i) {
+      const Vec3 p(b.instances[i].model()[3]);
+      drawn.emplace_back(p.x, p.y, b.lighting == engine::ShaderLighting::Lit);
+    }
+  }
+  std::sort(drawn.begin(), drawn.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(RenderFixture, AnInstanceCarriesItsWholeMatrixTurnedStretchedAndUnderAParent) {
   // An instance keeps three rows of its matrix; the fourth put back must give the matrix the
   // transforms make, to the bit, when it joins and after every move (its own or its parent's).
