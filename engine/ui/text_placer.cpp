@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/font.h"
+#include "engine/ui/texture_version.h"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ TextPlacer::Placement TextPlacer::Layout(const TextStyle& style, const UINode& n
     const TextLayoutParams params{atlasSize, boxWidth, boxHeight, style.alignment, style.wrap, style.lineSpacing};
     LayoutText(*font_, style.text, params, layout_);
     hasLayout_ = true;
+    ++layoutBuilds_;
   }
   return {&layout_, scale};
 }
@@ -64,6 +66,18 @@ void TextPlacer::AppendQuads(const TextStyle& style, const Color& color, const U
   if (color.a <= 0.0f) return;
   const Placement p = Layout(style, node);
   if (p.layout == nullptr) return;
+  // A label that did not change since the last frame draws the quads it made then.
+  const QuadKey key{layoutBuilds_, TextureVersionsIssued(), p.scale, node.screenRect, node.clip, node.pixelsPerUnit, color};
+  if (!hasQuads_ || !(key == quadKey_)) {
+    quadKey_ = key;
+    hasQuads_ = true;
+    MakeQuads(p, color, node);
+  }
+  out.insert(out.end(), quads_.begin(), quads_.end());
+}
+
+void TextPlacer::MakeQuads(const Placement& p, const Color& color, const UINode& node) {
+  quads_.clear();
   const float sx = p.scale * node.pixelsPerUnit.x / node.pixelsPerUnit.y;
   const float sy = p.scale;
   // A label scrolled out of its list makes no quads at all.
@@ -84,7 +98,7 @@ void TextPlacer::AppendQuads(const TextStyle& style, const Color& color, const U
     quad.uv = {static_cast<float>(g.x) / pageW, static_cast<float>(g.y) / pageH, static_cast<float>(g.x + g.width) / pageW,
                static_cast<float>(g.y + g.height) / pageH};
     quad.clip = node.clip;
-    out.push_back(quad);
+    quads_.push_back(quad);
   }
 }
 
