@@ -178,13 +178,23 @@ const DrawList& RenderSystem::BuildDrawList() {
 
   const Camera* camera = mainCamera();
   list_.hasCamera = camera != nullptr;
-  list_.viewProjection = camera != nullptr ? camera->viewProjection() : Mat4(1.0f);
   list_.clearColor = camera != nullptr ? camera->backgroundColor : Color::Black();
-  const Vec3 viewDirection = camera != nullptr ? camera->forward() : Vec3(0.0f, 0.0f, 1.0f);
-  billboardRotation_ = camera != nullptr ? camera->transform().rotation() : IdentityRotation();
+  if (camera == nullptr) {
+    cameraView_ = CameraView{};
+  } else if (const Camera::ViewKey key = camera->viewKey(); !cameraView_.known || !(key == cameraView_.key)) {
+    cameraView_.key = key;
+    cameraView_.known = true;
+    cameraView_.viewProjection = camera->viewProjection();
+    cameraView_.direction = camera->forward();
+    cameraView_.rotation = camera->transform().rotation();
+    cameraView_.bounds = camera->ViewBounds().Grown(kViewMargin);
+  }
+  list_.viewProjection = cameraView_.viewProjection;
+  const Vec3 viewDirection = cameraView_.direction;
+  billboardRotation_ = cameraView_.rotation;
   // Without a camera nothing of the scene is drawn, so nothing is left out either.
   const bool culled = camera != nullptr;
-  const Box3 view = culled ? camera->ViewBounds().Grown(kViewMargin) : Box3{};
+  const Box3 view = cameraView_.bounds;
   viewChanged_ = culled != culling_ || view.min != view_.min || view.max != view_.max;
   culling_ = culled;
   view_ = view;

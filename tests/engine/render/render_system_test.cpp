@@ -6,10 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <tuple>
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -767,6 +769,46 @@ TEST_F(RenderFixture, UIQuadsComeLastInTheirSourcesSortOrder) {
   EXPECT_EQ(quads[1].rect.width, 270);  // the screen's size
   sources.Remove(&front);
   sources.Remove(&back);
+}
+
+// The build keeps what it takes from the main camera while its view stands: after every change
+// of that view the list's matrix is the camera's own, and the pieces are culled by the new view.
+TEST_F(RenderFixture, TheViewFollowsEveryChangeOfTheMainCamera) {
+  scene.System<engine::Screen>().SetSize(540, 960);
+  camera->orthographicSize = 5.0f;  // 2.8125 units from the centre to the sides, and 0.25 more are kept
+  engine::GameObject& rig = scene.CreateGameObject("Rig");
+  camera->transform().SetParent(&rig.transform());
+  engine::MeshRenderer& piece = Piece(Vec3(2.5f, 0, 0), red);
+  ASSERT_LE(piece.mesh()->boundingRadius(), 0.5f);  // its sphere: x 2 to 3
+  engine::GameObject& other = scene.CreateGameObject("Other Camera");
+  other.transform().SetPosition(Vec3(2.5f, 0, -10));
+  other.AddComponent<engine::Camera>().orthographicSize = 5.0f;
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    size_t drawn;
+  } cases[] = {
+      {"moved", [&] { camera->transform().SetLocalPosition(Vec3(-3, 0, -10)); }, 0},
+      {"moved by its parent", [&] { rig.transform().SetPosition(Vec3(3, 0, 0)); }, 1},
+      {"zoomed", [&] { camera->orthographicSize = 1.8f; }, 0},
+      {"turned", [&] { camera->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1))); }, 1},
+      {"screen", [&] { scene.System<engine::Screen>().SetSize(1920, 540); }, 1},
+      {"far plane", [&] { camera->farClipPlane = 5.0f; }, 0},
+      {"another main camera", [&] { other.SetTag("MainCamera"); camera->gameObject().SetTag("Untagged"); }, 1},
+  };
+  scene.RunFrame(1.0f / 60.0f);
+  engine::Mat4 before = renderer.drawList().viewProjection;
+  EXPECT_EQ(renderer.drawList().instanceCount(), 1u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    scene.RunFrame(1.0f / 60.0f);
+    const engine::DrawList& list = renderer.drawList();
+    EXPECT_EQ(list.viewProjection, renderer.mainCamera()->viewProjection());
+    EXPECT_NE(list.viewProjection, before);
+    EXPECT_EQ(list.instanceCount(), c.drawn);
+    before = list.viewProjection;
+  }
 }
 
 TEST_F(RenderFixture, NoCameraMeansNoSceneButTheUIStill) {
