@@ -344,6 +344,7 @@ void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
 }
 
 void RenderSystem::JoinAll() {
+  if (joiners_.empty()) return;  // most builds: nobody joins
   // Counted first, so a bucket grows once however many of a round join it (a block of pieces
   // handed out at once).
   for (const Joiner& j : joiners_) ++buckets_[j.bucket].joining;
