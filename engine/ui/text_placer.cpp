@@ -64,13 +64,18 @@ void TextPlacer::Prepare(const TextStyle& style, const UINode& node, float maxSc
 
 void TextPlacer::AppendQuads(const TextStyle& style, const Color& color, const UINode& node, std::vector<UIQuad>& out) {
   if (color.a <= 0.0f) return;
-  const Placement p = Layout(style, node);
-  if (p.layout == nullptr) return;
-  // A label that did not change since the last frame draws the quads it made then.
-  const QuadKey key{layoutBuilds_, TextureVersionsIssued(), p.scale, node.screenRect, node.clip, node.pixelsPerUnit, color};
-  if (!hasQuads_ || !(key == quadKey_)) {
+  // A label that did not change since its last draw draws the quads it made then, without a look
+  // at its layout: while no layout was made since, key_ holds the text and font they show.
+  QuadKey key{layoutBuilds_,      TextureVersionsIssued(), style.fontSize, style.alignment, style.wrap, style.lineSpacing,
+              node.screenRect, node.clip,              node.pixelsPerUnit, color};
+  if (!hasQuads_ || !(key == quadKey_) || key_.text != style.text || key_.font != style.font) {
+    const Placement p = Layout(style, node);
+    hasQuads_ = p.layout != nullptr;
+    if (!hasQuads_) return;
+    // As they are once the layout is made (it may have rasterised glyphs).
+    key.layout = layoutBuilds_;
+    key.textures = TextureVersionsIssued();
     quadKey_ = key;
-    hasQuads_ = true;
     MakeQuads(p, color, node);
   }
   out.insert(out.end(), quads_.begin(), quads_.end());
@@ -78,6 +83,9 @@ void TextPlacer::AppendQuads(const TextStyle& style, const Color& color, const U
 
 void TextPlacer::MakeQuads(const Placement& p, const Color& color, const UINode& node) {
   quads_.clear();
+  // The layout's room (the text's length and a few more), so that a number growing by a digit
+  // takes none.
+  if (quads_.capacity() < p.layout->glyphs.size()) quads_.reserve(p.layout->glyphs.capacity());
   const float sx = p.scale * node.pixelsPerUnit.x / node.pixelsPerUnit.y;
   const float sy = p.scale;
   // A label scrolled out of its list makes no quads at all.

@@ -56,11 +56,15 @@ class TextPlacer {
     float lineSpacing = 1.0f;
   };
 
-  // What the kept quads were made from.
+  // What the kept quads were made from, beside the text and font, which key_ holds while no
+  // layout was made since.
   struct QuadKey {
     uint64_t layout = 0;    // layoutBuilds_ then
     uint64_t textures = 0;  // TextureVersionsIssued() then: no glyph page has grown or changed since
-    float scale = 0.0f;
+    float fontSize = 0.0f;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
     ScreenRect rect;
     ScreenRect clip;
     Vec2 pixelsPerUnit{0.0f};

@@ -291,18 +291,26 @@ TEST(TextQuadsTest, KeptQuadsFollowEveryChangeOfWhatTheyComeFrom) {
     const char* name;
     std::function<void()> change;
   } cases[] = {
-      {"text", [&] { text.text = "13/50"; }},
+      {"text", [&] { text.text = "12 / 50\n7"; }},
       {"colour", [&] { text.color = {1, 0, 0, 1}; }},
       {"font size", [&] { text.fontSize = 70; }},
+      {"font", [&] { text.font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }},
       {"alignment", [&] { text.alignment = TextAnchor::UpperRight; }},
       {"place", [&] { rect.SetAnchoredPosition({10, 20}); }},
-      {"size", [&] { rect.sizeDelta = {500, 200}; }},
+      {"size", [&] { rect.sizeDelta = {260, 300}; }},  // "12 / 50" wraps
+      {"wrap", [&] { text.wrap = false; }},
+      {"line spacing", [&] { text.lineSpacing = 1.5f; }},
+      {"text, measured before it is drawn", [&] {
+         text.text = "13 / 50\n7";
+         text.preferredSize();
+       }},
       {"parent's scale", [&] { panel.transform().SetLocalScale({0.9f, 0.9f, 1.0f}); }},
       {"clip", [&] { panel.GetComponent<RectTransform>()->sizeDelta = {-400, 0}; }},
       {"screen", [&] { ui.scene.System<Screen>().SetSize(600, 1000); }},
       {"glyph page grown by another label", [&] {
          otherText.color.a = 1.0f;
          otherText.fontSize = text.fontSize;
+         otherText.font = text.font;
          otherText.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz";
          otherText.textBounds();  // its glyphs rasterised before the label draws
        }},
