@@ -342,6 +342,73 @@ TEST_F(RenderFixture, LinesBecomeQuadsOfTheirWidthAcrossTheView) {
   EXPECT_TRUE(renderer.drawList().geometry.empty());
 }
 
+// A line keeps the strip it drew while nothing it comes from changes. After every change the
+// list holds what a line drawn for the first time draws, and not what it held before; a second
+// line joins the first as it always did.
+TEST_F(RenderFixture, KeptLinesFollowEveryChangeOfWhatTheyComeFrom) {
+  engine::GameObject& holder = scene.CreateGameObject("Holder");
+  engine::GameObject& rope = scene.CreateGameObject("Rope", &holder.transform());
+  auto& line = rope.AddComponent<engine::LineRenderer>();
+  line.material = blue;
+  line.points = {Vec3(0, 0, 0), Vec3(2, 1, 0), Vec3(4, 0, 0)};
+  auto& second = scene.CreateGameObject("Second").AddComponent<engine::LineRenderer>();
+  second.points = {Vec3(0, -3, 0), Vec3(1, -3, 0)};
+  // The geometry as it is drawn now, then with the two lines replaced by fresh copies of them.
+  const auto drawnAndFresh = [&] {
+    scene.RunFrame(1.0f / 60.0f);
+    const auto& geometry = renderer.drawList().geometry;
+    std::vector<engine::ColorVertex> drawn(geometry.begin(), geometry.end());
+    std::vector<engine::LineRenderer*> copies;
+    for (engine::LineRenderer* original : {&line, &second}) {
+      auto& copy = original->gameObject().AddComponent<engine::LineRenderer>();
+      copy.points = original->points;
+      copy.material = original->material;
+      copy.width = original->width;
+      copy.useWorldSpace = original->useWorldSpace;
+      copy.loop = original->loop;
+      copy.visible = original->visible;
+      original->SetEnabled(false);
+      copies.push_back(&copy);
+    }
+    scene.RunFrame(1.0f / 60.0f);
+    std::vector<engine::ColorVertex> fresh(geometry.begin(), geometry.end());
+    for (engine::LineRenderer* copy : copies) copy->SetEnabled(false);
+    line.SetEnabled(true);
+    second.SetEnabled(true);
+    return std::make_pair(drawn, fresh);
+  };
+  const auto same = [](const std::vector<engine::ColorVertex>& a, const std::vector<engine::ColorVertex>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(engine::ColorVertex)) == 0);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"a point moved", [&] { line.SetPosition(1, Vec3(2, 2, 0)); }},
+      {"a point added", [&] { line.points.push_back(Vec3(5, 1, 0)); }},
+      {"width", [&] { line.width = 0.3f; }},
+      {"colour", [&] { blue->color = {0, 1, 1, 1}; }},
+      {"material", [&] { line.material = red; }},
+      {"loop", [&] { line.loop = true; }},
+      {"in its own space", [&] { line.useWorldSpace = false; holder.transform().SetPosition(Vec3(1, 0, 0)); }},
+      {"its parent moved", [&] { holder.transform().SetPosition(Vec3(1, 2, 0)); }},
+      {"its parent turned", [&] { holder.transform().SetRotation(glm::angleAxis(glm::radians(30.0f), Vec3(0, 0, 1))); }},
+      {"the view turned", [&] { camera->transform().SetRotation(glm::angleAxis(glm::radians(20.0f), Vec3(1, 0, 0))); }},
+      {"hidden", [&] { line.visible = false; }},
+  };
+  std::vector<engine::ColorVertex> before = drawnAndFresh().first;
+  ASSERT_EQ(before.size(), 6u + 2u + 4u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const auto [drawn, fresh] = drawnAndFresh();
+    EXPECT_FALSE(same(drawn, before));
+    EXPECT_TRUE(same(drawn, fresh));
+    before = drawn;
+  }
+  EXPECT_EQ(before.size(), 4u);  // the second line alone
+}
+
 TEST_F(RenderFixture, ABucketGivesItsRoomBackOnceItsMaterialHasGoneAndNoSooner) {
   // Two pools' looks, room taken ahead for each, a piece of each drawn, then both pieces gone:
   // the pool whose looks live on keeps its room for its next pieces; the other's goes.
