@@ -21,6 +21,7 @@
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/world_matrix.h"
+#include "tests/support/each_change.h"
 
 namespace {
 
@@ -353,11 +354,13 @@ TEST_F(RenderFixture, KeptLinesFollowEveryChangeOfWhatTheyComeFrom) {
   line.points = {Vec3(0, 0, 0), Vec3(2, 1, 0), Vec3(4, 0, 0)};
   auto& second = scene.CreateGameObject("Second").AddComponent<engine::LineRenderer>();
   second.points = {Vec3(0, -3, 0), Vec3(1, -3, 0)};
-  // The geometry as it is drawn now, then with the two lines replaced by fresh copies of them.
-  const auto drawnAndFresh = [&] {
+  const auto geometry = [&] {
     scene.RunFrame(1.0f / 60.0f);
-    const auto& geometry = renderer.drawList().geometry;
-    std::vector<engine::ColorVertex> drawn(geometry.begin(), geometry.end());
+    const auto& g = renderer.drawList().geometry;
+    return std::vector<engine::ColorVertex>(g.begin(), g.end());
+  };
+  // The same with the two lines replaced by fresh copies of them for a frame.
+  const auto fresh = [&] {
     std::vector<engine::LineRenderer*> copies;
     for (engine::LineRenderer* original : {&line, &second}) {
       auto& copy = original->gameObject().AddComponent<engine::LineRenderer>();
@@ -370,20 +373,14 @@ TEST_F(RenderFixture, KeptLinesFollowEveryChangeOfWhatTheyComeFrom) {
       original->SetEnabled(false);
       copies.push_back(&copy);
     }
-    scene.RunFrame(1.0f / 60.0f);
-    std::vector<engine::ColorVertex> fresh(geometry.begin(), geometry.end());
+    const std::vector<engine::ColorVertex> drawn = geometry();
     for (engine::LineRenderer* copy : copies) copy->SetEnabled(false);
     line.SetEnabled(true);
     second.SetEnabled(true);
-    return std::make_pair(drawn, fresh);
+    return drawn;
   };
-  const auto same = [](const std::vector<engine::ColorVertex>& a, const std::vector<engine::ColorVertex>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(engine::ColorVertex)) == 0);
-  };
-  const struct {
-    const char* name;
-    std::function<void()> change;
-  } cases[] = {
+  ASSERT_EQ(geometry().size(), 6u + 2u + 4u);
+  const std::vector<engine::ColorVertex> last = test_support::ExpectEachChangeShows({
       {"a point moved", [&] { line.SetPosition(1, Vec3(2, 2, 0)); }},
       {"a point added", [&] { line.points.push_back(Vec3(5, 1, 0)); }},
       {"width", [&] { line.width = 0.3f; }},
@@ -395,18 +392,8 @@ TEST_F(RenderFixture, KeptLinesFollowEveryChangeOfWhatTheyComeFrom) {
       {"its parent turned", [&] { holder.transform().SetRotation(glm::angleAxis(glm::radians(30.0f), Vec3(0, 0, 1))); }},
       {"the view turned", [&] { camera->transform().SetRotation(glm::angleAxis(glm::radians(20.0f), Vec3(1, 0, 0))); }},
       {"hidden", [&] { line.visible = false; }},
-  };
-  std::vector<engine::ColorVertex> before = drawnAndFresh().first;
-  ASSERT_EQ(before.size(), 6u + 2u + 4u);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.change();
-    const auto [drawn, fresh] = drawnAndFresh();
-    EXPECT_FALSE(same(drawn, before));
-    EXPECT_TRUE(same(drawn, fresh));
-    before = drawn;
-  }
-  EXPECT_EQ(before.size(), 4u);  // the second line alone
+  }, geometry, fresh);
+  EXPECT_EQ(last.size(), 4u);  // the second line alone
 }
 
 TEST_F(RenderFixture, ABucketGivesItsRoomBackOnceItsMaterialHasGoneAndNoSooner) {

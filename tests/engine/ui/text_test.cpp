@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/text_placer.h"
+#include "tests/support/each_change.h"
 #include "ui_test_scene.h"
 
 using namespace engine;
@@ -287,10 +287,8 @@ TEST(TextQuadsTest, KeptQuadsFollowEveryChangeOfWhatTheyComeFrom) {
     return quads;
   };
   RectTransform& rect = *label.GetComponent<RectTransform>();
-  const struct {
-    const char* name;
-    std::function<void()> change;
-  } cases[] = {
+  ASSERT_EQ(drawn().size(), 5u);
+  test_support::ExpectEachChangeShows({
       {"text", [&] { text.text = "12 / 50\n7"; }},
       {"colour", [&] { text.color = {1, 0, 0, 1}; }},
       {"font size", [&] { text.fontSize = 70; }},
@@ -314,15 +312,5 @@ TEST(TextQuadsTest, KeptQuadsFollowEveryChangeOfWhatTheyComeFrom) {
          otherText.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz";
          otherText.textBounds();  // its glyphs rasterised before the label draws
        }},
-  };
-  std::vector<UIQuad> before = drawn();
-  ASSERT_EQ(before.size(), 5u);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.change();
-    const std::vector<UIQuad> after = drawn();
-    EXPECT_NE(after, before);
-    EXPECT_EQ(after, fresh());
-    before = after;
-  }
+  }, drawn, fresh);
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/ui/font.h"
 #include "engine/ui/world_text.h"
+#include "tests/support/each_change.h"
 #include "ui_test_scene.h"
 
 using namespace engine;
@@ -171,10 +171,8 @@ TEST_F(WorldTextTest, KeptQuadsFollowEveryChangeOfWhatTheyComeFrom) {
     return quads;
   };
   GameObject& secondCamera = scene.CreateGameObject("Second Camera");
-  const struct {
-    const char* name;
-    std::function<void()> change;
-  } cases[] = {
+  ASSERT_EQ(drawn().size(), 2u);
+  const std::vector<UIQuad> last = test_support::ExpectEachChangeShows({
       {"text", [&] { label->text = "x10"; }},
       {"colour", [&] { label->color = {1, 0, 0, 1}; }},
       {"font size", [&] { label->fontSize = 34.0f / 96.0f; }},
@@ -203,16 +201,6 @@ TEST_F(WorldTextTest, KeptQuadsFollowEveryChangeOfWhatTheyComeFrom) {
          other.AppendQuads(*camera, scratch);
        }},
       {"far plane", [&] { camera->farClipPlane = 5; }},  // the label is 10 away: out of view
-  };
-  std::vector<UIQuad> before = drawn();
-  ASSERT_EQ(before.size(), 2u);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.change();
-    const std::vector<UIQuad> after = drawn();
-    EXPECT_NE(after, before);
-    EXPECT_EQ(after, fresh());
-    before = after;
-  }
-  EXPECT_TRUE(before.empty());
+  }, drawn, fresh);
+  EXPECT_TRUE(last.empty());
 }
