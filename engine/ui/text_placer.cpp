@@ -66,8 +66,8 @@ void TextPlacer::AppendQuads(const TextStyle& style, const Color& color, const U
   if (color.a <= 0.0f) return;
   // A label that did not change since its last draw draws the quads it made then, without a look
   // at its layout: while no layout was made since, key_ holds the text and font they show.
-  QuadKey key{layoutBuilds_,      TextureVersionsIssued(), style.fontSize, style.alignment, style.wrap, style.lineSpacing,
-              node.screenRect, node.clip,              node.pixelsPerUnit, color};
+  QuadKey key{layoutBuilds_, TextureVersionsIssued(), style.fontSize, style.alignment, style.wrap, style.lineSpacing,
+              node.screenRect, node.clip, node.pixelsPerUnit, color};
   if (!hasQuads_ || !(key == quadKey_) || key_.text != style.text || key_.font != style.font) {
     const Placement p = Layout(style, node);
     hasQuads_ = p.layout != nullptr;

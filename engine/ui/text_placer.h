@@ -4,6 +4,7 @@
 // the layout, the node's place, its clip, the colour or a glyph page changes. Text and WorldText
 // draw through it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
