@@ -18,6 +18,9 @@ SlotTable& Table() {
   return table;
 }
 
+// After the generations' storage may have moved or grown.
+void PublishGenerations(const SlotTable& table) { object_detail::g_liveGenerations = {table.generations.data(), table.generations.size()}; }
+
 // The block whose objects are being ended in place (BlockScope), empty when none is.
 const char* g_blockBegin = nullptr;
 const char* g_blockEnd = nullptr;
@@ -38,6 +41,7 @@ Object::Object() {
   } else {
     slot_ = static_cast<uint32_t>(table.generations.size());
     table.generations.push_back(0);
+    PublishGenerations(table);
   }
   ++table.generations[slot_];  // now odd: alive
 }
@@ -61,6 +65,7 @@ void Object::MarkDestroyed() {
 void Object::ReserveSlots(size_t count) {
   SlotTable& table = Table();
   if (count > table.freeSlots.size()) table.generations.reserve(table.generations.size() + count - table.freeSlots.size());
+  PublishGenerations(table);
 }
 
 void* Object::operator new(std::size_t size) { return ::operator new(size); }
@@ -92,11 +97,6 @@ Object::BlockScope::BlockScope(const void* block, size_t size) : begin_(g_blockB
 Object::BlockScope::~BlockScope() {
   g_blockBegin = begin_;
   g_blockEnd = end_;
-}
-
-bool Object::SlotAlive(uint32_t slot, uint32_t generation) {
-  const SlotTable& table = Table();
-  return slot < table.generations.size() && table.generations[slot] == generation;
 }
 
 }  // namespace engine

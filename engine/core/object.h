@@ -14,6 +14,16 @@
 
 namespace engine {
 
+namespace object_detail {
+// Where the live table keeps its slots' generations (object.cpp moves it as the table grows), so
+// that a Ref checks its object inline. Constant-initialised: valid before any constructor runs.
+struct LiveGenerations {
+  const uint32_t* data = nullptr;
+  size_t size = 0;
+};
+inline LiveGenerations g_liveGenerations;
+}  // namespace object_detail
+
 class Object {
  public:
   Object();
@@ -36,7 +46,10 @@ class Object {
   static void ReserveSlots(size_t count);
 
   // True when the object in `slot` still has `generation`.
-  static bool SlotAlive(uint32_t slot, uint32_t generation);
+  static bool SlotAlive(uint32_t slot, uint32_t generation) {
+    const object_detail::LiveGenerations& live = object_detail::g_liveGenerations;
+    return slot < live.size && live.data[slot] == generation;
+  }
 
   // Every object is deleted the same way, `delete object`, whether it has a heap block of its
   // own or was placed in a block that holds several (a clone: its GameObject and components).

@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/log.h"
 
@@ -20,6 +21,11 @@ constexpr size_t kStartsAhead = 256;
 
 }  // namespace
 
+size_t scene_detail::NewSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 Scene::Scene() {
   LiveScenes().push_back(this);
   pendingStart_.reserve(kStartsAhead);
@@ -34,6 +40,8 @@ Scene::~Scene() {
   // Systems go before the objects' memory, newest first: they may hold coroutine frames and
   // bodies that refer to components, which are still allocated here.
   while (!systems_.empty()) {
+    // Out of the table before it goes: what it calls while going finds it gone.
+    systemBySlot_[systems_.back().slot] = nullptr;
     systems_.pop_back();
   }
   FreeRemovedComponents();

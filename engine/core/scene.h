@@ -31,7 +31,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -41,6 +40,17 @@
 namespace engine {
 
 class Scene;
+
+namespace scene_detail {
+// A small number for each system type, handed out on its first lookup: its place in a scene's
+// table of systems, so that finding one is an index, not a walk comparing type names.
+size_t NewSystemSlot();
+template <class T>
+size_t SystemSlot() {
+  static const size_t slot = NewSystemSlot();
+  return slot;
+}
+}  // namespace scene_detail
 
 // A per-scene service driven by the frame (physics world, task scheduler, renderer ...).
 // Created on first use with Scene::System<T>(); destroyed after every object of the scene.
@@ -150,15 +160,16 @@ class Scene {
     if (T* existing = FindSystem<T>()) return *existing;
     auto created = std::make_unique<T>(*this);
     T& ref = *created;
-    systems_.push_back({std::type_index(typeid(T)), std::move(created)});
+    const size_t slot = scene_detail::SystemSlot<T>();
+    systems_.push_back({slot, std::move(created)});
+    if (slot >= systemBySlot_.size()) systemBySlot_.resize(slot + 1, nullptr);
+    systemBySlot_[slot] = &ref;
     return ref;
   }
   template <class T>
   T* FindSystem() const {
-    for (const auto& entry : systems_) {
-      if (entry.type == std::type_index(typeid(T))) return static_cast<T*>(entry.system.get());
-    }
-    return nullptr;
+    const size_t slot = scene_detail::SystemSlot<T>();
+    return slot < systemBySlot_.size() ? static_cast<T*>(systemBySlot_[slot]) : nullptr;
   }
 
   // Room in the scene's tables (and the live table) for `copies` more trees like `object`'s,
@@ -176,7 +187,7 @@ class Scene {
   friend class Component;
 
   struct SystemEntry {
-    std::type_index type;
+    size_t slot;  // its place in systemBySlot_
     std::unique_ptr<SceneSystem> system;
   };
 
@@ -224,7 +235,8 @@ class Scene {
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> startsRunning_;  // RunStarts' list, kept for its capacity
   std::vector<Ref<Component>> pendingAwake_;
-  std::vector<SystemEntry> systems_;
+  std::vector<SystemEntry> systems_;  // in creation order, which the frame's phases follow
+  std::vector<SceneSystem*> systemBySlot_;  // by SystemSlot<T>(); null for a type not made here
   int buildDepth_ = 0;
   bool hasDestroyed_ = false;
   bool tearingDown_ = false;

@@ -16,6 +16,11 @@ Camera* Camera::main() {
   return renderer != nullptr ? renderer->mainCamera() : nullptr;
 }
 
+Camera::ViewKey Camera::viewKey() const {
+  const RenderSystem& renderer = scene().System<RenderSystem>();
+  return {id(), transform().version(), orthographicSize, nearClipPlane, farClipPlane, renderer.screenWidth(), renderer.screenHeight()};
+}
+
 int Camera::pixelWidth() const { return scene().System<RenderSystem>().screenWidth(); }
 int Camera::pixelHeight() const { return scene().System<RenderSystem>().screenHeight(); }
 

@@ -6,6 +6,8 @@
 // Screen points are pixels with the origin at the top-left corner and y growing downwards;
 // their z is a distance in world units along the camera's forward axis.
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -39,6 +41,21 @@ class Camera : public Component {
   // The main camera of the running scene (Scene::Current()): the first active camera tagged
   // "MainCamera", else the first active camera; null when there is none.
   static Camera* main();
+
+  // What every view of the camera follows from: which camera, its object's pose (its transform's
+  // version, which its parents' moves change too), its settings and the screen. While two keys
+  // are equal, so are its matrices, its view bounds and the screen point of a world point.
+  struct ViewKey {
+    uint64_t camera = 0;  // its id
+    uint32_t pose = 0;
+    float orthographicSize = 0.0f;
+    float nearClipPlane = 0.0f;
+    float farClipPlane = 0.0f;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    bool operator==(const ViewKey&) const = default;
+  };
+  ViewKey viewKey() const;
 
   // The screen this camera draws to, in pixels.
   int pixelWidth() const;

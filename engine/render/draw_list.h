@@ -69,6 +69,8 @@ inline PackedColor PackColor(const Color& c) { return {PackChannel(c.r), PackCha
 struct ColorVertex {
   Vec3 position;
   PackedColor color;
+
+  bool operator==(const ColorVertex&) const = default;
 };
 static_assert(sizeof(ColorVertex) == 16 && std::is_trivially_default_constructible_v<ColorVertex>);
 

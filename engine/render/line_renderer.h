@@ -3,10 +3,12 @@
 // no wide lines). Points are world positions unless useWorldSpace is false, when they are in
 // the object's local space.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/material.h"
 
 namespace engine {
@@ -34,6 +36,20 @@ class LineRenderer : public Component {
  private:
   friend class RenderSystem;
   int renderSlot_ = -1;
+  // The strip the renderer last drew and what it was made from, which the RenderSystem keeps:
+  // a line that did not change since (a rope at rest) is drawn from it again.
+  struct Drawn {
+    bool known = false;
+    std::vector<Vec3> points;
+    Color color;
+    float width = 0.0f;
+    bool loop = false;
+    bool useWorldSpace = true;
+    uint32_t pose = 0;  // its transform's version, for points in its own space
+    Vec3 viewDirection{0.0f};
+    std::vector<ColorVertex> strip;
+  };
+  Drawn drawn_;
 };
 
 }  // namespace engine

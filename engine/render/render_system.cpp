@@ -178,13 +178,23 @@ const DrawList& RenderSystem::BuildDrawList() {
 
   const Camera* camera = mainCamera();
   list_.hasCamera = camera != nullptr;
-  list_.viewProjection = camera != nullptr ? camera->viewProjection() : Mat4(1.0f);
   list_.clearColor = camera != nullptr ? camera->backgroundColor : Color::Black();
-  const Vec3 viewDirection = camera != nullptr ? camera->forward() : Vec3(0.0f, 0.0f, 1.0f);
-  billboardRotation_ = camera != nullptr ? camera->transform().rotation() : IdentityRotation();
+  if (camera == nullptr) {
+    cameraView_ = CameraView{};
+  } else if (const Camera::ViewKey key = camera->viewKey(); !cameraView_.known || !(key == cameraView_.key)) {
+    cameraView_.key = key;
+    cameraView_.known = true;
+    cameraView_.viewProjection = camera->viewProjection();
+    cameraView_.direction = camera->forward();
+    cameraView_.rotation = camera->transform().rotation();
+    cameraView_.bounds = camera->ViewBounds().Grown(kViewMargin);
+  }
+  list_.viewProjection = cameraView_.viewProjection;
+  const Vec3 viewDirection = cameraView_.direction;
+  billboardRotation_ = cameraView_.rotation;
   // Without a camera nothing of the scene is drawn, so nothing is left out either.
   const bool culled = camera != nullptr;
-  const Box3 view = culled ? camera->ViewBounds().Grown(kViewMargin) : Box3{};
+  const Box3 view = cameraView_.bounds;
   viewChanged_ = culled != culling_ || view.min != view_.min || view.max != view_.max;
   culling_ = culled;
   view_ = view;
@@ -334,6 +344,7 @@ void RenderSystem::Join(MeshRenderer& r, uint32_t bucket) {
 }
 
 void RenderSystem::JoinAll() {
+  if (joiners_.empty()) return;  // most builds: nobody joins
   // Counted first, so a bucket grows once however many of a round join it (a block of pieces
   // handed out at once).
   for (const Joiner& j : joiners_) ++buckets_[j.bucket].joining;
@@ -476,14 +487,38 @@ size_t RenderSystem::EmitStrip(Strip& strip, bool join, size_t n, const Vec3& vi
 
 void RenderSystem::AddLineGeometry(const Vec3& viewDirection) {
   for (size_t i = 0; i < lineRenderers_.size(); ++i) {
-    const LineRenderer& line = lineRenderers_[i];
+    LineRenderer& line = lineRenderers_[i];
     if (!line.visible || line.points.size() < 2 || line.width <= 0.0f) continue;
-    const PackedColor color = PackColor(line.material != nullptr ? line.material->color : Color::White());
-    const Mat4 toWorld = line.useWorldSpace ? Mat4(1.0f) : WorldMatrix(line.transform());
-    strip_.clear();
-    for (const Vec3& p : line.points) strip_.push_back({Vec3(toWorld * Vec4(p, 1.0f)), line.width * 0.5f, color});
-    if (line.loop) strip_.push_back(strip_.front());
-    EmitStrip(list_.geometry, !list_.geometry.empty(), strip_.size(), viewDirection, [&](size_t p) { return strip_[p]; });
+    const Color color = line.material != nullptr ? line.material->color : Color::White();
+    const uint32_t pose = line.useWorldSpace ? 0 : line.transform().version();
+    LineRenderer::Drawn& drawn = line.drawn_;
+    if (!drawn.known || drawn.width != line.width || drawn.loop != line.loop || drawn.useWorldSpace != line.useWorldSpace || drawn.pose != pose ||
+        !(drawn.color == color) || drawn.viewDirection != viewDirection || drawn.points != line.points) {
+      drawn.known = true;
+      drawn.points = line.points;
+      drawn.color = color;
+      drawn.width = line.width;
+      drawn.loop = line.loop;
+      drawn.useWorldSpace = line.useWorldSpace;
+      drawn.pose = pose;
+      drawn.viewDirection = viewDirection;
+      const PackedColor packed = PackColor(color);
+      const Mat4 toWorld = line.useWorldSpace ? Mat4(1.0f) : WorldMatrix(line.transform());
+      strip_.clear();
+      for (const Vec3& p : line.points) strip_.push_back({Vec3(toWorld * Vec4(p, 1.0f)), line.width * 0.5f, packed});
+      if (line.loop) strip_.push_back(strip_.front());
+      drawn.strip.clear();
+      EmitStrip(drawn.strip, false, strip_.size(), viewDirection, [&](size_t p) { return strip_[p]; });
+    }
+    if (drawn.strip.empty()) continue;
+    // Joined to the line before by that one's last vertex and this one's first: triangles of no
+    // area between them.
+    if (!list_.geometry.empty()) {
+      const ColorVertex last = list_.geometry.back();
+      list_.geometry.push_back(last);
+      list_.geometry.push_back(drawn.strip.front());
+    }
+    list_.geometry.insert(list_.geometry.end(), drawn.strip.begin(), drawn.strip.end());
   }
 }
 

@@ -200,6 +200,17 @@ class RenderSystem final : public SceneSystem {
   std::vector<Hole> holes_;  // left by renderers removed since the last build
   std::vector<Joiner> joiners_;  // mesh renderers that join a bucket in this build, a round at a time
   std::shared_ptr<Material> defaultParticleMaterial_;
+  // What the main camera gives the build, made again only when its view key changes; as it is
+  // without a camera.
+  struct CameraView {
+    Camera::ViewKey key;
+    bool known = false;
+    Mat4 viewProjection{1.0f};
+    Vec3 direction{0.0f, 0.0f, 1.0f};
+    Quat rotation = IdentityRotation();
+    Box3 bounds{};  // with the margin
+  };
+  CameraView cameraView_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
   bool culling_ = false;  // this build leaves out what lies outside view_
   Box3 view_{};           // the world the camera sees, with a margin

@@ -26,6 +26,8 @@ struct ScreenRect {
   float y = 0.0f;
   float width = 0.0f;
   float height = 0.0f;
+
+  bool operator==(const ScreenRect&) const = default;
 };
 
 struct UIQuad {
@@ -34,6 +36,8 @@ struct UIQuad {
   const TextureData* texture = nullptr; // null: plain colour
   Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};      // u0, v0, u1, v1 within the texture
   ScreenRect clip{0.0f, 0.0f, 1e9f, 1e9f};  // scissor rectangle
+
+  bool operator==(const UIQuad&) const = default;
 };
 
 // Something that contributes UI quads to the frame (each Canvas).

@@ -141,7 +141,8 @@ void Canvas::CollectUIQuads(int screenWidth, int screenHeight, std::vector<UIQua
       for (size_t i = first; i < out.size(); ++i) {
         if (!Overlaps(out[i].rect, out[i].clip)) continue;
         if (tinted) out[i].color = Multiply(out[i].color, button->tint());
-        out[kept++] = out[i];
+        if (kept != i) out[kept] = out[i];  // moved up only behind a quad dropped
+        ++kept;
       }
       out.resize(kept);
     }

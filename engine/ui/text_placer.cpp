@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/font.h"
+#include "engine/ui/texture_version.h"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ TextPlacer::Placement TextPlacer::Layout(const TextStyle& style, const UINode& n
     const TextLayoutParams params{atlasSize, boxWidth, boxHeight, style.alignment, style.wrap, style.lineSpacing};
     LayoutText(*font_, style.text, params, layout_);
     hasLayout_ = true;
+    ++layoutBuilds_;
   }
   return {&layout_, scale};
 }
@@ -62,8 +64,28 @@ void TextPlacer::Prepare(const TextStyle& style, const UINode& node, float maxSc
 
 void TextPlacer::AppendQuads(const TextStyle& style, const Color& color, const UINode& node, std::vector<UIQuad>& out) {
   if (color.a <= 0.0f) return;
-  const Placement p = Layout(style, node);
-  if (p.layout == nullptr) return;
+  // A label that did not change since its last draw draws the quads it made then, without a look
+  // at its layout: while no layout was made since, key_ holds the text and font they show.
+  QuadKey key{layoutBuilds_, TextureVersionsIssued(), style.fontSize, style.alignment, style.wrap, style.lineSpacing,
+              node.screenRect, node.clip, node.pixelsPerUnit, color};
+  if (!hasQuads_ || !(key == quadKey_) || key_.text != style.text || key_.font != style.font) {
+    const Placement p = Layout(style, node);
+    hasQuads_ = p.layout != nullptr;
+    if (!hasQuads_) return;
+    // As they are once the layout is made (it may have rasterised glyphs).
+    key.layout = layoutBuilds_;
+    key.textures = TextureVersionsIssued();
+    quadKey_ = key;
+    MakeQuads(p, color, node);
+  }
+  out.insert(out.end(), quads_.begin(), quads_.end());
+}
+
+void TextPlacer::MakeQuads(const Placement& p, const Color& color, const UINode& node) {
+  quads_.clear();
+  // The layout's room (the text's length and a few more), so that a number growing by a digit
+  // takes none.
+  if (quads_.capacity() < p.layout->glyphs.size()) quads_.reserve(p.layout->glyphs.capacity());
   const float sx = p.scale * node.pixelsPerUnit.x / node.pixelsPerUnit.y;
   const float sy = p.scale;
   // A label scrolled out of its list makes no quads at all.
@@ -84,7 +106,7 @@ void TextPlacer::AppendQuads(const TextStyle& style, const Color& color, const U
     quad.uv = {static_cast<float>(g.x) / pageW, static_cast<float>(g.y) / pageH, static_cast<float>(g.x + g.width) / pageW,
                static_cast<float>(g.y + g.height) / pageH};
     quad.clip = node.clip;
-    out.push_back(quad);
+    quads_.push_back(quad);
   }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Turns a text and its settings into glyph quads in a node's rectangle, keeping the layout
-// until the text, its size on screen, the rectangle or a setting changes. Text and WorldText
+// until the text, its size on screen, the rectangle or a setting changes, and the quads until
+// the layout, the node's place, its clip, the colour or a glyph page changes. Text and WorldText
 // draw through it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,8 @@ class TextPlacer {
 
  private:
   bool LoadFont(const std::string& font);
+  // quads_ for the placement at `node`.
+  void MakeQuads(const Placement& p, const Color& color, const UINode& node);
 
   struct CacheKey {
     std::string text;
@@ -53,12 +57,32 @@ class TextPlacer {
     float lineSpacing = 1.0f;
   };
 
+  // What the kept quads were made from, beside the text and font, which key_ holds while no
+  // layout was made since.
+  struct QuadKey {
+    uint64_t layout = 0;    // layoutBuilds_ then
+    uint64_t textures = 0;  // TextureVersionsIssued() then: no glyph page has grown or changed since
+    float fontSize = 0.0f;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+    ScreenRect rect;
+    ScreenRect clip;
+    Vec2 pixelsPerUnit{0.0f};
+    Color color;
+    bool operator==(const QuadKey&) const = default;
+  };
+
   std::shared_ptr<Font> font_;
   std::string fontLoaded_;
   bool fontTried_ = false;
   CacheKey key_;
   TextLayout layout_;
   bool hasLayout_ = false;
+  uint64_t layoutBuilds_ = 0;  // grows whenever layout_ is made anew
+  QuadKey quadKey_;
+  std::vector<UIQuad> quads_;  // the last quads made, for quadKey_
+  bool hasQuads_ = false;
   std::string preparedText_;  // what Prepare last rasterised, for its sizes
   float preparedFrom_ = 0.0f;
   float preparedTo_ = 0.0f;

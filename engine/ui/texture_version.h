@@ -6,9 +6,17 @@
 
 namespace engine {
 
-inline uint64_t NewTextureVersion() {
+namespace texture_version_detail {
+inline uint64_t& Next() {
   static uint64_t next = 1;
-  return next++;
+  return next;
 }
+}  // namespace texture_version_detail
+
+inline uint64_t NewTextureVersion() { return texture_version_detail::Next()++; }
+
+// Grows with every version handed out: while it stays the same, no UI texture was made or
+// changed (a glyph page that grew, or took a glyph, among them).
+inline uint64_t TextureVersionsIssued() { return texture_version_detail::Next(); }
 
 }  // namespace engine

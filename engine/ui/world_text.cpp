@@ -46,8 +46,14 @@ bool WorldText::Place(const Camera& camera, UINode& node) const {
 TextStyle WorldText::Style() const { return {text, fontSize, alignment, wrap, 1.0f, font}; }
 
 void WorldText::AppendQuads(const Camera& camera, std::vector<UIQuad>& out) const {
-  UINode node;
-  if (!Place(camera, node)) return;
+  const PlaceKey key{camera.viewKey(), transform().version(), offset, size};
+  if (!placed_.known || !(key == placed_.key)) {
+    placed_.key = key;
+    placed_.known = true;
+    placed_.inView = Place(camera, placed_.node);
+  }
+  if (!placed_.inView) return;
+  const UINode& node = placed_.node;
   if (scalesToPrepare_ > 0.0f) {
     placer_.Prepare(Style(), node, scalesToPrepare_);
     scalesToPrepare_ = 0.0f;

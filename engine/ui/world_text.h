@@ -9,12 +9,11 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "engine/render/ui_quad.h"
 #include "engine/ui/text_placer.h"
 
 namespace engine {
-
-class Camera;
 
 class WorldText : public Component {
  public:
@@ -51,7 +50,24 @@ class WorldText : public Component {
 
   TextStyle Style() const;
 
+  // Where the label was last placed, and what from: placed again only when its object has moved
+  // or been scaled, its box has changed or the camera's view has.
+  struct PlaceKey {
+    Camera::ViewKey view;
+    uint32_t pose = 0;  // its transform's version
+    Vec3 offset{0.0f};
+    Vec2 size{0.0f};
+    bool operator==(const PlaceKey&) const = default;
+  };
+  struct Placed {
+    PlaceKey key;
+    UINode node;
+    bool known = false;
+    bool inView = false;
+  };
+
   mutable TextPlacer placer_;
+  mutable Placed placed_;
   mutable float scalesToPrepare_ = 0.0f;  // waiting for a camera
 };
 

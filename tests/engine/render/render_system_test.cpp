@@ -6,10 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <tuple>
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -19,6 +21,7 @@
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/world_matrix.h"
+#include "tests/support/each_change.h"
 
 namespace {
 
@@ -338,6 +341,59 @@ TEST_F(RenderFixture, LinesBecomeQuadsOfTheirWidthAcrossTheView) {
   line.visible = false;
   scene.RunFrame(1.0f / 60.0f);
   EXPECT_TRUE(renderer.drawList().geometry.empty());
+}
+
+// A line keeps the strip it drew while nothing it comes from changes. After every change the
+// list holds what a line drawn for the first time draws, and not what it held before; a second
+// line joins the first as it always did.
+TEST_F(RenderFixture, KeptLinesFollowEveryChangeOfWhatTheyComeFrom) {
+  engine::GameObject& holder = scene.CreateGameObject("Holder");
+  engine::GameObject& rope = scene.CreateGameObject("Rope", &holder.transform());
+  auto& line = rope.AddComponent<engine::LineRenderer>();
+  line.material = blue;
+  line.points = {Vec3(0, 0, 0), Vec3(2, 1, 0), Vec3(4, 0, 0)};
+  auto& second = scene.CreateGameObject("Second").AddComponent<engine::LineRenderer>();
+  second.points = {Vec3(0, -3, 0), Vec3(1, -3, 0)};
+  const auto geometry = [&] {
+    scene.RunFrame(1.0f / 60.0f);
+    const auto& g = renderer.drawList().geometry;
+    return std::vector<engine::ColorVertex>(g.begin(), g.end());
+  };
+  // The same with the two lines replaced by fresh copies of them for a frame.
+  const auto fresh = [&] {
+    std::vector<engine::LineRenderer*> copies;
+    for (engine::LineRenderer* original : {&line, &second}) {
+      auto& copy = original->gameObject().AddComponent<engine::LineRenderer>();
+      copy.points = original->points;
+      copy.material = original->material;
+      copy.width = original->width;
+      copy.useWorldSpace = original->useWorldSpace;
+      copy.loop = original->loop;
+      copy.visible = original->visible;
+      original->SetEnabled(false);
+      copies.push_back(&copy);
+    }
+    const std::vector<engine::ColorVertex> drawn = geometry();
+    for (engine::LineRenderer* copy : copies) copy->SetEnabled(false);
+    line.SetEnabled(true);
+    second.SetEnabled(true);
+    return drawn;
+  };
+  ASSERT_EQ(geometry().size(), 6u + 2u + 4u);
+  const std::vector<engine::ColorVertex> last = test_support::ExpectEachChangeShows({
+      {"a point moved", [&] { line.SetPosition(1, Vec3(2, 2, 0)); }},
+      {"a point added", [&] { line.points.push_back(Vec3(5, 1, 0)); }},
+      {"width", [&] { line.width = 0.3f; }},
+      {"colour", [&] { blue->color = {0, 1, 1, 1}; }},
+      {"material", [&] { line.material = red; }},
+      {"loop", [&] { line.loop = true; }},
+      {"in its own space", [&] { line.useWorldSpace = false; holder.transform().SetPosition(Vec3(1, 0, 0)); }},
+      {"its parent moved", [&] { holder.transform().SetPosition(Vec3(1, 2, 0)); }},
+      {"its parent turned", [&] { holder.transform().SetRotation(glm::angleAxis(glm::radians(30.0f), Vec3(0, 0, 1))); }},
+      {"the view turned", [&] { camera->transform().SetRotation(glm::angleAxis(glm::radians(20.0f), Vec3(1, 0, 0))); }},
+      {"hidden", [&] { line.visible = false; }},
+  }, geometry, fresh);
+  EXPECT_EQ(last.size(), 4u);  // the second line alone
 }
 
 TEST_F(RenderFixture, ABucketGivesItsRoomBackOnceItsMaterialHasGoneAndNoSooner) {
@@ -767,6 +823,46 @@ TEST_F(RenderFixture, UIQuadsComeLastInTheirSourcesSortOrder) {
   EXPECT_EQ(quads[1].rect.width, 270);  // the screen's size
   sources.Remove(&front);
   sources.Remove(&back);
+}
+
+// The build keeps what it takes from the main camera while its view stands: after every change
+// of that view the list's matrix is the camera's own, and the pieces are culled by the new view.
+TEST_F(RenderFixture, TheViewFollowsEveryChangeOfTheMainCamera) {
+  scene.System<engine::Screen>().SetSize(540, 960);
+  camera->orthographicSize = 5.0f;  // 2.8125 units from the centre to the sides, and 0.25 more are kept
+  engine::GameObject& rig = scene.CreateGameObject("Rig");
+  camera->transform().SetParent(&rig.transform());
+  engine::MeshRenderer& piece = Piece(Vec3(2.5f, 0, 0), red);
+  ASSERT_LE(piece.mesh()->boundingRadius(), 0.5f);  // its sphere: x 2 to 3
+  engine::GameObject& other = scene.CreateGameObject("Other Camera");
+  other.transform().SetPosition(Vec3(2.5f, 0, -10));
+  other.AddComponent<engine::Camera>().orthographicSize = 5.0f;
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    size_t drawn;
+  } cases[] = {
+      {"moved", [&] { camera->transform().SetLocalPosition(Vec3(-3, 0, -10)); }, 0},
+      {"moved by its parent", [&] { rig.transform().SetPosition(Vec3(3, 0, 0)); }, 1},
+      {"zoomed", [&] { camera->orthographicSize = 1.8f; }, 0},
+      {"turned", [&] { camera->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1))); }, 1},
+      {"screen", [&] { scene.System<engine::Screen>().SetSize(1920, 540); }, 1},
+      {"far plane", [&] { camera->farClipPlane = 5.0f; }, 0},
+      {"another main camera", [&] { other.SetTag("MainCamera"); camera->gameObject().SetTag("Untagged"); }, 1},
+  };
+  scene.RunFrame(1.0f / 60.0f);
+  engine::Mat4 before = renderer.drawList().viewProjection;
+  EXPECT_EQ(renderer.drawList().instanceCount(), 1u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    scene.RunFrame(1.0f / 60.0f);
+    const engine::DrawList& list = renderer.drawList();
+    EXPECT_EQ(list.viewProjection, renderer.mainCamera()->viewProjection());
+    EXPECT_NE(list.viewProjection, before);
+    EXPECT_EQ(list.instanceCount(), c.drawn);
+    before = list.viewProjection;
+  }
 }
 
 TEST_F(RenderFixture, NoCameraMeansNoSceneButTheUIStill) {

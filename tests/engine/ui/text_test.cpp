@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/input/screen.h"
 #include "engine/ui/font.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
+#include "engine/ui/text_placer.h"
+#include "tests/support/each_change.h"
 #include "ui_test_scene.h"
 
 using namespace engine;
@@ -252,4 +256,61 @@ TEST_F(TextTest, PreferredSizeGrowsWithTheText) {
   EXPECT_NEAR(one.y, 80.0f * (0.928f + 0.236f), 2.0f);  // one line, in canvas units
   text->text = "";
   EXPECT_EQ(text->preferredSize(), Vec2(0.0f));
+}
+
+// A label keeps its quads from frame to frame. After every change of what they come from they
+// differ from the ones before and are those a label drawn for the first time makes.
+TEST(TextQuadsTest, KeptQuadsFollowEveryChangeOfWhatTheyComeFrom) {
+  ui_test::UITestScene ui;
+  GameObject& panel = ui.Element("Panel", ui_test::Stretch());
+  panel.AddComponent<RectMask>();
+  GameObject& label = ui.Element("Label", {.size = {600, 300}}, &panel);
+  Text& text = label.AddComponent<Text>();
+  text.fontSize = 74;  // 37 px: a size no other test draws, so its glyph page starts small here
+  text.text = "12/50";
+  GameObject& other = ui.Element("Other", {.size = {1000, 300}, .position = {0, 600}}, &panel);
+  Text& otherText = other.AddComponent<Text>();
+  otherText.fontSize = 74;
+  otherText.color.a = 0.0f;  // draws nothing until the page case below
+  const auto fresh = [&] {
+    UINode node;
+    EXPECT_TRUE(ui.canvas->Resolve(label, node));
+    TextPlacer placer;
+    std::vector<UIQuad> quads;
+    placer.AppendQuads({text.text, text.fontSize, text.alignment, text.wrap, text.lineSpacing, text.font}, text.color, node, quads);
+    return quads;
+  };
+  // The label's quads out of the canvas's (the other label's glyphs drawn after them).
+  const auto drawn = [&] {
+    std::vector<UIQuad> quads = ui.Quads();
+    quads.resize(fresh().size());
+    return quads;
+  };
+  RectTransform& rect = *label.GetComponent<RectTransform>();
+  ASSERT_EQ(drawn().size(), 5u);
+  test_support::ExpectEachChangeShows({
+      {"text", [&] { text.text = "12 / 50\n7"; }},
+      {"colour", [&] { text.color = {1, 0, 0, 1}; }},
+      {"font size", [&] { text.fontSize = 70; }},
+      {"font", [&] { text.font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }},
+      {"alignment", [&] { text.alignment = TextAnchor::UpperRight; }},
+      {"place", [&] { rect.SetAnchoredPosition({10, 20}); }},
+      {"size", [&] { rect.sizeDelta = {260, 300}; }},  // "12 / 50" wraps
+      {"wrap", [&] { text.wrap = false; }},
+      {"line spacing", [&] { text.lineSpacing = 1.5f; }},
+      {"text, measured before it is drawn", [&] {
+         text.text = "13 / 50\n7";
+         text.preferredSize();
+       }},
+      {"parent's scale", [&] { panel.transform().SetLocalScale({0.9f, 0.9f, 1.0f}); }},
+      {"clip", [&] { panel.GetComponent<RectTransform>()->sizeDelta = {-400, 0}; }},
+      {"screen", [&] { ui.scene.System<Screen>().SetSize(600, 1000); }},
+      {"glyph page grown by another label", [&] {
+         otherText.color.a = 1.0f;
+         otherText.fontSize = text.fontSize;
+         otherText.font = text.font;
+         otherText.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz";
+         otherText.textBounds();  // its glyphs rasterised before the label draws
+       }},
+  }, drawn, fresh);
 }

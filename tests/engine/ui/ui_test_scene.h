@@ -81,11 +81,8 @@ inline Box Stretch(float left = 0, float bottom = 0, float right = 0, float top 
 }  // namespace ui_test
 
 namespace engine {
-// Test-only comparison and printing of screen rectangles (exact: layout is exact arithmetic on
-// these sizes).
-inline bool operator==(const ScreenRect& a, const ScreenRect& b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
+// Test-only printing of screen rectangles (compared exactly: layout is exact arithmetic on these
+// sizes).
 inline std::ostream& operator<<(std::ostream& os, const ScreenRect& r) {
   return os << "{" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << "}";
 }

@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/font.h"
 #include "engine/ui/world_text.h"
+#include "tests/support/each_change.h"
 #include "ui_test_scene.h"
 
 using namespace engine;
@@ -138,3 +139,68 @@ TEST_P(WorldTextPrepareTest, APreparedPulseRasterisesNothingWhileItRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CameraAtPrepare, WorldTextPrepareTest, testing::Bool());
+
+// A label keeps where it was placed and its quads from frame to frame. After every change of
+// what they come from they differ from the ones before and are those of a label drawn for the
+// first time.
+TEST_F(WorldTextTest, KeptQuadsFollowEveryChangeOfWhatTheyComeFrom) {
+  GameObject& course = scene.CreateGameObject("Course");
+  label->transform().SetParent(&course.transform());
+  label->fontSize = 35.0f / 96.0f;  // 35 px: a size no other test draws, so its glyph page starts small here
+  GameObject& otherBox = scene.CreateGameObject("OtherBox");
+  otherBox.transform().SetPosition({0, -3, 0});
+  WorldText& other = otherBox.AddComponent<WorldText>();
+  other.size = {5, 1};
+  other.color.a = 0.0f;  // draws nothing until the page case below
+  const auto fresh = [&] {
+    WorldText& f = label->gameObject().AddComponent<WorldText>();
+    f.text = label->text;
+    f.fontSize = label->fontSize;
+    f.color = label->color;
+    f.alignment = label->alignment;
+    f.size = label->size;
+    f.offset = label->offset;
+    std::vector<UIQuad> quads;
+    f.AppendQuads(*camera, quads);
+    f.SetEnabled(false);
+    return quads;
+  };
+  const auto drawn = [&] {
+    std::vector<UIQuad> quads;
+    label->AppendQuads(*camera, quads);
+    return quads;
+  };
+  GameObject& secondCamera = scene.CreateGameObject("Second Camera");
+  ASSERT_EQ(drawn().size(), 2u);
+  const std::vector<UIQuad> last = test_support::ExpectEachChangeShows({
+      {"text", [&] { label->text = "x10"; }},
+      {"colour", [&] { label->color = {1, 0, 0, 1}; }},
+      {"font size", [&] { label->fontSize = 34.0f / 96.0f; }},
+      {"alignment", [&] { label->alignment = TextAnchor::MiddleLeft; }},
+      {"box", [&] { label->size = {3, 1}; }},
+      {"offset", [&] { label->offset = {0.5f, 0.25f, 0}; }},
+      {"object moved", [&] { label->transform().SetLocalPosition({1.5f, 2, 0}); }},
+      {"object scaled", [&] { label->transform().SetLocalScale({1.2f, 1.2f, 1}); }},
+      {"parent moved", [&] { course.transform().SetPosition({0.25f, 0, 0}); }},
+      {"camera moved", [&] { camera->transform().SetPosition({0.5f, 0.5f, -10}); }},
+      {"camera turned", [&] { camera->transform().SetRotation(glm::angleAxis(glm::radians(10.0f), Vec3(0, 0, 1))); }},
+      {"camera zoomed", [&] { camera->orthographicSize = 6; }},
+      {"screen", [&] { scene.System<Screen>().SetSize(600, 1000); }},
+      {"another camera", [&] {
+         secondCamera.transform().SetPosition({-1, 0, -10});
+         Camera& c = secondCamera.AddComponent<Camera>();
+         c.orthographicSize = camera->orthographicSize;
+         camera = &c;
+       }},
+      {"glyph page grown by another label", [&] {
+         other.color.a = 1.0f;
+         other.fontSize = label->fontSize;
+         otherBox.transform().SetLocalScale(label->transform().lossyScale());  // at the label's size on screen
+         other.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz";
+         std::vector<UIQuad> scratch;
+         other.AppendQuads(*camera, scratch);
+       }},
+      {"far plane", [&] { camera->farClipPlane = 5; }},  // the label is 10 away: out of view
+  }, drawn, fresh);
+  EXPECT_TRUE(last.empty());
+}
