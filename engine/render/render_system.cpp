@@ -48,6 +48,13 @@ constexpr size_t kTrailsFetchedAhead = 8;
 constexpr size_t kCacheLine = 64;
 // The batches' first room: a frame draws one per bucket in use, a handful.
 constexpr size_t kBatchesAhead = 32;
+// The cache lines of bytes [from, from + size): an object on the heap seldom starts a line, so
+// its last bytes may lie in one line more than its size alone would take.
+void Fetch(const void* from, size_t size) {
+  const char* bytes = static_cast<const char*>(from);
+  for (size_t at = 0; at < size; at += kCacheLine) __builtin_prefetch(bytes + at);
+  __builtin_prefetch(bytes + size - 1);
+}
 // Mesh renderers gathered to join their buckets at once: more joining in one build join in
 // rounds of this many (their buckets' room is taken ahead for a pool's pieces anyway), so the
 // list's room stays the same however big the pool.
@@ -585,11 +592,10 @@ void RenderSystem::FetchTrailsAhead(size_t i) const {
   // itself, then for its object's place. So each trail that is not at rest is fetched two spans
   // ahead of its turn, and its object's transform one span ahead (the trail is at hand by then).
   if (const size_t far = i + 2 * kTrailsFetchedAhead; far < trailRenderers_.size() && !trailRenderers_.extra(far).resting) {
-    const char* trail = reinterpret_cast<const char*>(&trailRenderers_[far]);
-    for (size_t line = 0; line < sizeof(TrailRenderer); line += kCacheLine) __builtin_prefetch(trail + line);
+    Fetch(&trailRenderers_[far], sizeof(TrailRenderer));
   }
   if (const size_t near = i + kTrailsFetchedAhead; near < trailRenderers_.size() && !trailRenderers_.extra(near).resting) {
-    __builtin_prefetch(&trailRenderers_[near].transform().localPosition());
+    Fetch(&trailRenderers_[near].transform(), sizeof(Transform));  // its place and parent
   }
 }
 
@@ -597,14 +603,9 @@ void RenderSystem::FetchMeshesAhead(size_t i) const {
   // As for the trails: placing a mesh waits on the renderer, then on its object's transform.
   const auto walked = [&](size_t j) { return j < meshRenderers_.size() && (!meshRenderers_.extra(j).resting || viewChanged_); };
   if (const size_t far = i + 2 * kTrailsFetchedAhead; walked(far)) {
-    const char* renderer = reinterpret_cast<const char*>(&meshRenderers_[far]);
-    for (size_t line = 0; line < sizeof(MeshRenderer); line += kCacheLine) __builtin_prefetch(renderer + line);
+    Fetch(&meshRenderers_[far], sizeof(MeshRenderer));
   }
-  if (const size_t near = i + kTrailsFetchedAhead; walked(near)) {
-    const char* transform = reinterpret_cast<const char*>(&meshRenderers_[near].gameObject().transform());
-    __builtin_prefetch(transform);
-    __builtin_prefetch(transform + sizeof(Transform) - 1);  // its version
-  }
+  if (const size_t near = i + kTrailsFetchedAhead; walked(near)) Fetch(&meshRenderers_[near].gameObject().transform(), sizeof(Transform));
 }
 
 void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {
