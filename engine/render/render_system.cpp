@@ -309,9 +309,9 @@ bool RenderSystem::InView(const MeshRenderer& r) const {
   float stretch = 1.0f;
   for (const Transform* link = &t; link != nullptr; link = link->parent()) {
     const Vec3 scale = glm::abs(link->localScale());
-    stretch *= std::max({scale.x, scale.y, scale.z});
+    stretch *= std::max(std::max(scale.x, scale.y), scale.z);
   }
-  const Vec3 position = t.position();
+  const Vec3 position = WorldPosition(t);
   const Vec3 reach(r.mesh()->boundingRadius() * stretch);
   return view_.Overlaps(position - reach, position + reach);
 }
@@ -557,7 +557,7 @@ void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
       continue;
     }
     const size_t count = trail.pointCount();
-    const Vec3 head = trail.transform().position();
+    const Vec3 head = WorldPosition(trail.transform());
     // Sampled all the same, so that a ribbon coming into view is the one it would have been.
     if (!culling_) {
       rest.beyond = ViewSide::Unknown;
