@@ -59,6 +59,9 @@ void Fetch(const void* from, size_t size) {
 // rounds of this many (their buckets' room is taken ahead for a pool's pieces anyway), so the
 // list's room stays the same however big the pool.
 constexpr size_t kJoinersAhead = 512;
+// Mesh renderers, then as many trails, walked in a turn: the transforms a run of pieces' instances
+// read (two cache lines each, with their renderers' two) stay at hand for their trails.
+constexpr size_t kRendererRun = 64;
 
 }  // namespace
 
@@ -200,11 +203,10 @@ const DrawList& RenderSystem::BuildDrawList() {
   viewBounds_[2] = -view.min.y;
   viewBounds_[3] = view.max.y;
 
-  AddMeshInstances();
+  AddRenderers(viewDirection, scene_.time().time);
   AddParticleInstances();
   FillBatches();
   AddLineGeometry(viewDirection);
-  AddTrailGeometry(viewDirection, scene_.time().time);
   CollectUIQuads();
   // Holes name buckets by index: a renderer removed while the list was built waits for the next.
   if (buckets_.size() >= kBucketsBeforeCompaction && holes_.empty()) CompactBuckets();
@@ -369,33 +371,56 @@ void RenderSystem::Leave(MeshRenderer& r) {
   r.bucket_ = -1;
 }
 
-void RenderSystem::AddMeshInstances() {
+void RenderSystem::AddMeshInstance(size_t i) {
+  FetchMeshesAhead(i);
+  // At rest its instance stands, but a view that moved may bring it into sight or out of it.
+  if (meshRenderers_.extra(i).resting && !viewChanged_) return;
+  MeshRenderer& r = meshRenderers_[i];
+  if (!r.visible || r.mesh() == nullptr || r.material() == nullptr) {
+    if (r.bucket_ >= 0) Leave(r);
+    return;
+  }
+  const Mesh* mesh = r.mesh().get();
+  const Material* material = r.material().get();
+  const bool blended = material->transparent();
+  if (r.bucket_ >= 0) {
+    Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
+    if (b.mesh == mesh && b.material == material && b.blended == blended) {
+      Place(r, b);
+      return;
+    }
+    Leave(r);
+  }
+  if (joiners_.size() == joiners_.capacity()) JoinAll();
+  joiners_.push_back({static_cast<uint32_t>(i), FindBucket(mesh, material, blended)});
+}
+
+size_t RenderSystem::TrailsLead() {
+  if (trailRenderers_.size() == 0) return 0;
+  const MeshRenderer* r = trailRenderers_[0].gameObject().FindComponent<MeshRenderer>(firstTrailMeshAt_);
+  return r != nullptr && r->renderSlot_ >= 0 ? static_cast<size_t>(r->renderSlot_) : 0;
+}
+
+void RenderSystem::AddRenderers(const Vec3& viewDirection, double now) {
   // Runs first on the lists: last frame's particle instances go, the holes are filled.
   for (Bucket& b : buckets_) b.instances.resize(b.seen);
   FillHoles();
   ReleaseDeadBuckets();
-  for (size_t i = 0; i < meshRenderers_.size(); ++i) {
-    FetchMeshesAhead(i);
-    // At rest its instance stands, but a view that moved may bring it into sight or out of it.
-    if (meshRenderers_.extra(i).resting && !viewChanged_) continue;
-    MeshRenderer& r = meshRenderers_[i];
-    if (!r.visible || r.mesh() == nullptr || r.material() == nullptr) {
-      if (r.bucket_ >= 0) Leave(r);
-      continue;
-    }
-    const Mesh* mesh = r.mesh().get();
-    const Material* material = r.material().get();
-    const bool blended = material->transparent();
-    if (r.bucket_ >= 0) {
-      Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
-      if (b.mesh == mesh && b.material == material && b.blended == blended) {
-        Place(r, b);
-        continue;
-      }
-      Leave(r);
-    }
-    if (joiners_.size() == joiners_.capacity()) JoinAll();
-    joiners_.push_back({static_cast<uint32_t>(i), FindBucket(mesh, material, blended)});
+  const size_t ahead = std::min(trailRenderers_.size(), kTrailsSeenAhead) * kVerticesAheadPerTrail;
+  if (list_.ribbons.capacity() < ahead) list_.ribbons.reserve(std::max(ahead, 2 * list_.ribbons.capacity()));
+  // The mesh renderers and the trails are walked in turns of a run each, every list in its own
+  // order (so the lists come out as from two walks), the trails level with the mesh renderers of
+  // their objects: a piece's transform, read to place its instance, is still at hand when its
+  // trail samples it. A piece's mesh renderer and trail join and leave their lists together, so
+  // they stand as far apart in them as the first trail's object's mesh renderer stands from the
+  // first trail (the course's meshes come ahead of the pieces').
+  const size_t meshes = meshRenderers_.size(), trails = trailRenderers_.size();
+  const size_t lead = TrailsLead();
+  size_t m = 0, t = 0;
+  while (m < meshes || t < trails) {
+    for (const size_t end = std::min(meshes, m + kRendererRun); m < end; ++m) AddMeshInstance(m);
+    const size_t end = m == meshes ? trails : std::min(trails, m > lead ? m - lead : 0);
+    for (; t < end; ++t) AddTrail(t, viewDirection, now);
   }
   JoinAll();
   // A material's colour may change at any time; the buckets whose material changed it rewrite
@@ -538,53 +563,49 @@ bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head, TrailRes
   return false;
 }
 
-void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
-  const size_t ahead = std::min(trailRenderers_.size(), kTrailsSeenAhead) * kVerticesAheadPerTrail;
-  if (list_.ribbons.capacity() < ahead) list_.ribbons.reserve(std::max(ahead, 2 * list_.ribbons.capacity()));
-  // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
-  // is, has none), written while its ring is still at hand. A trail at rest is passed over.
-  for (size_t i = 0; i < trailRenderers_.size(); ++i) {
-    FetchTrailsAhead(i);
-    if (TrailRest& rest = trailRenderers_.extra(i); rest.resting) {
-      if (TrailRenderer::Expired(now - rest.pointTime, rest.time)) rest.pointTime = now;  // Sample's renewal of the point
-      continue;
-    }
-    TrailRenderer& trail = trailRenderers_[i];
-    TrailRest& rest = trailRenderers_.extra(i);
-    if (!trail.Sample(now)) {
-      rest.beyond = ViewSide::Unknown;  // its head was not taken in
-      if (trail.bodyAsleep_) RestTrail(i, trail);
-      continue;
-    }
-    const size_t count = trail.pointCount();
-    const Vec3 head = WorldPosition(trail.transform());
-    // Sampled all the same, so that a ribbon coming into view is the one it would have been.
-    if (!culling_) {
-      rest.beyond = ViewSide::Unknown;
-    } else if (!InView(trail, head, rest)) {
-      continue;
-    }
-    // The object's place ends the ribbon unless the newest point is already there.
-    const bool headApart = glm::distance(trail.newest_, Vec2(head)) > 0.0f;
-    const TrailSettings& settings = trail.settings();
-    const Color color = settings.material != nullptr ? settings.material->color : Color::White();
-    const PackedColor packed = PackColor(color);
-    const float halfWidth = settings.width * 0.5f;
-    const auto style = [&](const Vec3& position, double age) {
-      const float remaining = std::clamp(1.0f - static_cast<float>(age) / settings.time, 0.0f, 1.0f);
-      return StripPoint{position, halfWidth * remaining, PackedColor{packed.r, packed.g, packed.b, PackChannel(color.a * remaining)}};
-    };
-    // A trail at another depth than the last one starts a run.
-    if (list_.ribbonRuns.empty() || list_.ribbonRuns.back().z != head.z) {
-      list_.ribbonRuns.push_back({static_cast<uint32_t>(list_.ribbons.size()), 0, head.z});
-    }
-    RibbonRun& run = list_.ribbonRuns.back();
-    // The ring read in place, oldest first, then the object's place.
-    run.count += static_cast<uint32_t>(EmitStrip(list_.ribbons, run.count != 0, count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
-      if (p == count) return style(head, 0.0);
-      return style(Vec3(trail.PlaceAt(p), head.z), now - trail.TimeAt(p));
-    }));
+void RenderSystem::AddTrail(size_t i, const Vec3& viewDirection, double now) {
+  // The trail is sampled and, when it has a ribbon (a still trail, one point where its object is,
+  // has none), written while its ring is still at hand. A trail at rest is passed over.
+  FetchTrailsAhead(i);
+  TrailRest& rest = trailRenderers_.extra(i);
+  if (rest.resting) {
+    if (TrailRenderer::Expired(now - rest.pointTime, rest.time)) rest.pointTime = now;  // Sample's renewal of the point
+    return;
   }
+  TrailRenderer& trail = trailRenderers_[i];
+  if (!trail.Sample(now)) {
+    rest.beyond = ViewSide::Unknown;  // its head was not taken in
+    if (trail.bodyAsleep_) RestTrail(i, trail);
+    return;
+  }
+  const size_t count = trail.pointCount();
+  const Vec3 head = WorldPosition(trail.transform());
+  // Sampled all the same, so that a ribbon coming into view is the one it would have been.
+  if (!culling_) {
+    rest.beyond = ViewSide::Unknown;
+  } else if (!InView(trail, head, rest)) {
+    return;
+  }
+  // The object's place ends the ribbon unless the newest point is already there.
+  const bool headApart = glm::distance(trail.newest_, Vec2(head)) > 0.0f;
+  const TrailSettings& settings = trail.settings();
+  const Color color = settings.material != nullptr ? settings.material->color : Color::White();
+  const PackedColor packed = PackColor(color);
+  const float halfWidth = settings.width * 0.5f;
+  const auto style = [&](const Vec3& position, double age) {
+    const float remaining = std::clamp(1.0f - static_cast<float>(age) / settings.time, 0.0f, 1.0f);
+    return StripPoint{position, halfWidth * remaining, PackedColor{packed.r, packed.g, packed.b, PackChannel(color.a * remaining)}};
+  };
+  // A trail at another depth than the last one starts a run.
+  if (list_.ribbonRuns.empty() || list_.ribbonRuns.back().z != head.z) {
+    list_.ribbonRuns.push_back({static_cast<uint32_t>(list_.ribbons.size()), 0, head.z});
+  }
+  RibbonRun& run = list_.ribbonRuns.back();
+  // The ring read in place, oldest first, then the object's place.
+  run.count += static_cast<uint32_t>(EmitStrip(list_.ribbons, run.count != 0, count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
+    if (p == count) return style(head, 0.0);
+    return style(Vec3(trail.PlaceAt(p), head.z), now - trail.TimeAt(p));
+  }));
 }
 
 void RenderSystem::FetchTrailsAhead(size_t i) const {

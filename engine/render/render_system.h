@@ -136,7 +136,13 @@ class RenderSystem final : public SceneSystem {
   // all of them.
   void JoinAll();
   void Leave(MeshRenderer& r);
-  void AddMeshInstances();
+  // Places the mesh renderers' instances and samples and writes the trails.
+  void AddRenderers(const Vec3& viewDirection, double now);
+  // Mesh renderer i: placed, or gathered to join its bucket.
+  void AddMeshInstance(size_t i);
+  // Where the first trail's object's mesh renderer stands among the mesh renderers (0 when it has
+  // none): the walk keeps each trail this far behind the mesh renderers.
+  size_t TrailsLead();
   void AddParticleInstances();
   struct StripPoint {
     Vec3 position;
@@ -153,8 +159,8 @@ class RenderSystem final : public SceneSystem {
   // learns the side it lies beyond (or the one it was known to lie beyond still holds).
   struct TrailRest;
   bool InView(const TrailRenderer& trail, const Vec3& head, TrailRest& rest) const;
-  // Samples every trail and writes the ribbons of those that have one and can be seen.
-  void AddTrailGeometry(const Vec3& viewDirection, double now);
+  // Samples trail i and writes its ribbon if it has one and can be seen.
+  void AddTrail(size_t i, const Vec3& viewDirection, double now);
   // Asks for the memory of the trails a little ahead of trail i, which sampling reads.
   void FetchTrailsAhead(size_t i) const;
   // The same for the mesh renderers ahead of renderer i, which placing their instances reads.
@@ -198,7 +204,8 @@ class RenderSystem final : public SceneSystem {
   std::vector<Bucket> buckets_;
   uint64_t compactions_ = 0;
   std::vector<Hole> holes_;  // left by renderers removed since the last build
-  std::vector<Joiner> joiners_;  // mesh renderers that join a bucket in this build, a round at a time
+  std::vector<Joiner> joiners_;
+  size_t firstTrailMeshAt_ = 0;  // where the first trail's object held its mesh renderer last  // mesh renderers that join a bucket in this build, a round at a time
   std::shared_ptr<Material> defaultParticleMaterial_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
   bool culling_ = false;  // this build leaves out what lies outside view_
