@@ -48,13 +48,6 @@ constexpr size_t kTrailsFetchedAhead = 8;
 constexpr size_t kCacheLine = 64;
 // The batches' first room: a frame draws one per bucket in use, a handful.
 constexpr size_t kBatchesAhead = 32;
-// The cache lines of bytes [from, from + size): an object on the heap seldom starts a line, so
-// its last bytes may lie in one line more than its size alone would take.
-void Fetch(const void* from, size_t size) {
-  const char* bytes = static_cast<const char*>(from);
-  for (size_t at = 0; at < size; at += kCacheLine) __builtin_prefetch(bytes + at);
-  __builtin_prefetch(bytes + size - 1);
-}
 // Mesh renderers gathered to join their buckets at once: more joining in one build join in
 // rounds of this many (their buckets' room is taken ahead for a pool's pieces anyway), so the
 // list's room stays the same however big the pool.
@@ -62,6 +55,14 @@ constexpr size_t kJoinersAhead = 512;
 // Mesh renderers, then as many trails, walked in a turn: the transforms a run of pieces' instances
 // read (two cache lines each, with their renderers' two) stay at hand for their trails.
 constexpr size_t kRendererRun = 64;
+
+// The cache lines of bytes [from, from + size): an object on the heap seldom starts a line, so
+// its last bytes may lie in one line more than its size alone would take.
+void Fetch(const void* from, size_t size) {
+  const char* bytes = static_cast<const char*>(from);
+  for (size_t at = 0; at < size; at += kCacheLine) __builtin_prefetch(bytes + at);
+  __builtin_prefetch(bytes + size - 1);
+}
 
 }  // namespace
 
@@ -311,7 +312,7 @@ bool RenderSystem::InView(const MeshRenderer& r) const {
   float stretch = 1.0f;
   for (const Transform* link = &t; link != nullptr; link = link->parent()) {
     const Vec3 scale = glm::abs(link->localScale());
-    stretch *= std::max(std::max(scale.x, scale.y), scale.z);
+    stretch *= std::max({scale.x, scale.y, scale.z});
   }
   const Vec3 position = WorldPosition(t);
   const Vec3 reach(r.mesh()->boundingRadius() * stretch);

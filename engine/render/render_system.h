@@ -204,8 +204,8 @@ class RenderSystem final : public SceneSystem {
   std::vector<Bucket> buckets_;
   uint64_t compactions_ = 0;
   std::vector<Hole> holes_;  // left by renderers removed since the last build
-  std::vector<Joiner> joiners_;
-  size_t firstTrailMeshAt_ = 0;  // where the first trail's object held its mesh renderer last  // mesh renderers that join a bucket in this build, a round at a time
+  std::vector<Joiner> joiners_;  // mesh renderers that join a bucket in this build, a round at a time
+  size_t firstTrailMeshAt_ = 0;  // where the first trail's object held its mesh renderer last
   std::shared_ptr<Material> defaultParticleMaterial_;
   Quat billboardRotation_ = IdentityRotation();  // particles face the camera
   bool culling_ = false;  // this build leaves out what lies outside view_
