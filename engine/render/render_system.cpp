@@ -372,7 +372,8 @@ void RenderSystem::Leave(MeshRenderer& r) {
   r.bucket_ = -1;
 }
 
-void RenderSystem::AddMeshInstance(size_t i) {
+// Inline in the walk, as each was in a walk of its own: thousands a frame.
+[[gnu::always_inline]] inline void RenderSystem::AddMeshInstance(size_t i) {
   FetchMeshesAhead(i);
   // At rest its instance stands, but a view that moved may bring it into sight or out of it.
   if (meshRenderers_.extra(i).resting && !viewChanged_) return;
@@ -400,37 +401,6 @@ size_t RenderSystem::TrailsLead() {
   if (trailRenderers_.size() == 0) return 0;
   const MeshRenderer* r = trailRenderers_[0].gameObject().FindComponent<MeshRenderer>(firstTrailMeshAt_);
   return r != nullptr && r->renderSlot_ >= 0 ? static_cast<size_t>(r->renderSlot_) : 0;
-}
-
-void RenderSystem::AddRenderers(const Vec3& viewDirection, double now) {
-  // Runs first on the lists: last frame's particle instances go, the holes are filled.
-  for (Bucket& b : buckets_) b.instances.resize(b.seen);
-  FillHoles();
-  ReleaseDeadBuckets();
-  const size_t ahead = std::min(trailRenderers_.size(), kTrailsSeenAhead) * kVerticesAheadPerTrail;
-  if (list_.ribbons.capacity() < ahead) list_.ribbons.reserve(std::max(ahead, 2 * list_.ribbons.capacity()));
-  // The mesh renderers and the trails are walked in turns of a run each, every list in its own
-  // order (so the lists come out as from two walks), the trails level with the mesh renderers of
-  // their objects: a piece's transform, read to place its instance, is still at hand when its
-  // trail samples it. A piece's mesh renderer and trail join and leave their lists together, so
-  // they stand as far apart in them as the first trail's object's mesh renderer stands from the
-  // first trail (the course's meshes come ahead of the pieces').
-  const size_t meshes = meshRenderers_.size(), trails = trailRenderers_.size();
-  const size_t lead = TrailsLead();
-  size_t m = 0, t = 0;
-  while (m < meshes || t < trails) {
-    for (const size_t end = std::min(meshes, m + kRendererRun); m < end; ++m) AddMeshInstance(m);
-    const size_t end = m == meshes ? trails : std::min(trails, m > lead ? m - lead : 0);
-    for (; t < end; ++t) AddTrail(t, viewDirection, now);
-  }
-  JoinAll();
-  // A material's colour may change at any time; the buckets whose material changed it rewrite
-  // their members' colours.
-  for (Bucket& b : buckets_) {
-    if (b.members.empty() || b.material->color == b.memberColor) continue;
-    b.memberColor = b.material->color;
-    for (InstanceData& instance : b.instances) instance.color = b.memberColor;
-  }
 }
 
 void RenderSystem::AddParticleInstances() {
@@ -564,7 +534,7 @@ bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head, TrailRes
   return false;
 }
 
-void RenderSystem::AddTrail(size_t i, const Vec3& viewDirection, double now) {
+[[gnu::always_inline]] inline void RenderSystem::AddTrail(size_t i, const Vec3& viewDirection, double now) {
   // The trail is sampled and, when it has a ribbon (a still trail, one point where its object is,
   // has none), written while its ring is still at hand. A trail at rest is passed over.
   FetchTrailsAhead(i);
@@ -607,6 +577,36 @@ void RenderSystem::AddTrail(size_t i, const Vec3& viewDirection, double now) {
     if (p == count) return style(head, 0.0);
     return style(Vec3(trail.PlaceAt(p), head.z), now - trail.TimeAt(p));
   }));
+}
+
+void RenderSystem::AddRenderers(const Vec3& viewDirection, double now) {
+  // Runs first on the lists: last frame's particle instances go, the holes are filled.
+  for (Bucket& b : buckets_) b.instances.resize(b.seen);
+  FillHoles();
+  ReleaseDeadBuckets();
+  const size_t ahead = std::min(trailRenderers_.size(), kTrailsSeenAhead) * kVerticesAheadPerTrail;
+  if (list_.ribbons.capacity() < ahead) list_.ribbons.reserve(std::max(ahead, 2 * list_.ribbons.capacity()));
+  // The mesh renderers and the trails are walked in turns of a run each, every list in its own
+  // order (so the lists come out as from two walks), the trails level with the mesh renderers of
+  // their objects: a piece's transform, read to place its instance, is still at hand when its
+  // trail samples it. A piece's mesh renderer and trail join and leave their lists together, so
+  // they stand as far apart in them as the first trail's object's mesh renderer stands from the
+  // first trail (the course's meshes come ahead of the pieces').
+  const size_t meshes = meshRenderers_.size(), trails = trailRenderers_.size();
+  const size_t lead = TrailsLead();
+  size_t m = 0, t = 0;
+  while (m < meshes || t < trails) {
+    for (const size_t end = std::min(meshes, m + kRendererRun); m < end; ++m) AddMeshInstance(m);
+    for (const size_t end = m == meshes ? trails : std::min(trails, m > lead ? m - lead : 0); t < end; ++t) AddTrail(t, viewDirection, now);
+  }
+  JoinAll();
+  // A material's colour may change at any time; the buckets whose material changed it rewrite
+  // their members' colours.
+  for (Bucket& b : buckets_) {
+    if (b.members.empty() || b.material->color == b.memberColor) continue;
+    b.memberColor = b.material->color;
+    for (InstanceData& instance : b.instances) instance.color = b.memberColor;
+  }
 }
 
 void RenderSystem::FetchTrailsAhead(size_t i) const {
