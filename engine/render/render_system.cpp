@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/core/game_object.h"
+#include "engine/core/prefetch.h"
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
@@ -42,10 +43,8 @@ constexpr size_t kBucketFirstRoom = 16;
 constexpr size_t kMeshesSeenAhead = 1024;
 // How far past the view's edges a mesh or ribbon still counts as seen, in world units.
 constexpr float kViewMargin = 0.25f;
-// Trails and meshes fetched ahead of their turn (FetchTrailsAhead, FetchMeshesAhead): a span,
-// and the cache line's size.
+// Trails and meshes fetched ahead of their turn (FetchTrailsAhead, FetchMeshesAhead): a span.
 constexpr size_t kTrailsFetchedAhead = 8;
-constexpr size_t kCacheLine = 64;
 // The batches' first room: a frame draws one per bucket in use, a handful.
 constexpr size_t kBatchesAhead = 32;
 // Mesh renderers gathered to join their buckets at once: more joining in one build join in
@@ -55,14 +54,6 @@ constexpr size_t kJoinersAhead = 512;
 // Mesh renderers, then as many trails, walked in a turn: the transforms a run of pieces' instances
 // read (two cache lines each, with their renderers' two) stay at hand for their trails.
 constexpr size_t kRendererRun = 64;
-
-// The cache lines of bytes [from, from + size): an object on the heap seldom starts a line, so
-// its last bytes may lie in one line more than its size alone would take.
-void Fetch(const void* from, size_t size) {
-  const char* bytes = static_cast<const char*>(from);
-  for (size_t at = 0; at < size; at += kCacheLine) __builtin_prefetch(bytes + at);
-  __builtin_prefetch(bytes + size - 1);
-}
 
 }  // namespace
 
@@ -614,10 +605,10 @@ void RenderSystem::FetchTrailsAhead(size_t i) const {
   // itself, then for its object's place. So each trail that is not at rest is fetched two spans
   // ahead of its turn, and its object's transform one span ahead (the trail is at hand by then).
   if (const size_t far = i + 2 * kTrailsFetchedAhead; far < trailRenderers_.size() && !trailRenderers_.extra(far).resting) {
-    Fetch(&trailRenderers_[far], sizeof(TrailRenderer));
+    Prefetch(&trailRenderers_[far], sizeof(TrailRenderer));
   }
   if (const size_t near = i + kTrailsFetchedAhead; near < trailRenderers_.size() && !trailRenderers_.extra(near).resting) {
-    Fetch(&trailRenderers_[near].transform(), sizeof(Transform));  // its place and parent
+    Prefetch(&trailRenderers_[near].transform(), sizeof(Transform));  // its place and parent
   }
 }
 
@@ -625,9 +616,9 @@ void RenderSystem::FetchMeshesAhead(size_t i) const {
   // As for the trails: placing a mesh waits on the renderer, then on its object's transform.
   const auto walked = [&](size_t j) { return j < meshRenderers_.size() && (!meshRenderers_.extra(j).resting || viewChanged_); };
   if (const size_t far = i + 2 * kTrailsFetchedAhead; walked(far)) {
-    Fetch(&meshRenderers_[far], sizeof(MeshRenderer));
+    Prefetch(&meshRenderers_[far], sizeof(MeshRenderer));
   }
-  if (const size_t near = i + kTrailsFetchedAhead; walked(near)) Fetch(&meshRenderers_[near].gameObject().transform(), sizeof(Transform));
+  if (const size_t near = i + kTrailsFetchedAhead; walked(near)) Prefetch(&meshRenderers_[near].gameObject().transform(), sizeof(Transform));
 }
 
 void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {
