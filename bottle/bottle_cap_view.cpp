@@ -10,12 +10,18 @@
 void BottleCapView::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& entering = other.gameObject();
   if (!entering.CompareTag("Ball")) return;
+  Ball* ball = entering.FindComponent<Ball>(ballAt_);
   if (BottleController* bottle = controller.Get()) {
-    const Ball* ball = entering.GetComponent<Ball>();
     if (ball == nullptr) engine::log::Error("{} is tagged Ball but has no Ball", entering.path());
     bottle->InsertTumbixOrRuby(ball != nullptr && ball->IsRuby());
   }
-  if (BallPool* pool = BallPool::Instance()) pool->ReleaseBall(entering);
+  if (BallPool* pool = BallPool::Instance()) {
+    if (ball != nullptr) {
+      pool->ReleaseBall(*ball);
+    } else {
+      pool->ReleaseBall(entering);
+    }
+  }
 }
 
 ENGINE_REGISTER_COMPONENT(BottleCapView) { type.Field("controller", &BottleCapView::controller); }

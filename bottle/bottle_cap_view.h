@@ -2,6 +2,8 @@
 // The trigger at the bottle's mouth: every piece that reaches it leaves play there, back to the
 // pool, and the bottle it feeds hears of it.
 
+#include <cstddef>
+
 #include "bottle/bottle_controller.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -12,4 +14,9 @@ class BottleCapView : public engine::Component {
 
  protected:
   void OnTriggerEnter(engine::Collider& other) override;
+
+ private:
+  // Where the last piece held its Ball: the pool's pieces are clones, so the next one holds it in
+  // the same place and is found with one look.
+  size_t ballAt_ = 0;
 };

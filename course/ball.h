@@ -88,7 +88,11 @@ class Ball : public engine::Component {
   friend class BallPool;
 
   engine::Task<void> IncreaseBalls(int rate);
-  void LimitVelocity();
+  void LimitVelocity(engine::RigidBody* body);
+  // Asks for the memory that Update reads of the piece kPiecesFetchedAhead places further on in
+  // the pool's list (the frame updates the pieces in that order), `body` being this one's.
+  void FetchAhead(const engine::RigidBody* body) const;
+  static constexpr size_t kPiecesFetchedAhead = 8;
 
   // What is the same for every piece of a template and its pool, held once for them all: the two
   // looks, and the pool that cloned the piece, told when it goes inactive (a plain pointer, as

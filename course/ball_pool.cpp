@@ -99,12 +99,17 @@ Ball* BallPool::GetBall(const engine::Vec3& dropPos, bool isRubyBall, bool isFor
 
 void BallPool::ReleaseBall(engine::GameObject& ball) {
   if (Ball* piece = ball.GetComponent<Ball>()) {
-    piece->SetRuby(false);
-    piece->ResetFlag();
-  } else {
-    engine::log::Error("BallPool.ReleaseBall: {} has no Ball", ball.path());
+    ReleaseBall(*piece);
+    return;
   }
+  engine::log::Error("BallPool.ReleaseBall: {} has no Ball", ball.path());
   ball.SetActive(false);
+}
+
+void BallPool::ReleaseBall(Ball& piece) {
+  piece.SetRuby(false);
+  piece.ResetFlag();
+  piece.gameObject().SetActive(false);
 }
 
 bool BallPool::IsBallAllRelease() const {

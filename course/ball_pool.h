@@ -32,6 +32,8 @@ class BallPool : public SceneSingleton<BallPool> {
   Ball* GetBall(const engine::Vec3& dropPos, bool isRubyBall, bool isForce);
   // Takes a piece back: normal again, no checkpoint bits, switched off. Velocity and trail stay.
   void ReleaseBall(engine::GameObject& ball);
+  // The same for a piece whose Ball is at hand.
+  void ReleaseBall(Ball& piece);
   // True when no piece of the current list is active (an empty list included).
   bool IsBallAllRelease() const;
   // Takes back every piece of the current list.

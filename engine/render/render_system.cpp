@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/core/game_object.h"
+#include "engine/core/prefetch.h"
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
@@ -42,16 +43,17 @@ constexpr size_t kBucketFirstRoom = 16;
 constexpr size_t kMeshesSeenAhead = 1024;
 // How far past the view's edges a mesh or ribbon still counts as seen, in world units.
 constexpr float kViewMargin = 0.25f;
-// Trails and meshes fetched ahead of their turn (FetchTrailsAhead, FetchMeshesAhead): a span,
-// and the cache line's size.
+// Trails and meshes fetched ahead of their turn (FetchTrailsAhead, FetchMeshesAhead): a span.
 constexpr size_t kTrailsFetchedAhead = 8;
-constexpr size_t kCacheLine = 64;
 // The batches' first room: a frame draws one per bucket in use, a handful.
 constexpr size_t kBatchesAhead = 32;
 // Mesh renderers gathered to join their buckets at once: more joining in one build join in
 // rounds of this many (their buckets' room is taken ahead for a pool's pieces anyway), so the
 // list's room stays the same however big the pool.
 constexpr size_t kJoinersAhead = 512;
+// Mesh renderers, then as many trails, walked in a turn: the transforms a run of pieces' instances
+// read (two cache lines each, with their renderers' two) stay at hand for their trails.
+constexpr size_t kRendererRun = 64;
 
 }  // namespace
 
@@ -203,11 +205,10 @@ const DrawList& RenderSystem::BuildDrawList() {
   viewBounds_[2] = -view.min.y;
   viewBounds_[3] = view.max.y;
 
-  AddMeshInstances();
+  AddRenderers(viewDirection, scene_.time().time);
   AddParticleInstances();
   FillBatches();
   AddLineGeometry(viewDirection);
-  AddTrailGeometry(viewDirection, scene_.time().time);
   CollectUIQuads();
   // Holes name buckets by index: a renderer removed while the list was built waits for the next.
   if (buckets_.size() >= kBucketsBeforeCompaction && holes_.empty()) CompactBuckets();
@@ -314,7 +315,7 @@ bool RenderSystem::InView(const MeshRenderer& r) const {
     const Vec3 scale = glm::abs(link->localScale());
     stretch *= std::max({scale.x, scale.y, scale.z});
   }
-  const Vec3 position = t.position();
+  const Vec3 position = WorldPosition(t);
   const Vec3 reach(r.mesh()->boundingRadius() * stretch);
   return view_.Overlaps(position - reach, position + reach);
 }
@@ -373,42 +374,35 @@ void RenderSystem::Leave(MeshRenderer& r) {
   r.bucket_ = -1;
 }
 
-void RenderSystem::AddMeshInstances() {
-  // Runs first on the lists: last frame's particle instances go, the holes are filled.
-  for (Bucket& b : buckets_) b.instances.resize(b.seen);
-  FillHoles();
-  ReleaseDeadBuckets();
-  for (size_t i = 0; i < meshRenderers_.size(); ++i) {
-    FetchMeshesAhead(i);
-    // At rest its instance stands, but a view that moved may bring it into sight or out of it.
-    if (meshRenderers_.extra(i).resting && !viewChanged_) continue;
-    MeshRenderer& r = meshRenderers_[i];
-    if (!r.visible || r.mesh() == nullptr || r.material() == nullptr) {
-      if (r.bucket_ >= 0) Leave(r);
-      continue;
-    }
-    const Mesh* mesh = r.mesh().get();
-    const Material* material = r.material().get();
-    const bool blended = material->transparent();
-    if (r.bucket_ >= 0) {
-      Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
-      if (b.mesh == mesh && b.material == material && b.blended == blended) {
-        Place(r, b);
-        continue;
-      }
-      Leave(r);
-    }
-    if (joiners_.size() == joiners_.capacity()) JoinAll();
-    joiners_.push_back({static_cast<uint32_t>(i), FindBucket(mesh, material, blended)});
+// Inline in the walk, as each was in a walk of its own: thousands a frame.
+[[gnu::always_inline]] inline void RenderSystem::AddMeshInstance(size_t i) {
+  FetchMeshesAhead(i);
+  // At rest its instance stands, but a view that moved may bring it into sight or out of it.
+  if (meshRenderers_.extra(i).resting && !viewChanged_) return;
+  MeshRenderer& r = meshRenderers_[i];
+  if (!r.visible || r.mesh() == nullptr || r.material() == nullptr) {
+    if (r.bucket_ >= 0) Leave(r);
+    return;
   }
-  JoinAll();
-  // A material's colour may change at any time; the buckets whose material changed it rewrite
-  // their members' colours.
-  for (Bucket& b : buckets_) {
-    if (b.members.empty() || b.material->color == b.memberColor) continue;
-    b.memberColor = b.material->color;
-    for (InstanceData& instance : b.instances) instance.color = b.memberColor;
+  const Mesh* mesh = r.mesh().get();
+  const Material* material = r.material().get();
+  const bool blended = material->transparent();
+  if (r.bucket_ >= 0) {
+    Bucket& b = buckets_[static_cast<size_t>(r.bucket_)];
+    if (b.mesh == mesh && b.material == material && b.blended == blended) {
+      Place(r, b);
+      return;
+    }
+    Leave(r);
   }
+  if (joiners_.size() == joiners_.capacity()) JoinAll();
+  joiners_.push_back({static_cast<uint32_t>(i), FindBucket(mesh, material, blended)});
+}
+
+size_t RenderSystem::TrailsLead() {
+  if (trailRenderers_.size() == 0) return 0;
+  const MeshRenderer* r = trailRenderers_[0].gameObject().FindComponent<MeshRenderer>(firstTrailMeshAt_);
+  return r != nullptr && r->renderSlot_ >= 0 ? static_cast<size_t>(r->renderSlot_) : 0;
 }
 
 void RenderSystem::AddParticleInstances() {
@@ -566,52 +560,78 @@ bool RenderSystem::InView(const TrailRenderer& trail, const Vec3& head, TrailRes
   return false;
 }
 
-void RenderSystem::AddTrailGeometry(const Vec3& viewDirection, double now) {
+[[gnu::always_inline]] inline void RenderSystem::AddTrail(size_t i, const Vec3& viewDirection, double now) {
+  // The trail is sampled and, when it has a ribbon (a still trail, one point where its object is,
+  // has none), written while its ring is still at hand. A trail at rest is passed over.
+  FetchTrailsAhead(i);
+  TrailRest& rest = trailRenderers_.extra(i);
+  if (rest.resting) {
+    if (TrailRenderer::Expired(now - rest.pointTime, rest.time)) rest.pointTime = now;  // Sample's renewal of the point
+    return;
+  }
+  TrailRenderer& trail = trailRenderers_[i];
+  if (!trail.Sample(now)) {
+    rest.beyond = ViewSide::Unknown;  // its head was not taken in
+    if (trail.bodyAsleep_) RestTrail(i, trail);
+    return;
+  }
+  const size_t count = trail.pointCount();
+  const Vec3 head = WorldPosition(trail.transform());
+  // Sampled all the same, so that a ribbon coming into view is the one it would have been.
+  if (!culling_) {
+    rest.beyond = ViewSide::Unknown;
+  } else if (!InView(trail, head, rest)) {
+    return;
+  }
+  // The object's place ends the ribbon unless the newest point is already there.
+  const bool headApart = glm::distance(trail.newest_, Vec2(head)) > 0.0f;
+  const TrailSettings& settings = trail.settings();
+  const Color color = settings.material != nullptr ? settings.material->color : Color::White();
+  const PackedColor packed = PackColor(color);
+  const float halfWidth = settings.width * 0.5f;
+  const auto style = [&](const Vec3& position, double age) {
+    const float remaining = std::clamp(1.0f - static_cast<float>(age) / settings.time, 0.0f, 1.0f);
+    return StripPoint{position, halfWidth * remaining, PackedColor{packed.r, packed.g, packed.b, PackChannel(color.a * remaining)}};
+  };
+  // A trail at another depth than the last one starts a run.
+  if (list_.ribbonRuns.empty() || list_.ribbonRuns.back().z != head.z) {
+    list_.ribbonRuns.push_back({static_cast<uint32_t>(list_.ribbons.size()), 0, head.z});
+  }
+  RibbonRun& run = list_.ribbonRuns.back();
+  // The ring read in place, oldest first, then the object's place.
+  run.count += static_cast<uint32_t>(EmitStrip(list_.ribbons, run.count != 0, count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
+    if (p == count) return style(head, 0.0);
+    return style(Vec3(trail.PlaceAt(p), head.z), now - trail.TimeAt(p));
+  }));
+}
+
+void RenderSystem::AddRenderers(const Vec3& viewDirection, double now) {
+  // Runs first on the lists: last frame's particle instances go, the holes are filled.
+  for (Bucket& b : buckets_) b.instances.resize(b.seen);
+  FillHoles();
+  ReleaseDeadBuckets();
   const size_t ahead = std::min(trailRenderers_.size(), kTrailsSeenAhead) * kVerticesAheadPerTrail;
   if (list_.ribbons.capacity() < ahead) list_.ribbons.reserve(std::max(ahead, 2 * list_.ribbons.capacity()));
-  // Each trail is sampled and, when it has a ribbon (a still trail, one point where its object
-  // is, has none), written while its ring is still at hand. A trail at rest is passed over.
-  for (size_t i = 0; i < trailRenderers_.size(); ++i) {
-    FetchTrailsAhead(i);
-    if (TrailRest& rest = trailRenderers_.extra(i); rest.resting) {
-      if (TrailRenderer::Expired(now - rest.pointTime, rest.time)) rest.pointTime = now;  // Sample's renewal of the point
-      continue;
-    }
-    TrailRenderer& trail = trailRenderers_[i];
-    TrailRest& rest = trailRenderers_.extra(i);
-    if (!trail.Sample(now)) {
-      rest.beyond = ViewSide::Unknown;  // its head was not taken in
-      if (trail.bodyAsleep_) RestTrail(i, trail);
-      continue;
-    }
-    const size_t count = trail.pointCount();
-    const Vec3 head = trail.transform().position();
-    // Sampled all the same, so that a ribbon coming into view is the one it would have been.
-    if (!culling_) {
-      rest.beyond = ViewSide::Unknown;
-    } else if (!InView(trail, head, rest)) {
-      continue;
-    }
-    // The object's place ends the ribbon unless the newest point is already there.
-    const bool headApart = glm::distance(trail.newest_, Vec2(head)) > 0.0f;
-    const TrailSettings& settings = trail.settings();
-    const Color color = settings.material != nullptr ? settings.material->color : Color::White();
-    const PackedColor packed = PackColor(color);
-    const float halfWidth = settings.width * 0.5f;
-    const auto style = [&](const Vec3& position, double age) {
-      const float remaining = std::clamp(1.0f - static_cast<float>(age) / settings.time, 0.0f, 1.0f);
-      return StripPoint{position, halfWidth * remaining, PackedColor{packed.r, packed.g, packed.b, PackChannel(color.a * remaining)}};
-    };
-    // A trail at another depth than the last one starts a run.
-    if (list_.ribbonRuns.empty() || list_.ribbonRuns.back().z != head.z) {
-      list_.ribbonRuns.push_back({static_cast<uint32_t>(list_.ribbons.size()), 0, head.z});
-    }
-    RibbonRun& run = list_.ribbonRuns.back();
-    // The ring read in place, oldest first, then the object's place.
-    run.count += static_cast<uint32_t>(EmitStrip(list_.ribbons, run.count != 0, count + (headApart ? 1 : 0), viewDirection, [&](size_t p) {
-      if (p == count) return style(head, 0.0);
-      return style(Vec3(trail.PlaceAt(p), head.z), now - trail.TimeAt(p));
-    }));
+  // The mesh renderers and the trails are walked in turns of a run each, every list in its own
+  // order (so the lists come out as from two walks), the trails level with the mesh renderers of
+  // their objects: a piece's transform, read to place its instance, is still at hand when its
+  // trail samples it. A piece's mesh renderer and trail join and leave their lists together, so
+  // they stand as far apart in them as the first trail's object's mesh renderer stands from the
+  // first trail (the course's meshes come ahead of the pieces').
+  const size_t meshes = meshRenderers_.size(), trails = trailRenderers_.size();
+  const size_t lead = TrailsLead();
+  size_t m = 0, t = 0;
+  while (m < meshes || t < trails) {
+    for (const size_t end = std::min(meshes, m + kRendererRun); m < end; ++m) AddMeshInstance(m);
+    for (const size_t end = m == meshes ? trails : std::min(trails, m > lead ? m - lead : 0); t < end; ++t) AddTrail(t, viewDirection, now);
+  }
+  JoinAll();
+  // A material's colour may change at any time; the buckets whose material changed it rewrite
+  // their members' colours.
+  for (Bucket& b : buckets_) {
+    if (b.members.empty() || b.material->color == b.memberColor) continue;
+    b.memberColor = b.material->color;
+    for (InstanceData& instance : b.instances) instance.color = b.memberColor;
   }
 }
 
@@ -620,11 +640,10 @@ void RenderSystem::FetchTrailsAhead(size_t i) const {
   // itself, then for its object's place. So each trail that is not at rest is fetched two spans
   // ahead of its turn, and its object's transform one span ahead (the trail is at hand by then).
   if (const size_t far = i + 2 * kTrailsFetchedAhead; far < trailRenderers_.size() && !trailRenderers_.extra(far).resting) {
-    const char* trail = reinterpret_cast<const char*>(&trailRenderers_[far]);
-    for (size_t line = 0; line < sizeof(TrailRenderer); line += kCacheLine) __builtin_prefetch(trail + line);
+    Prefetch(&trailRenderers_[far], sizeof(TrailRenderer));
   }
   if (const size_t near = i + kTrailsFetchedAhead; near < trailRenderers_.size() && !trailRenderers_.extra(near).resting) {
-    __builtin_prefetch(&trailRenderers_[near].transform().localPosition());
+    Prefetch(&trailRenderers_[near].transform(), sizeof(Transform));  // its place and parent
   }
 }
 
@@ -632,14 +651,9 @@ void RenderSystem::FetchMeshesAhead(size_t i) const {
   // As for the trails: placing a mesh waits on the renderer, then on its object's transform.
   const auto walked = [&](size_t j) { return j < meshRenderers_.size() && (!meshRenderers_.extra(j).resting || viewChanged_); };
   if (const size_t far = i + 2 * kTrailsFetchedAhead; walked(far)) {
-    const char* renderer = reinterpret_cast<const char*>(&meshRenderers_[far]);
-    for (size_t line = 0; line < sizeof(MeshRenderer); line += kCacheLine) __builtin_prefetch(renderer + line);
+    Prefetch(&meshRenderers_[far], sizeof(MeshRenderer));
   }
-  if (const size_t near = i + kTrailsFetchedAhead; walked(near)) {
-    const char* transform = reinterpret_cast<const char*>(&meshRenderers_[near].gameObject().transform());
-    __builtin_prefetch(transform);
-    __builtin_prefetch(transform + sizeof(Transform) - 1);  // its version
-  }
+  if (const size_t near = i + kTrailsFetchedAhead; walked(near)) Prefetch(&meshRenderers_[near].gameObject().transform(), sizeof(Transform));
 }
 
 void RenderSystem::RestTrail(size_t i, const TrailRenderer& trail) {

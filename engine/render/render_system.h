@@ -136,7 +136,13 @@ class RenderSystem final : public SceneSystem {
   // all of them.
   void JoinAll();
   void Leave(MeshRenderer& r);
-  void AddMeshInstances();
+  // Places the mesh renderers' instances and samples and writes the trails.
+  void AddRenderers(const Vec3& viewDirection, double now);
+  // Mesh renderer i: placed, or gathered to join its bucket.
+  void AddMeshInstance(size_t i);
+  // Where the first trail's object's mesh renderer stands among the mesh renderers (0 when it has
+  // none): the walk keeps each trail this far behind the mesh renderers.
+  size_t TrailsLead();
   void AddParticleInstances();
   struct StripPoint {
     Vec3 position;
@@ -153,8 +159,8 @@ class RenderSystem final : public SceneSystem {
   // learns the side it lies beyond (or the one it was known to lie beyond still holds).
   struct TrailRest;
   bool InView(const TrailRenderer& trail, const Vec3& head, TrailRest& rest) const;
-  // Samples every trail and writes the ribbons of those that have one and can be seen.
-  void AddTrailGeometry(const Vec3& viewDirection, double now);
+  // Samples trail i and writes its ribbon if it has one and can be seen.
+  void AddTrail(size_t i, const Vec3& viewDirection, double now);
   // Asks for the memory of the trails a little ahead of trail i, which sampling reads.
   void FetchTrailsAhead(size_t i) const;
   // The same for the mesh renderers ahead of renderer i, which placing their instances reads.
@@ -199,6 +205,7 @@ class RenderSystem final : public SceneSystem {
   uint64_t compactions_ = 0;
   std::vector<Hole> holes_;  // left by renderers removed since the last build
   std::vector<Joiner> joiners_;  // mesh renderers that join a bucket in this build, a round at a time
+  size_t firstTrailMeshAt_ = 0;  // where the first trail's object held its mesh renderer last
   std::shared_ptr<Material> defaultParticleMaterial_;
   // What the main camera gives the build, made again only when its view key changes; as it is
   // without a camera.

@@ -7,18 +7,14 @@
 #include "engine/assets/registry.h"
 #include "engine/core/transform.h"
 #include "engine/render/render_system.h"
+#include "engine/render/world_matrix.h"
 
 namespace engine {
 namespace {
 
-// The ring holds at most this many points, whatever maxPoints asks: its indices are 16 bits.
-constexpr int kMostPoints = std::numeric_limits<uint16_t>::max();
 // Seconds a new point may lie after the base time before the base moves up to it: a float holds
 // a time under 16 s to a microsecond.
 constexpr double kRebaseAfter = 16.0;
-// A point whose age is within that rounding of `time` goes (it would be drawn with no width and
-// no colour), so that a point exactly `time` old goes whichever way its time was rounded.
-constexpr double kTimeSlack = 2e-6;
 
 }  // namespace
 
@@ -51,7 +47,7 @@ bool TrailRenderer::Sample(double now) {
     head_ = static_cast<uint16_t>(Wrap(head_ + 1u));
     --count_;
   }
-  const Vec2 place(transform().position());
+  const Vec2 place(WorldPosition(transform()));
   if (count_ > 0) {
     const float moved = glm::distance(newest_, place);
     if (moved < settings.minVertexDistance) return time > 0.0f && count_ + (moved > 0.0f ? 1 : 0) >= 2;
@@ -68,8 +64,6 @@ bool TrailRenderer::Sample(double now) {
   Append(place, now);
   return time > 0.0f && count_ >= 2;
 }
-
-bool TrailRenderer::Expired(double age, float time) { return age > time - kTimeSlack; }
 
 Vec3 TrailRenderer::point(size_t i) const { return Vec3(PlaceAt(i), transform().position().z); }
 
@@ -156,9 +150,8 @@ TrailRenderer::~TrailRenderer() {
   if (!RingInside()) delete[] outside_;
 }
 
-void TrailRenderer::Reserve() {
+void TrailRenderer::Resize() {
   const size_t capacity = static_cast<size_t>(std::clamp(settings_->maxPoints, 2, kMostPoints));
-  if (capacity_ == capacity) return;
   TrailPoint* outside = capacity > static_cast<size_t>(kPointsInside) ? new TrailPoint[capacity] : nullptr;
   if (!RingInside()) delete[] outside_;
   if (outside != nullptr) outside_ = outside;

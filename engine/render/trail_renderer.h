@@ -6,6 +6,7 @@
 // again does not draw a streak from its old place. A trail lies in its object's plane (every body
 // of the game moves in x/y): it records places in x/y and is drawn at the object's current z.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -73,7 +74,10 @@ class TrailRenderer : public Component {
   // True when the trail has a ribbon to draw: two points or more with the object's place.
   bool Sample(double now);
   // Whether a point `age` seconds old has gone from a trail that keeps points `time` seconds.
-  static bool Expired(double age, float time);
+  // A point whose age is within kTimeSlack of `time` goes (it would be drawn with no width and no
+  // colour), so that a point exactly `time` old goes whichever way its time was rounded.
+  static bool Expired(double age, float time) { return age > time - kTimeSlack; }
+  static constexpr double kTimeSlack = 2e-6;
 
   // Rings of up to this many points lie inside the trail itself; longer ones take a block of
   // their own.
@@ -137,7 +141,13 @@ class TrailRenderer : public Component {
   }
   // Widens lo ... hi to take in every point.
   void Bounds(Vec2& lo, Vec2& hi) const;
-  void Reserve();  // the ring sized to maxPoints
+  // The ring sized to maxPoints (at most kMostPoints: its indices are 16 bits); sampling asks
+  // every frame, so the check is here and the work out of line.
+  static constexpr int kMostPoints = UINT16_MAX;
+  void Reserve() {
+    if (capacity_ != std::clamp(settings_->maxPoints, 2, kMostPoints)) Resize();
+  }
+  void Resize();
   // Moves the base time up to `now`, the points' times with it.
   void Rebase(double now);
   // The steps of kPlaceStep from `from` to `to` along one axis, rounded.

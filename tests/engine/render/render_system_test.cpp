@@ -486,6 +486,76 @@ TEST_F(RenderFixture, RibbonsShareOneStripThatCoversEachOnceAndNothingBetween) {
   EXPECT_EQ(coverage(3.0f, 6.0f), 0);  // past the trail's object
 }
 
+// What one kind of renderer draws does not depend on the other kind being drawn beside it: the
+// scene played with meshes and trails on the same pieces (the two lists walked in turns, the
+// trails kept level with their pieces' meshes) draws the instances of the scene with meshes alone
+// and the ribbons of the scene with trails alone, byte for byte. More course meshes than a turn
+// walks stand ahead of the pieces, pieces leave from the middle and come back, and a few objects
+// have a trail without a mesh.
+TEST(RenderWalkTest, InstancesAndRibbonsAreThoseOfEachKindDrawnAlone) {
+  struct Drawn {
+    std::vector<engine::InstanceData> instances;
+    std::vector<engine::RibbonVertex> ribbons;
+    size_t runs = 0;
+  };
+  const auto play = [](bool meshes, bool trails) {
+    engine::Scene scene;
+    engine::RenderSystem& renderer = scene.System<engine::RenderSystem>();
+    engine::GameObject& cam = scene.CreateGameObject("Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition(Vec3(0, 0, -10));
+    cam.AddComponent<engine::Camera>().orthographicSize = 60.0f;
+    const auto material = engine::Material::Create("Lit/Color", {1, 0, 0, 1});
+    const auto addMesh = [&](engine::GameObject& o) {
+      auto& r = o.AddComponent<engine::MeshRenderer>();
+      r.SetMesh(engine::meshes::Sphere());
+      r.SetMaterial(material);
+    };
+    for (int i = 0; i < 100; ++i) {
+      engine::GameObject& course = scene.CreateGameObject("Slope");
+      course.transform().SetPosition(Vec3(-40.0f + 0.8f * static_cast<float>(i), -50, 0));
+      if (meshes) addMesh(course);
+    }
+    std::vector<engine::GameObject*> pieces;
+    for (int i = 0; i < 230; ++i) {
+      engine::GameObject& piece = scene.CreateGameObject("Ball");
+      // Some far out of view, so that both walks also pass over pieces they leave out.
+      piece.transform().SetPosition(Vec3(-45.0f + 0.4f * static_cast<float>(i), i % 7 == 0 ? 500.0f : 40.0f, 0));
+      const bool trailOnly = i % 29 == 5;
+      if (meshes && !trailOnly) addMesh(piece);
+      if (trails) piece.AddComponent<engine::TrailRenderer>().SetWidth(0.3f);
+      pieces.push_back(&piece);
+    }
+    for (int frame = 0; frame < 40; ++frame) {
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        engine::Transform& t = pieces[i]->transform();
+        t.SetPosition(t.position() + Vec3(0.01f * static_cast<float>(i % 5), -0.2f - 0.01f * static_cast<float>(i % 3), 0));
+      }
+      if (frame == 10) {
+        for (size_t i = 20; i < 120; i += 3) pieces[i]->SetActive(false);
+      }
+      if (frame == 25) {
+        for (size_t i = 20; i < 120; i += 6) pieces[i]->SetActive(true);
+      }
+      scene.RunFrame(1.0f / 60.0f);
+    }
+    const engine::DrawList& list = renderer.drawList();
+    Drawn drawn;
+    for (const engine::InstanceBatch& b : list.batches) drawn.instances.insert(drawn.instances.end(), b.instances, b.instances + b.count);
+    drawn.ribbons.assign(list.ribbons.begin(), list.ribbons.end());
+    drawn.runs = list.ribbonRuns.size();
+    return drawn;
+  };
+  const Drawn both = play(true, true), meshesAlone = play(true, false), trailsAlone = play(false, true);
+  ASSERT_GT(meshesAlone.instances.size(), 200u);
+  ASSERT_GT(trailsAlone.ribbons.size(), 1000u);
+  ASSERT_EQ(both.instances.size(), meshesAlone.instances.size());
+  EXPECT_EQ(std::memcmp(both.instances.data(), meshesAlone.instances.data(), both.instances.size() * sizeof(engine::InstanceData)), 0);
+  ASSERT_EQ(both.ribbons.size(), trailsAlone.ribbons.size());
+  EXPECT_EQ(std::memcmp(both.ribbons.data(), trailsAlone.ribbons.data(), both.ribbons.size() * sizeof(engine::RibbonVertex)), 0);
+  EXPECT_EQ(both.runs, trailsAlone.runs);
+}
+
 TEST_F(RenderFixture, RibbonsOutsideTheViewAreLeftOutYetSampledAsBefore) {
   // Two trails that move alike, one in the view and one far off; then a third, off the view's top
   // edge but for its width.
