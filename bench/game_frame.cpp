@@ -42,7 +42,7 @@
 // holds at the end of the phase.
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
-//                    [--evict-before-plain=MB] [--warm-before-game] [--layout] [--series=FILE]
+//                    [--evict-before-plain=MB] [--warm-before-game] [--layout] [--no-read-ahead] [--series=FILE]
 //
 // --series writes every timed frame of both sides to FILE (ms, Box2D's step, the pieces in the
 // world and those awake, the cut rope's awake links, contacts), from a walk of each world after
@@ -101,11 +101,13 @@ constexpr int kPhases = 3;
 constexpr int kRows = 4;
 constexpr int kAsleepRow = 3;
 bool g_quietSleep = true;
+bool g_readAhead = true;  // --no-read-ahead: the game's world steps Box2D without reading it through first
 
 // Memory written before each plain frame (--evict-before-plain), one byte a cache line.
 class Eviction {
  public:
   void Resize(size_t bytes) { bytes_.assign(bytes, 0); }
+  size_t size() const { return bytes_.size(); }
   void Run() {
     ++round_;
     for (size_t i = 0; i < bytes_.size(); i += 64) bytes_[i] = round_;
@@ -277,6 +279,7 @@ void PrintLayout(const char* label, const b2World& world) {
 struct PhaseFigures {
   std::vector<double> ms;
   std::vector<double> stepMs;  // Box2D's own time for its step in each frame (its profile)
+  std::vector<double> beforeMs;  // untimed work before each frame (--evict-before-plain, --warm-before-game)
   std::vector<Census> census;  // with --series, after each frame
   uint64_t news = 0, mallocs = 0;
   Whereabouts end;
@@ -307,8 +310,10 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, bench::HeapGrowth
   const uint64_t mallocs = bench::MallocCount();
   const bench::HeapMark heap;
   for (int i = 0; i < count; ++i) {
+    const auto before = std::chrono::steady_clock::now();
     side.BeforeFrame();
     const auto start = std::chrono::steady_clock::now();
+    figures.beforeMs.push_back(std::chrono::duration<double, std::milli>(start - before).count());
     side.Frame();
     figures.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     figures.stepMs.push_back(side.StepMs());
@@ -338,7 +343,7 @@ void NoteAsleep(const Side& side, PhaseFigures& figures, int frames) {
 // The game side: the stage in the real game, and where its pieces are.
 class GameSide : public bench::PourStage {
  public:
-  explicit GameSide(int pieces) : PourStage(pieces, g_quietSleep) {}
+  explicit GameSide(int pieces) : PourStage(pieces, g_quietSleep, g_readAhead) {}
   Whereabouts Count() const {
     Whereabouts w;
     for (const Ball* ball : pool().pooledBalls()) {
@@ -725,6 +730,7 @@ void RunSize(benchmark::State& state, int pieces) {
         for (PhaseFigures* figures : {&f.game[row], &f.plain[row]}) {
           figures->ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
           figures->stepMs.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+          figures->beforeMs.reserve(static_cast<size_t>(g_phaseFrames[phase]));
           if (g_series) figures->census.reserve(static_cast<size_t>(g_phaseFrames[phase]));
         }
       }
@@ -921,6 +927,10 @@ void PrintAndSave(const char* csvPath) {
       std::printf("%-6d %-6s | %6.2f / %6.2f (%5.3f)    | %7.3f / %7.3f       | %6d (%6d) / %6d (%6d) | %6d / %6d\n", f.pieces, kPhaseNames[phase],
                   gameStep, plainStep, plainStep > 0.0 ? gameStep / plainStep : 0.0, g.OutsideStepMedian(), b.OutsideStepMedian(),
                   g.world.contacts, g.world.touching, b.world.contacts, b.world.touching, g.world.proxies, b.world.proxies);
+      if (g_warmBeforeGame || g_eviction.size() > 0) {
+        std::printf("%-6s %-6s | untimed before each frame: %.3f / %.3f ms (warming the game's world / evicting before plain)\n", "", "",
+                    PhaseFigures::PercentileOf(g.beforeMs, 50), PhaseFigures::PercentileOf(b.beforeMs, 50));
+      }
     }
   }
   PrintMatched();
@@ -955,6 +965,8 @@ int main(int argc, char** argv) {
       g_warmBeforeGame = true;
     } else if (std::strcmp(argv[i], "--layout") == 0) {
       g_layout = true;
+    } else if (std::strcmp(argv[i], "--no-read-ahead") == 0) {
+      g_readAhead = false;
     } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
       g_quietSleep = false;
     } else {

@@ -43,6 +43,39 @@ void Fetch(const void* from, size_t size) {
   __builtin_prefetch(bytes + size - 1);
 }
 
+// Box2D's step walks its contact list one contact after the other and from each contact reaches
+// two fixtures, their shapes and bodies; then its bodies, and their contacts again. A read there
+// that misses the cache holds the walk up while the step's own work waits behind it, and the rest
+// of a game's frame (its objects, trails, draw lists) has pushed much of a big world out of the
+// core's cache since the last step. So before each step a walk that does nothing else reads the
+// world once: the bodies and fixtures lie in list order in memory, and a contact's lines are read
+// together, so many misses are in flight at once. A smaller world stays mostly in the caches from
+// one step to the next, and the walk would only add its own time. Measured on a core with 1 MB of
+// its own cache: at 3,000 pieces (bodies and contacts 3.5 MB) the walk takes 0.4 to 0.6 ms and
+// saves its step 0.8 to 1.3 ms; at 1,000 pieces (1.3 MB) it costs about what it saves.
+constexpr size_t kReadAheadBytes = size_t{2} << 20;
+
+void Read(const void* from, size_t size) {
+  const auto* bytes = static_cast<const volatile unsigned char*>(from);
+  for (size_t at = 0; at < size; at += kCacheLine) (void)bytes[at];
+  (void)bytes[size - 1];
+}
+
+// False for a world that fits in the cache, which it leaves alone.
+bool ReadAhead(const b2World& world) {
+  const size_t bytes = static_cast<size_t>(world.GetContactCount()) * sizeof(b2Contact) + static_cast<size_t>(world.GetBodyCount()) * sizeof(b2Body);
+  if (bytes < kReadAheadBytes) return false;
+  for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+    Read(body, sizeof(b2Body));
+    for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      Read(f, sizeof(b2Fixture));
+      Read(f->GetShape(), sizeof(b2Shape));
+    }
+  }
+  for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) Read(c, sizeof(b2Contact));
+  return true;
+}
+
 // Wakes the dynamic bodies whose shapes overlap a box.
 class WakeQuery final : public b2QueryCallback {
  public:
@@ -174,6 +207,7 @@ void PhysicsWorld::StepOnce() {
   if (skip) {
     ++skippedSteps_;
   } else {
+    if (readsAhead_ && ReadAhead(*world_)) ++readAheadSteps_;
     world_->Step(kFixedDeltaTime, velocityIterations_, positionIterations_);
   }
   ++stepCount_;
