@@ -51,8 +51,9 @@ void Fetch(const void* from, size_t size) {
 // world once: the bodies and fixtures lie in list order in memory, and a contact's lines are read
 // together, so many misses are in flight at once. A smaller world stays mostly in the caches from
 // one step to the next, and the walk would only add its own time. Measured on a core with 1 MB of
-// its own cache: at 3,000 pieces (bodies and contacts 3.5 MB) the walk takes 0.4 to 0.6 ms and
-// saves its step 0.8 to 1.3 ms; at 1,000 pieces (1.3 MB) it costs about what it saves.
+// its own cache, against the same scene on plain Box2D: at 3,000 pieces (bodies and contacts
+// 3.5 MB) the step went from 1.02-1.10 to 0.79-0.93 times the plain step and the whole frame from
+// 1.07-1.32 to 1.01-1.16 times it; at 1,000 pieces (1.3 MB) the walk cost about what it saved.
 constexpr size_t kReadAheadBytes = size_t{2} << 20;
 
 void Read(const void* from, size_t size) {
