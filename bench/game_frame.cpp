@@ -134,7 +134,7 @@ class WorldWarmer final : public b2QueryCallback {
       for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
         Read(f, sizeof(b2Fixture));
         Read(f->GetShape(), f->GetType() == b2Shape::e_polygon ? sizeof(b2PolygonShape) : sizeof(b2CircleShape));
-        for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) sum_ += f->GetAABB(child).lowerBound.x;  // its proxies
+        for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) Read(&f->GetAABB(child), sizeof(b2AABB));  // its proxies
       }
     }
     for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) Read(c, sizeof(b2Contact));
@@ -142,14 +142,12 @@ class WorldWarmer final : public b2QueryCallback {
     world.QueryAABB(this, everything);  // every node of the broadphase tree
   }
   bool ReportFixture(b2Fixture*) override { return true; }
-  float sum() const { return sum_; }
 
  private:
-  void Read(const void* from, size_t size) {
+  static void Read(const void* from, size_t size) {
     const auto* bytes = static_cast<const volatile char*>(from);
-    for (size_t at = 0; at < size; at += 64) sum_ += bytes[at];
+    for (size_t at = 0; at < size; at += 64) (void)bytes[at];
   }
-  float sum_ = 0.0f;
 };
 WorldWarmer g_warmer;
 
@@ -322,6 +320,7 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, bench::HeapGrowth
     if (also != nullptr) {
       also->ms.push_back(figures.ms.back());
       also->stepMs.push_back(figures.stepMs.back());
+      also->beforeMs.push_back(figures.beforeMs.back());
     }
   }
   figures.news += bench::NewCount() - news;

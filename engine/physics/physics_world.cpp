@@ -50,11 +50,17 @@ void Fetch(const void* from, size_t size) {
 // core's cache since the last step. So before each step a walk that does nothing else reads the
 // world once: the bodies and fixtures lie in list order in memory, and a contact's lines are read
 // together, so many misses are in flight at once. A smaller world stays mostly in the caches from
-// one step to the next, and the walk would only add its own time. Measured on a core with 1 MB of
-// its own cache, against the same scene on plain Box2D: at 3,000 pieces (bodies and contacts
-// 3.5 MB) the step went from 1.02-1.10 to 0.79-0.93 times the plain step and the whole frame from
-// 1.07-1.32 to 1.01-1.16 times it; at 1,000 pieces (1.3 MB) the walk cost about what it saved.
+// one step to the next, and the walk would only add its own time; a much bigger one does not stay
+// in the shared cache either, so the walk's reads go to memory one contact after the other and
+// what it fetched first is gone again when the step comes to it. Measured on a core with 1 MB of
+// its own cache and a shared 32 MB, against the same scene on plain Box2D: at 3,000 pieces (bodies
+// and contacts 3.5 MB) the step went from 1.02-1.10 to 0.79-0.93 times the plain step and the
+// whole frame from 1.07-1.32 to 1.01-1.16 times it; at 1,000 pieces (1.3 MB) the walk cost about
+// what it saved, at 10,000 (11.5 MB) it took 11 ms a frame and the step was no faster. The
+// bounds are this host's: a device with other caches may want others (SetReadsAhead turns the
+// walk off).
 constexpr size_t kReadAheadBytes = size_t{2} << 20;
+constexpr size_t kReadAheadMaxBytes = size_t{8} << 20;
 
 void Read(const void* from, size_t size) {
   const auto* bytes = static_cast<const volatile unsigned char*>(from);
@@ -62,10 +68,10 @@ void Read(const void* from, size_t size) {
   (void)bytes[size - 1];
 }
 
-// False for a world that fits in the cache, which it leaves alone.
+// False for a world too small or too big to gain by it, which it leaves alone.
 bool ReadAhead(const b2World& world) {
   const size_t bytes = static_cast<size_t>(world.GetContactCount()) * sizeof(b2Contact) + static_cast<size_t>(world.GetBodyCount()) * sizeof(b2Body);
-  if (bytes < kReadAheadBytes) return false;
+  if (bytes < kReadAheadBytes || bytes > kReadAheadMaxBytes) return false;
   for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
     Read(body, sizeof(b2Body));
     for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {

@@ -1,6 +1,6 @@
 // Before a step the world may read itself through to warm the cache. Two scenes pour the same
 // pile, one reading ahead and one not: after every frame both hold the same bodies bit for bit,
-// and only a world too big for the cache is read through at all.
+// and a small world is not read through at all.
 
 #include <string>
 #include <vector>
