@@ -54,8 +54,8 @@ void Fetch(const void* from, size_t size) {
 // in the shared cache either, so the walk's reads go to memory one contact after the other and
 // what it fetched first is gone again when the step comes to it. Measured on a core with 1 MB of
 // its own cache and a shared 32 MB, against the same scene on plain Box2D: at 3,000 pieces (bodies
-// and contacts 3.5 MB) the step went from 1.02-1.10 to 0.79-0.93 times the plain step and the
-// whole frame from 1.07-1.32 to 1.01-1.16 times it; at 1,000 pieces (1.3 MB) the walk cost about
+// and contacts 3.5 MB) the step went from 1.01-1.20 to 0.79-0.96 times the plain step and the
+// whole frame from 1.05-1.32 to 1.01-1.16 times it; at 1,000 pieces (1.3 MB) the walk cost about
 // what it saved, at 10,000 (11.5 MB) it took 11 ms a frame and the step was no faster. The
 // bounds are this host's: a device with other caches may want others (SetReadsAhead turns the
 // walk off).
