@@ -42,7 +42,8 @@
 // holds at the end of the phase.
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
-//                    [--evict-before-plain=MB] [--warm-before-game] [--layout] [--no-read-ahead] [--series=FILE]
+//                    [--evict-before-plain=MB] [--warm-before-game] [--layout] [--no-read-ahead]
+//                    [--read-ahead-plain] [--series=FILE]
 //
 // --series writes every timed frame of both sides to FILE (ms, Box2D's step, the pieces in the
 // world and those awake, the cut rope's awake links, contacts), from a walk of each world after
@@ -56,7 +57,9 @@
 // --warm-before-game does the opposite: it reads the game's Box2D world before each game frame,
 // outside its timing, so that the game's step starts from a cache holding its world. --layout
 // prints, at the end of each phase, what each world holds by kind and how its lists lie in
-// memory. All three are diagnostics of Box2D's own step time on the two sides.
+// memory. All three are diagnostics of Box2D's own step time on the two sides. --no-read-ahead
+// steps the game's world without reading it through first (see engine/physics/read_ahead.h);
+// --read-ahead-plain has the plain side read its world through in the same way, inside its frame.
 //
 // GameFrame/fixed_cost times the frame's fixed cost apart: the stage in play (HUD, camera, UI,
 // tasks and tweens, the draw list) with 40 pieces asleep on the rope
@@ -86,6 +89,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/quiet_sleep.h"
+#include "engine/physics/read_ahead.h"
 
 namespace {
 
@@ -102,6 +106,7 @@ constexpr int kRows = 4;
 constexpr int kAsleepRow = 3;
 bool g_quietSleep = true;
 bool g_readAhead = true;  // --no-read-ahead: the game's world steps Box2D without reading it through first
+bool g_readAheadPlain = false;  // --read-ahead-plain: the plain world is read through as the game's is
 
 // Memory written before each plain frame (--evict-before-plain), one byte a cache line.
 class Eviction {
@@ -456,6 +461,7 @@ class PlainSide final : public b2ContactListener {
   void AfterFrame() {}
   void Frame() {
     if (framesSinceCut_ >= 0 && ++framesSinceCut_ == ropeCollidersGoneAt_) DropRopeColliders();
+    if (g_readAheadPlain) engine::physics_detail::ReadAhead(world_);
     world_.Step(kDelta, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
     for (Piece& piece : pieces_) {
       if (piece.body == nullptr || !piece.body->IsAwake()) continue;
@@ -966,6 +972,8 @@ int main(int argc, char** argv) {
       g_layout = true;
     } else if (std::strcmp(argv[i], "--no-read-ahead") == 0) {
       g_readAhead = false;
+    } else if (std::strcmp(argv[i], "--read-ahead-plain") == 0) {
+      g_readAheadPlain = true;
     } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
       g_quietSleep = false;
     } else {

@@ -11,6 +11,7 @@
 #include "engine/physics/joint_listener.h"
 #include "engine/physics/point_joint.h"
 #include "engine/physics/quiet_sleep.h"
+#include "engine/physics/read_ahead.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/trigger_listener.h"
 
@@ -41,46 +42,6 @@ void Fetch(const void* from, size_t size) {
   const char* bytes = static_cast<const char*>(from);
   for (size_t at = 0; at < size; at += kCacheLine) __builtin_prefetch(bytes + at);
   __builtin_prefetch(bytes + size - 1);
-}
-
-// Box2D's step walks its contact list one contact after the other and from each contact reaches
-// two fixtures, their shapes and bodies; then its bodies, and their contacts again. A read there
-// that misses the cache holds the walk up while the step's own work waits behind it, and the rest
-// of a game's frame (its objects, trails, draw lists) has pushed much of a big world out of the
-// core's cache since the last step. So before each step a walk that does nothing else reads the
-// world once: the bodies and fixtures lie in list order in memory, and a contact's lines are read
-// together, so many misses are in flight at once. A smaller world stays mostly in the caches from
-// one step to the next, and the walk would only add its own time; a much bigger one does not stay
-// in the shared cache either, so the walk's reads go to memory one contact after the other and
-// what it fetched first is gone again when the step comes to it. Measured on a core with 1 MB of
-// its own cache and a shared 32 MB, against the same scene on plain Box2D: at 3,000 pieces (bodies
-// and contacts 3.5 MB) the step went from 1.01-1.20 to 0.79-0.96 times the plain step and the
-// whole frame from 1.05-1.32 to 1.01-1.16 times it; at 1,000 pieces (1.3 MB) the walk cost about
-// what it saved, at 10,000 (11.5 MB) it took 11 ms a frame and the step was no faster. The
-// bounds are this host's: a device with other caches may want others (SetReadsAhead turns the
-// walk off).
-constexpr size_t kReadAheadBytes = size_t{2} << 20;
-constexpr size_t kReadAheadMaxBytes = size_t{8} << 20;
-
-void Read(const void* from, size_t size) {
-  const auto* bytes = static_cast<const volatile unsigned char*>(from);
-  for (size_t at = 0; at < size; at += kCacheLine) (void)bytes[at];
-  (void)bytes[size - 1];
-}
-
-// False for a world too small or too big to gain by it, which it leaves alone.
-bool ReadAhead(const b2World& world) {
-  const size_t bytes = static_cast<size_t>(world.GetContactCount()) * sizeof(b2Contact) + static_cast<size_t>(world.GetBodyCount()) * sizeof(b2Body);
-  if (bytes < kReadAheadBytes || bytes > kReadAheadMaxBytes) return false;
-  for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
-    Read(body, sizeof(b2Body));
-    for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-      Read(f, sizeof(b2Fixture));
-      Read(f->GetShape(), sizeof(b2Shape));
-    }
-  }
-  for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) Read(c, sizeof(b2Contact));
-  return true;
 }
 
 // Wakes the dynamic bodies whose shapes overlap a box.
@@ -214,7 +175,7 @@ void PhysicsWorld::StepOnce() {
   if (skip) {
     ++skippedSteps_;
   } else {
-    if (readsAhead_ && ReadAhead(*world_)) ++readAheadSteps_;
+    if (readsAhead_ && physics_detail::ReadAhead(*world_)) ++readAheadSteps_;
     world_->Step(kFixedDeltaTime, velocityIterations_, positionIterations_);
   }
   ++stepCount_;
