@@ -89,8 +89,9 @@ class PhysicsWorld final : public SceneSystem {
 
   // Before each step it hands to Box2D, a world too big for the core's own cache but not for the
   // shared one is read through once (bodies, fixtures, shapes, contacts), which costs less than
-  // the step's own waits on memory (see read_ahead.h); on by default. Off steps Box2D on whatever the cache holds, for benchmarks
-  // that measure what the walk buys. Either way the simulation is the same.
+  // the step's own waits on memory (see read_ahead.h); on by default. Off steps Box2D on whatever
+  // the cache holds, for benchmarks that measure what the walk buys. Either way the simulation is
+  // the same.
   bool readsAhead() const { return readsAhead_; }
   void SetReadsAhead(bool on) { readsAhead_ = on; }
   // Steps before which the world was read through so far.

@@ -17,7 +17,8 @@
 // walk off).
 //
 // Plain Box2D code: the engine's world uses it, and the plain Box2D side of the frame benchmark can
-// use it too (--read-ahead-plain), to tell what the walk buys a world stepped alone.
+// use it too (--read-ahead-plain). A world stepped alone gains about as much from it: with both
+// sides reading ahead, the game's frame at 3,000 pieces is again 1.14-1.25 times the plain one.
 
 #include <box2d/box2d.h>
 
