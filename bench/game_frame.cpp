@@ -42,7 +42,8 @@
 // holds at the end of the phase.
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
-//                    [--evict-before-plain=MB] [--series=FILE]
+//                    [--evict-before-plain=MB] [--warm-before-game] [--layout] [--no-read-ahead]
+//                    [--read-ahead-plain] [--series=FILE]
 //
 // --series writes every timed frame of both sides to FILE (ms, Box2D's step, the pieces in the
 // world and those awake, the cut rope's awake links, contacts), from a walk of each world after
@@ -53,6 +54,12 @@
 //
 // --evict-before-plain writes MB of memory before each plain frame, outside its timing: the
 // plain step then starts from a cache that other work has filled, as the game's step does.
+// --warm-before-game does the opposite: it reads the game's Box2D world before each game frame,
+// outside its timing, so that the game's step starts from a cache holding its world. --layout
+// prints, at the end of each phase, what each world holds by kind and how its lists lie in
+// memory. All three are diagnostics of Box2D's own step time on the two sides. --no-read-ahead
+// steps the game's world without reading it through first (see engine/physics/read_ahead.h);
+// --read-ahead-plain has the plain side read its world through in the same way, inside its frame.
 //
 // GameFrame/fixed_cost times the frame's fixed cost apart: the stage in play (HUD, camera, UI,
 // tasks and tweens, the draw list) with 40 pieces asleep on the rope
@@ -82,6 +89,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/quiet_sleep.h"
+#include "engine/physics/read_ahead.h"
 
 namespace {
 
@@ -97,11 +105,14 @@ constexpr int kPhases = 3;
 constexpr int kRows = 4;
 constexpr int kAsleepRow = 3;
 bool g_quietSleep = true;
+bool g_readAhead = true;  // --no-read-ahead: the game's world steps Box2D without reading it through first
+bool g_readAheadPlain = false;  // --read-ahead-plain: the plain world is read through as the game's is
 
 // Memory written before each plain frame (--evict-before-plain), one byte a cache line.
 class Eviction {
  public:
   void Resize(size_t bytes) { bytes_.assign(bytes, 0); }
+  size_t size() const { return bytes_.size(); }
   void Run() {
     ++round_;
     for (size_t i = 0; i < bytes_.size(); i += 64) bytes_[i] = round_;
@@ -112,6 +123,38 @@ class Eviction {
   char round_ = 0;
 };
 Eviction g_eviction;
+
+// --warm-before-game: before each game frame, outside its timing, reads everything Box2D's step
+// reads of the game's world (the world itself with its stack allocator, the bodies, fixtures,
+// shapes, proxies, contacts and the broadphase tree), so that the game's step starts from the
+// cache state the plain step finds. A diagnostic: Box2D's own step time then tells what of its
+// slowness inside the game is the cache the rest of the frame leaves it.
+bool g_warmBeforeGame = false;
+class WorldWarmer final : public b2QueryCallback {
+ public:
+  void Run(const b2World& world) {
+    Read(&world, sizeof(b2World));
+    for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+      Read(body, sizeof(b2Body));
+      for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        Read(f, sizeof(b2Fixture));
+        Read(f->GetShape(), f->GetType() == b2Shape::e_polygon ? sizeof(b2PolygonShape) : sizeof(b2CircleShape));
+        for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) Read(&f->GetAABB(child), sizeof(b2AABB));  // its proxies
+      }
+    }
+    for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) Read(c, sizeof(b2Contact));
+    const b2AABB everything{{-1e9f, -1e9f}, {1e9f, 1e9f}};
+    world.QueryAABB(this, everything);  // every node of the broadphase tree
+  }
+  bool ReportFixture(b2Fixture*) override { return true; }
+
+ private:
+  static void Read(const void* from, size_t size) {
+    const auto* bytes = static_cast<const volatile char*>(from);
+    for (size_t at = 0; at < size; at += 64) (void)bytes[at];
+  }
+};
+WorldWarmer g_warmer;
 
 // What Box2D holds at the end of a phase: the broadphase's proxies, its contacts (pairs whose
 // boxes overlap) and those of them that touch.
@@ -167,10 +210,79 @@ struct Census {
 };
 bool g_series = false;  // --series: a census after every timed frame (outside its timing)
 
+// --layout: how a world's lists lie in memory at the end of each phase. Box2D walks its body list
+// and its contact list every step, and from each contact reaches two fixtures, their shapes, their
+// proxies and their bodies; a walk whose next element sits just after the last runs from the
+// cache, one that jumps about the heap waits on memory. For each list: the elements, how many
+// follow the one before within 256 bytes (either way), and the 4 KB pages they cover.
+bool g_layout = false;
+class AddressWalk {
+ public:
+  void Add(const void* p) {
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    if (n_ > 0 && (at > last_ ? at - last_ : last_ - at) <= 256) ++near_;
+    last_ = at;
+    ++n_;
+    pages_.push_back(at >> 12);
+  }
+  void Print(const char* what) {
+    std::sort(pages_.begin(), pages_.end());
+    const size_t pages = static_cast<size_t>(std::unique(pages_.begin(), pages_.end()) - pages_.begin());
+    std::printf("  %-22s %7zu, %5.1f%% next to the one before, %6zu pages (%.1f a page)\n", what, n_, n_ > 1 ? 100.0 * near_ / (n_ - 1) : 0.0, pages,
+                pages > 0 ? static_cast<double>(n_) / pages : 0.0);
+  }
+
+ private:
+  size_t n_ = 0, near_ = 0;
+  uintptr_t last_ = 0;
+  std::vector<uintptr_t> pages_;
+};
+
+void PrintLayout(const char* label, const b2World& world) {
+  int kinds[3][2] = {};  // body type, enabled
+  int fixtures[4][2] = {};  // shape type, sensor
+  AddressWalk bodies, awake, fixtureWalk, shapes;
+  for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+    ++kinds[body->GetType()][body->IsEnabled() ? 1 : 0];
+    bodies.Add(body);
+    if (body->IsAwake() && body->GetType() == b2_dynamicBody) awake.Add(body);
+    for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      ++fixtures[f->GetType()][f->IsSensor() ? 1 : 0];
+      fixtureWalk.Add(f);
+      shapes.Add(f->GetShape());
+    }
+  }
+  AddressWalk contacts, touching, contactBodies, contactFixtures;
+  for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) {
+    contacts.Add(c);
+    if (c->IsTouching()) touching.Add(c);
+    contactFixtures.Add(c->GetFixtureA());
+    contactFixtures.Add(c->GetFixtureB());
+    contactBodies.Add(c->GetFixtureA()->GetBody());
+    contactBodies.Add(c->GetFixtureB()->GetBody());
+  }
+  std::printf("%s: bodies static %d, kinematic %d (%d disabled), dynamic %d (%d disabled); fixtures circle %d (%d sensors), edge %d (%d), "
+              "polygon %d (%d), chain %d (%d); joints %d\n",
+              label, kinds[b2_staticBody][1] + kinds[b2_staticBody][0], kinds[b2_kinematicBody][1], kinds[b2_kinematicBody][0],
+              kinds[b2_dynamicBody][1], kinds[b2_dynamicBody][0], fixtures[b2Shape::e_circle][0] + fixtures[b2Shape::e_circle][1],
+              fixtures[b2Shape::e_circle][1], fixtures[b2Shape::e_edge][0] + fixtures[b2Shape::e_edge][1], fixtures[b2Shape::e_edge][1],
+              fixtures[b2Shape::e_polygon][0] + fixtures[b2Shape::e_polygon][1], fixtures[b2Shape::e_polygon][1],
+              fixtures[b2Shape::e_chain][0] + fixtures[b2Shape::e_chain][1], fixtures[b2Shape::e_chain][1], world.GetJointCount());
+  bodies.Print("body list");
+  awake.Print("awake dynamic bodies");
+  fixtureWalk.Print("their fixtures");
+  shapes.Print("their shapes");
+  contacts.Print("contact list");
+  touching.Print("touching contacts");
+  contactFixtures.Print("contacts' fixtures");
+  contactBodies.Print("contacts' bodies");
+}
+
 // What one side measured in one phase.
 struct PhaseFigures {
   std::vector<double> ms;
   std::vector<double> stepMs;  // Box2D's own time for its step in each frame (its profile)
+  std::vector<double> beforeMs;  // untimed work before each frame (--evict-before-plain, --warm-before-game)
   std::vector<Census> census;  // with --series, after each frame
   uint64_t news = 0, mallocs = 0;
   Whereabouts end;
@@ -201,8 +313,10 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, bench::HeapGrowth
   const uint64_t mallocs = bench::MallocCount();
   const bench::HeapMark heap;
   for (int i = 0; i < count; ++i) {
+    const auto before = std::chrono::steady_clock::now();
     side.BeforeFrame();
     const auto start = std::chrono::steady_clock::now();
+    figures.beforeMs.push_back(std::chrono::duration<double, std::milli>(start - before).count());
     side.Frame();
     figures.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     figures.stepMs.push_back(side.StepMs());
@@ -211,6 +325,7 @@ void TimedFrames(Side& side, int count, PhaseFigures& figures, bench::HeapGrowth
     if (also != nullptr) {
       also->ms.push_back(figures.ms.back());
       also->stepMs.push_back(figures.stepMs.back());
+      also->beforeMs.push_back(figures.beforeMs.back());
     }
   }
   figures.news += bench::NewCount() - news;
@@ -232,7 +347,7 @@ void NoteAsleep(const Side& side, PhaseFigures& figures, int frames) {
 // The game side: the stage in the real game, and where its pieces are.
 class GameSide : public bench::PourStage {
  public:
-  explicit GameSide(int pieces) : PourStage(pieces, g_quietSleep) {}
+  explicit GameSide(int pieces) : PourStage(pieces, g_quietSleep, g_readAhead) {}
   Whereabouts Count() const {
     Whereabouts w;
     for (const Ball* ball : pool().pooledBalls()) {
@@ -249,7 +364,9 @@ class GameSide : public bench::PourStage {
   double StepMs() const {
     return scene().System<engine::PhysicsWorld>().lastStepSkipped() ? 0.0 : world().GetProfile().step;
   }
-  void BeforeFrame() {}
+  void BeforeFrame() {
+    if (g_warmBeforeGame) g_warmer.Run(world());
+  }
   // The cut, and the frame after it (untimed), in which the rope's two halves enter the world:
   // the plain side copies them from there.
   void CutRope() {
@@ -344,6 +461,7 @@ class PlainSide final : public b2ContactListener {
   void AfterFrame() {}
   void Frame() {
     if (framesSinceCut_ >= 0 && ++framesSinceCut_ == ropeCollidersGoneAt_) DropRopeColliders();
+    if (g_readAheadPlain) engine::physics_detail::ReadAhead(world_);
     world_.Step(kDelta, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
     for (Piece& piece : pieces_) {
       if (piece.body == nullptr || !piece.body->IsAwake()) continue;
@@ -617,6 +735,7 @@ void RunSize(benchmark::State& state, int pieces) {
         for (PhaseFigures* figures : {&f.game[row], &f.plain[row]}) {
           figures->ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
           figures->stepMs.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+          figures->beforeMs.reserve(static_cast<size_t>(g_phaseFrames[phase]));
           if (g_series) figures->census.reserve(static_cast<size_t>(g_phaseFrames[phase]));
         }
       }
@@ -634,6 +753,10 @@ void RunSize(benchmark::State& state, int pieces) {
       }
       f.game[phase].end = game.Count();
       f.plain[phase].end = plain.Count();
+      if (g_layout) {
+        PrintLayout((std::to_string(pieces) + " " + kPhaseNames[phase] + " game").c_str(), game.world());
+        PrintLayout((std::to_string(pieces) + " " + kPhaseNames[phase] + " plain Box2D").c_str(), plain.world());
+      }
       f.game[phase].world = WorldCounts::Of(game.world());
       f.plain[phase].world = WorldCounts::Of(plain.world());
       if (phase == 1) {
@@ -809,6 +932,10 @@ void PrintAndSave(const char* csvPath) {
       std::printf("%-6d %-6s | %6.2f / %6.2f (%5.3f)    | %7.3f / %7.3f       | %6d (%6d) / %6d (%6d) | %6d / %6d\n", f.pieces, kPhaseNames[phase],
                   gameStep, plainStep, plainStep > 0.0 ? gameStep / plainStep : 0.0, g.OutsideStepMedian(), b.OutsideStepMedian(),
                   g.world.contacts, g.world.touching, b.world.contacts, b.world.touching, g.world.proxies, b.world.proxies);
+      if (g_warmBeforeGame || g_eviction.size() > 0) {
+        std::printf("%-6s %-6s | untimed before each frame: %.3f / %.3f ms (warming the game's world / evicting before plain)\n", "", "",
+                    PhaseFigures::PercentileOf(g.beforeMs, 50), PhaseFigures::PercentileOf(b.beforeMs, 50));
+      }
     }
   }
   PrintMatched();
@@ -839,6 +966,14 @@ int main(int argc, char** argv) {
     } else if (std::strncmp(argv[i], "--series=", 9) == 0) {
       seriesPath = argv[i] + 9;
       g_series = true;
+    } else if (std::strcmp(argv[i], "--warm-before-game") == 0) {
+      g_warmBeforeGame = true;
+    } else if (std::strcmp(argv[i], "--layout") == 0) {
+      g_layout = true;
+    } else if (std::strcmp(argv[i], "--no-read-ahead") == 0) {
+      g_readAhead = false;
+    } else if (std::strcmp(argv[i], "--read-ahead-plain") == 0) {
+      g_readAheadPlain = true;
     } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
       g_quietSleep = false;
     } else {

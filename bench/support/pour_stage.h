@@ -41,7 +41,7 @@ class PourStage {
 
   // In play with a pool of `pieces` and a tenth more cloned ahead; drawn by the null renderer
   // until an application attaches the scene.
-  explicit PourStage(int pieces, bool quietSleep = true) : assets_(std::string(TUMBIX_SOURCE_DIR) + "/assets") {
+  explicit PourStage(int pieces, bool quietSleep = true, bool readAhead = true) : assets_(std::string(TUMBIX_SOURCE_DIR) + "/assets") {
     char dir[] = "/tmp/tumbix-bench-XXXXXX";
     if (mkdtemp(dir) == nullptr) throw std::runtime_error("no temporary folder");
     dataDir_ = dir;
@@ -50,6 +50,7 @@ class PourStage {
     scene_->System<engine::RenderSystem>().SetBackend(&null_);
     session_->BuildScene(*scene_);
     scene_->System<engine::PhysicsWorld>().SetSleepsQuietPiles(quietSleep);
+    scene_->System<engine::PhysicsWorld>().SetReadsAhead(readAhead);
     game_ = scene_->FindObjectOfType<TumbixGameManager>();
     if (!scene_->RunUntil([&] { return game_->status() == GameStatusEnum::StartUI; }, 600)) throw std::runtime_error("no start screen");
     // The pool cloned ahead, as a stage of this size would have it, measured once the stage's

@@ -11,6 +11,7 @@
 #include "engine/physics/joint_listener.h"
 #include "engine/physics/point_joint.h"
 #include "engine/physics/quiet_sleep.h"
+#include "engine/physics/read_ahead.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/trigger_listener.h"
 
@@ -174,6 +175,7 @@ void PhysicsWorld::StepOnce() {
   if (skip) {
     ++skippedSteps_;
   } else {
+    if (readsAhead_ && physics_detail::ReadAhead(*world_)) ++readAheadSteps_;
     world_->Step(kFixedDeltaTime, velocityIterations_, positionIterations_);
   }
   ++stepCount_;

@@ -87,6 +87,16 @@ class PhysicsWorld final : public SceneSystem {
   uint64_t skippedSteps() const { return skippedSteps_; }
   bool lastStepSkipped() const { return lastStepSkipped_; }
 
+  // Before each step it hands to Box2D, a world too big for the core's own cache but not for the
+  // shared one is read through once (bodies, fixtures, shapes, contacts), which costs less than
+  // the step's own waits on memory (see read_ahead.h); on by default. Off steps Box2D on whatever
+  // the cache holds, for benchmarks that measure what the walk buys. Either way the simulation is
+  // the same.
+  bool readsAhead() const { return readsAhead_; }
+  void SetReadsAhead(bool on) { readsAhead_ = on; }
+  // Steps before which the world was read through so far.
+  uint64_t readAheadSteps() const { return readAheadSteps_; }
+
   // Piles whose pieces have all been still (under 0.05 units/s; 0.2 in a pile of thousands) for
   // half a second are put to sleep after the step (see quiet_sleep.h and QuietLimits); on by
   // default. Off leaves sleeping to Box2D alone, for benchmarks that measure what it buys.
@@ -215,6 +225,8 @@ class PhysicsWorld final : public SceneSystem {
   uint32_t reportedLayers_ = 0;  // layers already reported as over the category limit
   std::unique_ptr<physics_detail::QuietSleep> quietSleep_;
   bool sleepsQuietPiles_ = true;
+  bool readsAhead_ = true;
+  uint64_t readAheadSteps_ = 0;
   int velocityIterations_ = kVelocityIterations;
   int positionIterations_ = kPositionIterations;
 
