@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box2d_bridge.h"
 #include "engine/physics/collider.h"
@@ -35,14 +36,6 @@ Vec2 PlanePosition(const Transform& t) {
 // the RigidBody two spans ahead of its turn, and what it points to one span ahead (the
 // RigidBody is at hand by then).
 constexpr size_t kFetchedAhead = 8;
-constexpr size_t kCacheLine = 64;
-
-// The cache lines of bytes [from, from + size).
-void Fetch(const void* from, size_t size) {
-  const char* bytes = static_cast<const char*>(from);
-  for (size_t at = 0; at < size; at += kCacheLine) __builtin_prefetch(bytes + at);
-  __builtin_prefetch(bytes + size - 1);
-}
 
 // Wakes the dynamic bodies whose shapes overlap a box.
 class WakeQuery final : public b2QueryCallback {
@@ -763,14 +756,14 @@ void PhysicsWorld::WakeAround(b2Body& body) {
 }
 
 void PhysicsWorld::FetchAhead(size_t i, bool withBody) const {
-  if (const size_t far = i + 2 * kFetchedAhead; far < bodies_.size()) Fetch(bodies_[far], sizeof(RigidBody));
+  if (const size_t far = i + 2 * kFetchedAhead; far < bodies_.size()) Prefetch(bodies_[far], sizeof(RigidBody));
   if (const size_t near = i + kFetchedAhead; near < bodies_.size()) {
     const RigidBody& rb = *bodies_[near];
-    Fetch(&rb.gameObject().transform(), sizeof(Transform));
+    Prefetch(&rb.gameObject().transform(), sizeof(Transform));
     if (withBody) {  // what the pull reads of it: its type and flags, its pose, its velocities
       const char* body = reinterpret_cast<const char*>(rb.body_);
       const char* velocities = reinterpret_cast<const char*>(&rb.body_->GetLinearVelocity());  // the angular one follows
-      Fetch(body, static_cast<size_t>(velocities - body) + sizeof(b2Vec2) + sizeof(float));
+      Prefetch(body, static_cast<size_t>(velocities - body) + sizeof(b2Vec2) + sizeof(float));
     }
   }
 }

@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
+#include "engine/core/prefetch.h"
+
 namespace engine::physics_detail {
 
 namespace {
-
-constexpr size_t kCacheLine = 64;
 
 constexpr size_t kReadAheadBytes = size_t{2} << 20;
 constexpr size_t kReadAheadMaxBytes = size_t{8} << 20;
