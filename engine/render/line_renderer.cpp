@@ -7,6 +7,11 @@
 
 namespace engine {
 
+LineRenderer::LineRenderer() {
+  drawn_.points.reserve(kPointsAhead);
+  drawn_.strip.reserve(2 * (kPointsAhead + 1));  // a vertex each side of every point, a loop's one more
+}
+
 void LineRenderer::SetPositionCount(int count) { points.resize(static_cast<size_t>(std::max(count, 0)), Vec3(0.0f)); }
 
 void LineRenderer::SetPosition(int index, const Vec3& position) {

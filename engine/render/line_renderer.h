@@ -3,6 +3,7 @@
 // no wide lines). Points are world positions unless useWorldSpace is false, when they are in
 // the object's local space.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +23,8 @@ class LineRenderer : public Component {
   bool loop = false;  // joins the last point back to the first
   bool visible = true;
 
+  LineRenderer();
+
   int positionCount() const { return static_cast<int>(points.size()); }
   // New points start at the origin; existing ones are kept.
   void SetPositionCount(int count);
@@ -36,6 +39,9 @@ class LineRenderer : public Component {
  private:
   friend class RenderSystem;
   int renderSlot_ = -1;
+  // Room for the strip of a line of this many points, taken with the renderer (as a stage loads)
+  // rather than in the frame it first draws: a rope's halves come into play at its cut.
+  static constexpr size_t kPointsAhead = 16;
   // The strip the renderer last drew and what it was made from, which the RenderSystem keeps:
   // a line that did not change since (a rope at rest) is drawn from it again.
   struct Drawn {
