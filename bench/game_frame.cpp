@@ -86,6 +86,7 @@
 #include "bench/support/pour_stage.h"
 #include "course/ball.h"
 #include "course/child_rope_view.h"
+#include "engine/core/prefetch.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/quiet_sleep.h"
@@ -133,26 +134,20 @@ bool g_warmBeforeGame = false;
 class WorldWarmer final : public b2QueryCallback {
  public:
   void Run(const b2World& world) {
-    Read(&world, sizeof(b2World));
+    engine::ReadThrough(&world, sizeof(b2World));
     for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
-      Read(body, sizeof(b2Body));
+      engine::ReadThrough(body, sizeof(b2Body));
       for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-        Read(f, sizeof(b2Fixture));
-        Read(f->GetShape(), f->GetType() == b2Shape::e_polygon ? sizeof(b2PolygonShape) : sizeof(b2CircleShape));
-        for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) Read(&f->GetAABB(child), sizeof(b2AABB));  // its proxies
+        engine::ReadThrough(f, sizeof(b2Fixture));
+        engine::ReadThrough(f->GetShape(), f->GetType() == b2Shape::e_polygon ? sizeof(b2PolygonShape) : sizeof(b2CircleShape));
+        for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) engine::ReadThrough(&f->GetAABB(child), sizeof(b2AABB));  // its proxies
       }
     }
-    for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) Read(c, sizeof(b2Contact));
+    for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) engine::ReadThrough(c, sizeof(b2Contact));
     const b2AABB everything{{-1e9f, -1e9f}, {1e9f, 1e9f}};
     world.QueryAABB(this, everything);  // every node of the broadphase tree
   }
   bool ReportFixture(b2Fixture*) override { return true; }
-
- private:
-  static void Read(const void* from, size_t size) {
-    const auto* bytes = static_cast<const volatile char*>(from);
-    for (size_t at = 0; at < size; at += 64) (void)bytes[at];
-  }
 };
 WorldWarmer g_warmer;
 

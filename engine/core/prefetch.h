@@ -17,4 +17,12 @@ inline void Prefetch(const void* from, size_t size) {
   __builtin_prefetch(bytes + size - 1);
 }
 
+// Reads every cache line of bytes [from, from + size) and does nothing with them: unlike a
+// request, each read is sure to bring its line in, and a walk of such reads keeps many in flight.
+inline void ReadThrough(const void* from, size_t size) {
+  const auto* bytes = static_cast<const volatile unsigned char*>(from);
+  for (size_t at = 0; at < size; at += kCacheLine) (void)bytes[at];
+  (void)bytes[size - 1];
+}
+
 }  // namespace engine

@@ -11,25 +11,19 @@ namespace {
 constexpr size_t kReadAheadBytes = size_t{2} << 20;
 constexpr size_t kReadAheadMaxBytes = size_t{8} << 20;
 
-void Read(const void* from, size_t size) {
-  const auto* bytes = static_cast<const volatile unsigned char*>(from);
-  for (size_t at = 0; at < size; at += kCacheLine) (void)bytes[at];
-  (void)bytes[size - 1];
-}
-
 }  // namespace
 
 bool ReadAhead(const b2World& world) {
   const size_t bytes = static_cast<size_t>(world.GetContactCount()) * sizeof(b2Contact) + static_cast<size_t>(world.GetBodyCount()) * sizeof(b2Body);
   if (bytes < kReadAheadBytes || bytes > kReadAheadMaxBytes) return false;
   for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
-    Read(body, sizeof(b2Body));
+    ReadThrough(body, sizeof(b2Body));
     for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-      Read(f, sizeof(b2Fixture));
-      Read(f->GetShape(), sizeof(b2Shape));
+      ReadThrough(f, sizeof(b2Fixture));
+      ReadThrough(f->GetShape(), sizeof(b2Shape));
     }
   }
-  for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) Read(c, sizeof(b2Contact));
+  for (const b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) ReadThrough(c, sizeof(b2Contact));
   return true;
 }
 
