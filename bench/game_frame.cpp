@@ -424,9 +424,10 @@ class PlainSide final : public b2ContactListener {
     world_.SetContactListener(this);
     pieces_.reserve(static_cast<size_t>(capacity));
     began_.reserve(1024);
+    const b2Body* model = nullptr;
     for (b2Body* body = game.GetBodyList(); body != nullptr; body = body->GetNext()) {
       if (body->GetType() == b2_dynamicBody) {
-        if (piece_ == nullptr) piece_ = body;
+        if (model == nullptr) model = body;
         continue;
       }
       b2BodyDef def;
@@ -444,8 +445,14 @@ class PlainSide final : public b2ContactListener {
         if (role == Role::Rope && (rope_.empty() || rope_.back() != copy)) rope_.push_back(copy);
       }
     }
-    if (piece_ == nullptr) throw std::runtime_error("the game has no piece in play to copy");
-    piece_->GetMassData(&pieceMass_);
+    if (model == nullptr || model->GetFixtureList()->GetType() != b2Shape::e_circle) throw std::runtime_error("the game has no round piece in play to copy");
+    // Kept as they are now: the game's body goes when its piece leaves play.
+    model->GetMassData(&pieceMass_);
+    pieceShape_ = *static_cast<const b2CircleShape*>(model->GetFixtureList()->GetShape());
+    pieceFixture_ = FixtureLike(*model->GetFixtureList());
+    pieceFixture_.shape = &pieceShape_;
+    pieceLinearDamping_ = model->GetLinearDamping();
+    pieceAngularDamping_ = model->GetAngularDamping();
   }
 
   void HandOut(const std::vector<engine::Vec3>& positions) {
@@ -624,8 +631,8 @@ class PlainSide final : public b2ContactListener {
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position = position;
-    def.linearDamping = piece_->GetLinearDamping();
-    def.angularDamping = piece_->GetAngularDamping();
+    def.linearDamping = pieceLinearDamping_;
+    def.angularDamping = pieceAngularDamping_;
     pieces_.push_back({});  // capacity reserved: pointers to pieces stay valid
     Piece& piece = pieces_.back();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&piece);
@@ -633,8 +640,7 @@ class PlainSide final : public b2ContactListener {
     piece.flags = flags;
     piece.x = position.x;
     piece.y = position.y;
-    b2FixtureDef fixture = FixtureLike(*piece_->GetFixtureList());
-    piece.body->CreateFixture(&fixture);
+    piece.body->CreateFixture(&pieceFixture_);
     piece.body->SetMassData(&pieceMass_);
   }
 
@@ -671,8 +677,11 @@ class PlainSide final : public b2ContactListener {
   }
 
   b2World world_;
-  b2Body* piece_ = nullptr;  // the game's first piece: the model for ours
+  // A piece's body and shape, as the game's first piece had them.
   b2MassData pieceMass_{};
+  b2CircleShape pieceShape_;
+  b2FixtureDef pieceFixture_;
+  float pieceLinearDamping_ = 0.0f, pieceAngularDamping_ = 0.0f;
   std::vector<b2Body*> rope_;
   std::vector<std::pair<const b2Body*, b2Body*>> copies_;  // the game's bodies that are not pieces, and ours
   std::vector<Piece> halves_;  // the cut rope's bodies, after the cut
