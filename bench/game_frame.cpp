@@ -63,10 +63,11 @@
 // plain step then starts from a cache that other work has filled, as the game's step does.
 // --warm-before-game does the opposite: it reads the game's Box2D world before each game frame,
 // outside its timing, so that the game's step starts from a cache holding its world. --layout
-// prints, at the end of each phase, what each world holds by kind and how its lists lie in
-// memory. All three are diagnostics of Box2D's own step time on the two sides. --no-read-ahead
-// steps the game's world without reading it through first (see engine/physics/read_ahead.h);
-// --read-ahead-plain has the plain side read its world through in the same way, inside its frame.
+// prints, at the end of each phase (and once the plain side has copied the game's pile), what
+// each world holds by kind and how its lists lie in memory. All three are diagnostics of Box2D's
+// own step time on the two sides. --no-read-ahead steps the game's world without reading it
+// through first (see engine/physics/read_ahead.h); --read-ahead-plain has the plain side read its
+// world through in the same way, inside its frame.
 //
 // GameFrame/fixed_cost times the frame's fixed cost apart: the stage in play (HUD, camera, UI,
 // tasks and tweens, the draw list) with 40 pieces asleep on the rope
@@ -886,6 +887,10 @@ void RunSize(benchmark::State& state, int pieces) {
           f.pileCopy = plain.CopyPile(game.world(), game.HandedOut(), GameSide::StateOf);
           f.pileCopy.game = game.Count();
           f.pileCopied = true;
+          if (g_layout) {
+            PrintLayout((std::to_string(pieces) + " pile copied, game").c_str(), game.world());
+            PrintLayout((std::to_string(pieces) + " pile copied, plain Box2D").c_str(), plain.world());
+          }
         }
         game.CutRope();
         plain.CutRope(game.world(), GameSide::IsPiece);
