@@ -539,6 +539,7 @@ class PlainSide final : public b2ContactListener {
     }
     inBottle_ = handedOut - static_cast<int>(models.size());
     pieces_.resize(static_cast<size_t>(handedOut));  // the rest went into the bottle
+    for (const auto& [model, piece] : made) WidenBoxes(game, *piece->body, modelOf);
     world_.Step(0.0f, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
     began_.clear();  // the game's pieces inside a trigger entered it before
     PileCopy check;
@@ -721,6 +722,29 @@ class PlainSide final : public b2ContactListener {
     copy->SetMassData(&mass);
     return copy;
   }
+
+  // Gives the broadphase boxes of our `copy` the size of those of the game's body. Box2D keeps a
+  // box around each shape, widened by a margin and stretched along the way the shape last moved,
+  // and keeps it while the shape stays inside it; pairs of overlapping boxes are the contacts. A
+  // new shape's box has the margin alone, so that without this our pile would start with a tenth
+  // fewer contacts (untouching ones) than the game's. Box2D makes a box the one asked for, widened
+  // by its margin, once the shape has left its old box: first a box far away, then the game's.
+  void WidenBoxes(const b2World& game, b2Body& copy, const std::unordered_map<const b2Fixture*, const b2Fixture*>& modelOf) {
+    const b2BroadPhase& theirs = game.GetContactManager().m_broadPhase;
+    auto& ours = const_cast<b2BroadPhase&>(world_.GetContactManager().m_broadPhase);  // our own world's, its boxes alone changed
+    const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
+    const b2AABB away{{1e6f, 1e6f}, {1e6f + 1.0f, 1e6f + 1.0f}};
+    for (b2Fixture* f = copy.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      const b2Fixture& model = *modelOf.at(f);
+      for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+        const b2AABB& box = theirs.GetFatAABB(ProxyId(model, child));
+        ours.MoveProxy(ProxyId(*f, child), away, b2Vec2_zero);
+        ours.MoveProxy(ProxyId(*f, child), {box.lowerBound + margin, box.upperBound - margin}, b2Vec2_zero);
+      }
+    }
+  }
+  // Box2D's id of a shape's box: a fixture hands out its proxy's first member, the shape's tight box.
+  static int32 ProxyId(const b2Fixture& f, int child) { return reinterpret_cast<const b2FixtureProxy*>(&f.GetAABB(child))->proxyId; }
 
   // Pairs the fixtures of our `copy` with those of the game's `body` it was made from (Box2D lists
   // a new fixture first, so ours come in the reverse order).
