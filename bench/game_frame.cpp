@@ -17,11 +17,16 @@
 // the game must do too: caps speeds as the pieces do, copies the poses of awake pieces out,
 // makes a copy one unit below a piece that enters an Up box for the first time, removes pieces
 // entering the cap. Before the cut, outside the timing, the plain side's pile becomes a copy of
-// the game's (every piece as it lies there, awake or asleep, with its contacts found and their
-// impulses taken from the game's world; see PlainSide::CopyPile), so that both sides drain the
-// same pile: the two worlds pour apart (their chaos differs), end the held phase with different
-// piles and, cut from those, drain at different speeds, which weighs on the cut's medians. With
-// --own-piles each side cuts under the pile it poured itself instead. At the cut the game runs
+// the game's (every piece as it lies there, awake or asleep, in broadphase boxes as wide as the
+// game's, with its contacts found and their impulses taken from the game's world; see
+// PlainSide::CopyPile), so that both sides drain the same pile: the two worlds pour apart (their
+// chaos differs) and end the held phase with different piles. From the same pile they still
+// drain apart, though less: Box2D's solver takes the contacts in the order each world made them,
+// and a difference in the last bits grows (at 1,000 pieces the flow through the neck differs by
+// a few percent and the last piece leaves 0 to 15 frames apart), so a phase's median that falls
+// in the drain's tail still compares frames with different numbers of pieces running; the
+// frames grouped by the pieces awake (--series) do not. With --own-piles each side cuts under
+// the pile it poured itself instead. At the cut the game runs
 // one frame untimed, in which the rope's two halves enter its world; the plain side then removes
 // the intact rope, copies the halves from the game's world as they hang there (bodies, fixtures,
 // joints), runs its own untimed frame, and drops the halves' colliders in the same frame after
@@ -501,10 +506,10 @@ class PlainSide final : public b2ContactListener {
 
   // The pile the game's world holds now becomes ours: our pieces go, and each piece there comes
   // in as it is (place, angle, velocities, shapes and mass, the boxes it has passed, its quiet
-  // clock), the pieces gone into the bottle counted as there. A step of no time then finds the
-  // contacts and which of them touch, outside the timing, so that the first timed step does not
-  // create them: Box2D solves nothing in a step of dt 0 and updates only contacts with a body
-  // awake, so every piece is awake for it. Each contact then takes the impulses of the same
+  // clock, its broadphase boxes), the pieces gone into the bottle counted as there. A step of no
+  // time then finds the contacts and which of them touch, outside the timing, so that the first
+  // timed step does not create them: Box2D solves nothing in a step of dt 0 and updates only
+  // contacts with a body awake, so every piece is awake for it. Each contact then takes the impulses of the same
   // contact in the game's world (where the solver's warm start begins), and the pieces asleep
   // there fall asleep here. Box2D's own sleep timer cannot be read: it starts at 0 for a piece
   // awake (a piece asleep has 0 on both sides). Bodies go into our list in the game's order.
