@@ -9,29 +9,27 @@
 // null renderer. N/4 pieces are handed out in a block above the course, as the generator does;
 // the two Up boxes make N of them.
 //
-// Three phases: "pour", 20 s (the block falls through the boxes into the hopper), "held", 20 s
-// (the rope holds the pile, which settles and falls asleep) and "cut", 15 s (the rope is cut,
-// the pile drains into the bottle). The
-// plain side builds the same bodies on plain Box2D, copied from the game's own world (the same
-// shapes, friction, filters, solver iterations, quiet-pile sleep) and does after each step what
-// the game must do too: caps speeds as the pieces do, copies the poses of awake pieces out,
-// makes a copy one unit below a piece that enters an Up box for the first time, removes pieces
-// entering the cap. Before the cut, outside the timing, the plain side's pile becomes a copy of
-// the game's (every piece as it lies there, awake or asleep, in broadphase boxes as wide as the
-// game's, with its contacts found and their impulses taken from the game's world; see
-// PlainSide::CopyPile), so that both sides drain the same pile: the two worlds pour apart (their
-// chaos differs) and end the held phase with different piles. From the same pile they still
-// drain apart, though less: Box2D's solver takes the contacts in the order each world made them,
-// and a difference in the last bits grows (at 1,000 pieces the flow through the neck differs by
-// a few percent and the last piece leaves 0 to 15 frames apart), so a phase's median that falls
-// in the drain's tail still compares frames with different numbers of pieces running; the
-// frames grouped by the pieces awake (--series) do not. With --own-piles each side cuts under
-// the pile it poured itself instead. At the cut the game runs
-// one frame untimed, in which the rope's two halves enter its world; the plain side then removes
-// the intact rope, copies the halves from the game's world as they hang there (bodies, fixtures,
-// joints), runs its own untimed frame, and drops the halves' colliders in the same frame after
-// the cut as the game does. The two sides take turns in blocks of 10 frames, so that the noise
-// of a shared machine weighs on both alike.
+// Three phases: "pour", 20 s (the block falls through the boxes into the hopper), "held", 20 s (the
+// rope holds the pile, which settles and falls asleep) and "cut", 15 s (the rope is cut, the pile
+// drains into the bottle). The plain side builds the same bodies on plain Box2D, copied from the
+// game's own world (the same shapes, friction, filters, solver iterations, quiet-pile sleep) and
+// does after each step what the game must do too: caps speeds as the pieces do, copies the poses of
+// awake pieces out, makes a copy one unit below a piece that enters an Up box for the first time,
+// removes pieces entering the cap. Before the cut, outside the timing, the plain side's pile
+// becomes a copy of the game's (every piece as it lies there, awake or asleep, in broadphase boxes
+// as wide as the game's, with its contacts found and their impulses taken from the game's world;
+// see PlainSide::CopyPile), so that both sides drain the same pile: the two worlds pour apart
+// (their chaos differs) and end the held phase with different piles. From the same pile they still
+// drain apart: Box2D's solver takes the contacts in the order each world made them,
+// and a difference in the last bits grows (at 1,000 pieces the flow through the neck differs by a
+// few percent and the last piece leaves 0 to 15 frames apart), so a phase's median that falls in
+// the drain's tail still compares frames with different numbers of pieces running; the frames
+// grouped by the pieces awake (--series) do not. With --own-piles each side cuts under the pile it
+// poured itself instead. At the cut the game runs one frame untimed, in which the rope's two halves
+// enter its world; the plain side then removes the intact rope, copies the halves from the game's
+// world as they hang there (bodies, fixtures, joints), runs its own untimed frame, and drops the
+// halves' colliders in the same frame after the cut as the game does. The two sides take turns in
+// blocks of 10 frames, so that the noise of a shared machine weighs on both alike.
 //
 // A fourth row, "asleep", takes the held frames from the first block after both piles sleep:
 // the two sides fall asleep at different moments, so the held medians alone can set a sleeping
