@@ -9,18 +9,27 @@
 // null renderer. N/4 pieces are handed out in a block above the course, as the generator does;
 // the two Up boxes make N of them.
 //
-// Three phases: "pour", 20 s (the block falls through the boxes into the hopper), "held", 20 s
-// (the rope holds the pile, which settles and falls asleep) and "cut", 15 s (the rope is cut,
-// the pile drains into the bottle). The
-// plain side builds the same bodies on plain Box2D, copied from the game's own world (the same
-// shapes, friction, filters, solver iterations, quiet-pile sleep) and does after each step what
-// the game must do too: caps speeds as the pieces do, copies the poses of awake pieces out,
-// makes a copy one unit below a piece that enters an Up box for the first time, removes pieces
-// entering the cap. At the cut the game runs one frame untimed, in which the rope's two halves
+// Three phases: "pour", 20 s (the block falls through the boxes into the hopper), "held", 20 s (the
+// rope holds the pile, which settles and falls asleep) and "cut", 15 s (the rope is cut, the pile
+// drains into the bottle). The plain side builds the same bodies on plain Box2D, copied from the
+// game's own world (the same shapes, friction, filters, solver iterations, quiet-pile sleep) and
+// does after each step what the game must do too: caps speeds as the pieces do, copies the poses of
+// awake pieces out, makes a copy one unit below a piece that enters an Up box for the first time,
+// removes pieces entering the cap. Before the cut, outside the timing, the plain side's pile
+// becomes a copy of the game's (every piece as it lies there, awake or asleep, in broadphase boxes
+// as wide as the game's, with its contacts found and their impulses taken from the game's world;
+// see PlainSide::CopyPile), so that both sides drain the same pile: the two worlds pour apart
+// (their chaos differs) and end the held phase with different piles. From the same pile they still
+// drain apart: Box2D's solver takes the contacts in the order each world made them,
+// and a difference in the last bits grows (at 1,000 pieces the flow through the neck differs by a
+// few percent and the last piece leaves 0 to 15 frames apart), so a phase's median that falls in
+// the drain's tail still compares frames with different numbers of pieces running; the frames
+// grouped by the pieces awake (--series) do not. With --own-piles each side cuts under the pile it
+// poured itself instead. At the cut the game runs one frame untimed, in which the rope's two halves
 // enter its world; the plain side then removes the intact rope, copies the halves from the game's
 // world as they hang there (bodies, fixtures, joints), runs its own untimed frame, and drops the
-// halves' colliders in the same frame after the cut as the game does. The two sides take turns
-// in blocks of 10 frames, so that the noise of a shared machine weighs on both alike.
+// halves' colliders in the same frame after the cut as the game does. The two sides take turns in
+// blocks of 10 frames, so that the noise of a shared machine weighs on both alike.
 //
 // A fourth row, "asleep", takes the held frames from the first block after both piles sleep:
 // the two sides fall asleep at different moments, so the held medians alone can set a sleeping
@@ -43,23 +52,25 @@
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
 //                    [--evict-before-plain=MB] [--warm-before-game] [--layout] [--no-read-ahead]
-//                    [--read-ahead-plain] [--series=FILE]
+//                    [--read-ahead-plain] [--series=FILE] [--own-piles]
 //
 // --series writes every timed frame of both sides to FILE (ms, Box2D's step, the pieces in the
 // world and those awake, the cut rope's awake links, contacts), from a walk of each world after
 // the frame, outside its timing; and prints a third table: the cut's frames grouped by the
 // pieces awake after them, so that the two sides are compared with as many pieces running. The
 // worlds drain at their own pace after the cut (the phase's median frame of one may hold more
-// pieces still running than the other's); the cut rope's two halves hang in both.
+// pieces still running than the other's); the cut rope's two halves hang in both. Below it, the
+// frames from which each side has no piece awake, and no piece left.
 //
 // --evict-before-plain writes MB of memory before each plain frame, outside its timing: the
 // plain step then starts from a cache that other work has filled, as the game's step does.
 // --warm-before-game does the opposite: it reads the game's Box2D world before each game frame,
 // outside its timing, so that the game's step starts from a cache holding its world. --layout
-// prints, at the end of each phase, what each world holds by kind and how its lists lie in
-// memory. All three are diagnostics of Box2D's own step time on the two sides. --no-read-ahead
-// steps the game's world without reading it through first (see engine/physics/read_ahead.h);
-// --read-ahead-plain has the plain side read its world through in the same way, inside its frame.
+// prints, at the end of each phase (and once the plain side has copied the game's pile), what
+// each world holds by kind and how its lists lie in memory. All three are diagnostics of Box2D's
+// own step time on the two sides. --no-read-ahead steps the game's world without reading it
+// through first (see engine/physics/read_ahead.h); --read-ahead-plain has the plain side read its
+// world through in the same way, inside its frame.
 //
 // GameFrame/fixed_cost times the frame's fixed cost apart: the stage in play (HUD, camera, UI,
 // tasks and tweens, the draw list) with 40 pieces asleep on the rope
@@ -76,7 +87,10 @@
 #include <cstdio>
 #include <cstring>
 #include <cmath>
+#include <map>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -108,6 +122,7 @@ constexpr int kAsleepRow = 3;
 bool g_quietSleep = true;
 bool g_readAhead = true;  // --no-read-ahead: the game's world steps Box2D without reading it through first
 bool g_readAheadPlain = false;  // --read-ahead-plain: the plain world is read through as the game's is
+bool g_ownPiles = false;  // --own-piles: the plain side cuts the rope under the pile it poured itself
 
 // Memory written before each plain frame (--evict-before-plain), one byte a cache line.
 class Eviction {
@@ -339,6 +354,13 @@ void NoteAsleep(const Side& side, PhaseFigures& figures, int frames) {
   if (figures.asleepAfter < 0.0 && side.Count().awake == 0) figures.asleepAfter = frames * static_cast<double>(kDelta);
 }
 
+// What a piece keeps beside its body that the plain side copies with the pile: the Up boxes it
+// has passed (bit 1 the first, bit 2 the second) and its quiet clock.
+struct PieceState {
+  unsigned flags = 0;
+  QuietClock clock;
+};
+
 // The game side: the stage in the real game, and where its pieces are.
 class GameSide : public bench::PourStage {
  public:
@@ -387,8 +409,18 @@ class GameSide : public bench::PourStage {
   // more; -1 until then.
   int ropeCollidersGoneAt() const { return ropeCollidersGoneAt_; }
   static bool IsPiece(const b2Body& body) {
+    PieceState unused;
+    return StateOf(body, unused);
+  }
+  // False for a body that is not a piece's.
+  static bool StateOf(const b2Body& body, PieceState& state) {
     const auto* rb = reinterpret_cast<const engine::RigidBody*>(const_cast<b2Body&>(body).GetUserData().pointer);  // a read
-    return rb != nullptr && rb->gameObject().GetComponent<Ball>() != nullptr;
+    const Ball* ball = rb != nullptr ? rb->gameObject().GetComponent<Ball>() : nullptr;
+    if (ball == nullptr) return false;
+    // The stage's two Up boxes carry Point01 and Point02.
+    state.flags = static_cast<unsigned>(ball->checkPointFlag & (CheckPointEnum::Point01 | CheckPointEnum::Point02));
+    state.clock = rb->quietClock();
+    return true;
   }
   Census TakeCensus() const { return Census::Of(world(), IsPiece); }
 
@@ -424,9 +456,10 @@ class PlainSide final : public b2ContactListener {
     world_.SetContactListener(this);
     pieces_.reserve(static_cast<size_t>(capacity));
     began_.reserve(1024);
+    const b2Body* model = nullptr;
     for (b2Body* body = game.GetBodyList(); body != nullptr; body = body->GetNext()) {
       if (body->GetType() == b2_dynamicBody) {
-        if (piece_ == nullptr) piece_ = body;
+        if (model == nullptr) model = body;
         continue;
       }
       b2BodyDef def;
@@ -444,12 +477,89 @@ class PlainSide final : public b2ContactListener {
         if (role == Role::Rope && (rope_.empty() || rope_.back() != copy)) rope_.push_back(copy);
       }
     }
-    if (piece_ == nullptr) throw std::runtime_error("the game has no piece in play to copy");
-    piece_->GetMassData(&pieceMass_);
+    if (model == nullptr || model->GetFixtureList()->GetType() != b2Shape::e_circle) throw std::runtime_error("the game has no round piece in play to copy");
+    // Kept as they are now: the game's body goes when its piece leaves play.
+    model->GetMassData(&pieceMass_);
+    pieceShape_ = *static_cast<const b2CircleShape*>(model->GetFixtureList()->GetShape());
+    pieceFixture_ = FixtureLike(*model->GetFixtureList());
+    pieceFixture_.shape = &pieceShape_;
+    pieceLinearDamping_ = model->GetLinearDamping();
+    pieceAngularDamping_ = model->GetAngularDamping();
   }
 
   void HandOut(const std::vector<engine::Vec3>& positions) {
     for (const engine::Vec3& p : positions) Spawn({p.x, p.y}, 0);
+  }
+
+  // What the copy of a pile found: each side's pieces (in the bottle, on the course, lost,
+  // awake), the largest difference between a piece here and its model in place, angle and
+  // velocity, what the two worlds hold, and the contacts that took their impulses from the game's.
+  struct PileCopy {
+    Whereabouts game, plain;
+    float place = 0.0f, angle = 0.0f, speed = 0.0f;
+    int asleepApart = 0;  // pieces awake on one side and asleep on the other
+    WorldCounts gameWorld, plainWorld;
+    int warmStarted = 0;
+  };
+
+  // The pile the game's world holds now becomes ours: our pieces go, and each piece there comes
+  // in as it is (place, angle, velocities, shapes and mass, the boxes it has passed, its quiet
+  // clock, its broadphase boxes), the pieces gone into the bottle counted as there. A step of no
+  // time then finds the contacts and which of them touch, outside the timing, so that the first
+  // timed step does not create them: Box2D solves nothing in a step of dt 0 and updates only
+  // contacts with a body awake, so every piece is awake for it. Each contact then takes the impulses of the same
+  // contact in the game's world (where the solver's warm start begins), and the pieces asleep
+  // there fall asleep here. Box2D's own sleep timer cannot be read: it starts at 0 for a piece
+  // awake (a piece asleep has 0 on both sides). Bodies go into our list in the game's order.
+  PileCopy CopyPile(const b2World& game, int handedOut, bool (*stateOf)(const b2Body&, PieceState&)) {
+    for (Piece& piece : pieces_) {
+      if (piece.body != nullptr) world_.DestroyBody(piece.body);
+    }
+    pieces_.clear();
+    std::vector<const b2Body*> models;
+    PieceState state;
+    for (const b2Body* body = game.GetBodyList(); body != nullptr; body = body->GetNext()) {
+      if (body->GetType() == b2_dynamicBody && body->IsEnabled() && stateOf(*body, state)) models.push_back(body);
+    }
+    if (models.size() > static_cast<size_t>(handedOut)) throw std::runtime_error("the game holds more pieces than it handed out");
+    pieces_.reserve(static_cast<size_t>(handedOut));  // the entries stay where they are from here on
+    std::unordered_map<const b2Fixture*, const b2Fixture*> modelOf;  // our fixtures, and the game's they copy
+    for (const auto& [from, to] : copies_) MapFixtures(*from, *to, modelOf);
+    std::vector<std::pair<const b2Body*, Piece*>> made;
+    for (auto it = models.rbegin(); it != models.rend(); ++it) {  // Box2D lists a new body first
+      pieces_.push_back({});
+      Piece& piece = pieces_.back();
+      stateOf(**it, state);
+      piece.flags = state.flags;
+      piece.clock.time = state.clock.time;
+      piece.clock.bigPileTime = state.clock.bigPileTime;
+      piece.body = CopyBody(**it, piece, true);
+      piece.x = piece.body->GetPosition().x;
+      piece.y = piece.body->GetPosition().y;
+      piece.angle = piece.body->GetAngle();
+      MapFixtures(**it, *piece.body, modelOf);
+      made.push_back({*it, &piece});
+    }
+    inBottle_ = handedOut - static_cast<int>(models.size());
+    pieces_.resize(static_cast<size_t>(handedOut));  // the rest went into the bottle
+    for (const auto& [model, piece] : made) WidenBoxes(game, *piece->body, modelOf);
+    world_.Step(0.0f, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
+    began_.clear();  // the game's pieces inside a trigger entered it before
+    PileCopy check;
+    check.warmStarted = WarmStart(game, modelOf);
+    for (const auto& [model, piece] : made) {
+      if (!model->IsAwake()) piece->body->SetAwake(false);
+      const b2Body& ours = *piece->body;
+      check.place = std::max(check.place, (ours.GetPosition() - model->GetPosition()).Length());
+      check.angle = std::max(check.angle, std::abs(ours.GetAngle() - model->GetAngle()));
+      check.speed = std::max({check.speed, (ours.GetLinearVelocity() - model->GetLinearVelocity()).Length(),
+                              std::abs(ours.GetAngularVelocity() - model->GetAngularVelocity())});
+      if (ours.IsAwake() != model->IsAwake()) ++check.asleepApart;
+    }
+    check.plain = Count();
+    check.plainWorld = WorldCounts::Of(world_);
+    check.gameWorld = WorldCounts::Of(game);
+    return check;
   }
 
   void BeforeFrame() { g_eviction.Run(); }
@@ -512,28 +622,7 @@ class PlainSide final : public b2ContactListener {
       halves_.push_back({});
       Piece& half = halves_.back();
       half.flags = kRopeFlag;
-      b2BodyDef def;
-      def.type = b2_dynamicBody;
-      def.position = body->GetPosition();
-      def.angle = body->GetAngle();
-      def.linearVelocity = body->GetLinearVelocity();
-      def.angularVelocity = body->GetAngularVelocity();
-      def.linearDamping = body->GetLinearDamping();
-      def.angularDamping = body->GetAngularDamping();
-      def.gravityScale = body->GetGravityScale();
-      def.fixedRotation = body->IsFixedRotation();
-      def.bullet = body->IsBullet();
-      def.allowSleep = body->IsSleepingAllowed();
-      def.awake = body->IsAwake();
-      def.userData.pointer = reinterpret_cast<uintptr_t>(&half);
-      half.body = world_.CreateBody(&def);
-      for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-        const b2FixtureDef fixture = FixtureLike(*f);
-        half.body->CreateFixture(&fixture);
-      }
-      b2MassData mass;
-      body->GetMassData(&mass);
-      half.body->SetMassData(&mass);
+      half.body = CopyBody(*body, half, body->IsAwake());
       copies_.push_back({body, half.body});
     }
     const auto copyOf = [&](const b2Body* body) -> b2Body* {
@@ -609,6 +698,103 @@ class PlainSide final : public b2ContactListener {
     Piece* piece;
   };
 
+  // A dynamic body of ours as `body` is in the game's world (its place, motion, settings, shapes
+  // and mass), for `entry`.
+  b2Body* CopyBody(const b2Body& body, Piece& entry, bool awake) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = body.GetPosition();
+    def.angle = body.GetAngle();
+    def.linearVelocity = body.GetLinearVelocity();
+    def.angularVelocity = body.GetAngularVelocity();
+    def.linearDamping = body.GetLinearDamping();
+    def.angularDamping = body.GetAngularDamping();
+    def.gravityScale = body.GetGravityScale();
+    def.fixedRotation = body.IsFixedRotation();
+    def.bullet = body.IsBullet();
+    def.allowSleep = body.IsSleepingAllowed();
+    def.awake = awake;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&entry);
+    b2Body* copy = world_.CreateBody(&def);
+    for (const b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      const b2FixtureDef fixture = FixtureLike(*f);
+      copy->CreateFixture(&fixture);
+    }
+    b2MassData mass;
+    body.GetMassData(&mass);
+    copy->SetMassData(&mass);
+    return copy;
+  }
+
+  // Gives the broadphase boxes of our `copy` the size of those of the game's body. Box2D keeps a
+  // box around each shape, widened by a margin and stretched along the way the shape last moved,
+  // and keeps it while the shape stays inside it; pairs of overlapping boxes are the contacts. A
+  // new shape's box has the margin alone, so that without this our pile would start with a tenth
+  // fewer contacts (untouching ones) than the game's. Box2D makes a box the one asked for, widened
+  // by its margin, once the shape has left its old box: first a box far away, then the game's.
+  void WidenBoxes(const b2World& game, b2Body& copy, const std::unordered_map<const b2Fixture*, const b2Fixture*>& modelOf) {
+    const b2BroadPhase& theirs = game.GetContactManager().m_broadPhase;
+    auto& ours = const_cast<b2BroadPhase&>(world_.GetContactManager().m_broadPhase);  // our own world's, its boxes alone changed
+    const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
+    const b2AABB away{{1e6f, 1e6f}, {1e6f + 1.0f, 1e6f + 1.0f}};
+    for (b2Fixture* f = copy.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      const b2Fixture& model = *modelOf.at(f);
+      for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+        const b2AABB& box = theirs.GetFatAABB(ProxyId(model, child));
+        ours.MoveProxy(ProxyId(*f, child), away, b2Vec2_zero);
+        ours.MoveProxy(ProxyId(*f, child), {box.lowerBound + margin, box.upperBound - margin}, b2Vec2_zero);
+      }
+    }
+  }
+  // Box2D's id of a shape's box: a fixture hands out its proxy's first member, the shape's tight box.
+  static int32 ProxyId(const b2Fixture& f, int child) { return reinterpret_cast<const b2FixtureProxy*>(&f.GetAABB(child))->proxyId; }
+
+  // Pairs the fixtures of our `copy` with those of the game's `body` it was made from (Box2D lists
+  // a new fixture first, so ours come in the reverse order).
+  static void MapFixtures(const b2Body& body, const b2Body& copy, std::unordered_map<const b2Fixture*, const b2Fixture*>& modelOf) {
+    std::vector<const b2Fixture*> theirs;
+    for (const b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) theirs.push_back(f);
+    for (const b2Fixture* f = copy.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      if (theirs.empty() || theirs.back()->GetType() != f->GetType()) throw std::runtime_error("a copied body's shapes differ from the game's");
+      modelOf[f] = theirs.back();
+      theirs.pop_back();
+    }
+    if (!theirs.empty()) throw std::runtime_error("a copied body lacks some of the game's shapes");
+  }
+
+  // Each of our contacts takes the normal and friction impulses of the same contact in the game's
+  // world, point by point (the same features); the number of contacts found there.
+  int WarmStart(const b2World& game, const std::unordered_map<const b2Fixture*, const b2Fixture*>& modelOf) {
+    using Key = std::tuple<const b2Fixture*, int, const b2Fixture*, int>;
+    const auto key = [](const b2Fixture* a, int childA, const b2Fixture* b, int childB) {  // either order
+      return std::less<const b2Fixture*>()(b, a) ? Key(b, childB, a, childA) : Key(a, childA, b, childB);
+    };
+    std::map<Key, const b2Contact*> theirs;
+    for (const b2Contact* c = game.GetContactList(); c != nullptr; c = c->GetNext()) {
+      theirs.emplace(key(c->GetFixtureA(), c->GetChildIndexA(), c->GetFixtureB(), c->GetChildIndexB()), c);
+    }
+    int found = 0;
+    for (b2Contact* c = world_.GetContactList(); c != nullptr; c = c->GetNext()) {
+      const auto a = modelOf.find(c->GetFixtureA()), b = modelOf.find(c->GetFixtureB());
+      if (a == modelOf.end() || b == modelOf.end()) continue;
+      const auto model = theirs.find(key(a->second, c->GetChildIndexA(), b->second, c->GetChildIndexB()));
+      if (model == theirs.end()) continue;
+      ++found;
+      // Impulses along the normal and its tangent: the same numbers whichever of two pieces
+      // Box2D took first, as both turn round with the pair.
+      const b2Manifold& from = *model->second->GetManifold();
+      b2Manifold& to = *c->GetManifold();
+      for (int i = 0; i < to.pointCount; ++i) {
+        for (int j = 0; j < from.pointCount; ++j) {
+          if (to.points[i].id.key != from.points[j].id.key) continue;
+          to.points[i].normalImpulse = from.points[j].normalImpulse;
+          to.points[i].tangentImpulse = from.points[j].tangentImpulse;
+        }
+      }
+    }
+    return found;
+  }
+
   static b2FixtureDef FixtureLike(const b2Fixture& f) {
     b2FixtureDef def;
     def.shape = f.GetShape();
@@ -624,8 +810,8 @@ class PlainSide final : public b2ContactListener {
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position = position;
-    def.linearDamping = piece_->GetLinearDamping();
-    def.angularDamping = piece_->GetAngularDamping();
+    def.linearDamping = pieceLinearDamping_;
+    def.angularDamping = pieceAngularDamping_;
     pieces_.push_back({});  // capacity reserved: pointers to pieces stay valid
     Piece& piece = pieces_.back();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&piece);
@@ -633,8 +819,7 @@ class PlainSide final : public b2ContactListener {
     piece.flags = flags;
     piece.x = position.x;
     piece.y = position.y;
-    b2FixtureDef fixture = FixtureLike(*piece_->GetFixtureList());
-    piece.body->CreateFixture(&fixture);
+    piece.body->CreateFixture(&pieceFixture_);
     piece.body->SetMassData(&pieceMass_);
   }
 
@@ -671,8 +856,11 @@ class PlainSide final : public b2ContactListener {
   }
 
   b2World world_;
-  b2Body* piece_ = nullptr;  // the game's first piece: the model for ours
+  // A piece's body and shape, as the game's first piece had them.
   b2MassData pieceMass_{};
+  b2CircleShape pieceShape_;
+  b2FixtureDef pieceFixture_;
+  float pieceLinearDamping_ = 0.0f, pieceAngularDamping_ = 0.0f;
   std::vector<b2Body*> rope_;
   std::vector<std::pair<const b2Body*, b2Body*>> copies_;  // the game's bodies that are not pieces, and ours
   std::vector<Piece> halves_;  // the cut rope's bodies, after the cut
@@ -694,6 +882,8 @@ struct SizeFigures {
   double box2dBytes = 0, gameBox2dBytes = 0, ourBytes = 0, cloneBytes = 0;
   double viewRoomBytes = 0;
   int gameHanded = 0, plainHanded = 0;
+  bool pileCopied = false;  // the cut started from the game's pile on both sides
+  PlainSide::PileCopy pileCopy;
 };
 
 std::vector<SizeFigures> g_figures;
@@ -720,6 +910,15 @@ void RunSize(benchmark::State& state, int pieces) {
     }
     for (int phase = 0; phase < kPhases; ++phase) {
       if (phase == 2) {  // the cut and one untimed frame on either side, the halves copied between
+        if (!g_ownPiles) {
+          f.pileCopy = plain.CopyPile(game.world(), game.HandedOut(), GameSide::StateOf);
+          f.pileCopy.game = game.Count();
+          f.pileCopied = true;
+          if (g_layout) {
+            PrintLayout((std::to_string(pieces) + " pile copied, game").c_str(), game.world());
+            PrintLayout((std::to_string(pieces) + " pile copied, plain Box2D").c_str(), plain.world());
+          }
+        }
         game.CutRope();
         plain.CutRope(game.world(), GameSide::IsPiece);
         plain.Frame();
@@ -865,6 +1064,21 @@ void PrintMatched() {
       row(hi == lo + 1 ? std::to_string(lo) : hi == 1 << 30 ? std::to_string(lo) + "+" : std::to_string(lo) + "-" + std::to_string(hi - 1), lo, hi);
     }
     row("any awake", 1, 1 << 30);
+    // Where each drain ends: the first frame after which no piece is awake any more, and the
+    // first with no piece left in the world (-1: not within the phase).
+    const auto lastAwake = [](const PhaseFigures& side) {
+      int frame = static_cast<int>(side.census.size());
+      while (frame > 0 && side.census[static_cast<size_t>(frame - 1)].awake == 0) --frame;
+      return frame < static_cast<int>(side.census.size()) ? frame : -1;
+    };
+    const auto empty = [](const PhaseFigures& side) {
+      for (size_t i = 0; i < side.census.size(); ++i) {
+        if (side.census[i].pieces == 0) return static_cast<int>(i);
+      }
+      return -1;
+    };
+    std::printf("%-6d cut frames: all asleep from %d / %d, the world empty from %d / %d (game / Box2D)\n", f.pieces, lastAwake(g), lastAwake(b), empty(g),
+                empty(b));
   }
 }
 
@@ -903,6 +1117,15 @@ void PrintAndSave(const char* csvPath) {
                 "the view's room %.0f KB (%.0f B a piece) and the rest %.0f B (a pooled clone %.0f B)\n",
                 f.pieces, f.gameHanded, f.plainHanded, f.box2dBytes, f.gameBox2dBytes, f.ourBytes, f.viewRoomBytes / 1024.0,
                 f.viewRoomBytes / f.gameHanded, f.ourBytes - f.viewRoomBytes / f.gameHanded, f.cloneBytes);
+    if (f.pileCopied) {
+      const PlainSide::PileCopy& c = f.pileCopy;
+      std::printf("%-6d the cut from the game's pile: bottle/course/lost awake %d/%d/%d %d (game) and %d/%d/%d %d (Box2D); largest difference "
+                  "in place %g, angle %g, velocity %g, %d asleep on one side only; contacts (touching) %d (%d) / %d (%d), %d of Box2D's "
+                  "warm-started from the game's\n",
+                  f.pieces, c.game.bottle, c.game.course, c.game.lost, c.game.awake, c.plain.bottle, c.plain.course, c.plain.lost, c.plain.awake,
+                  c.place, c.angle, c.speed, c.asleepApart, c.gameWorld.contacts, c.gameWorld.touching, c.plainWorld.contacts,
+                  c.plainWorld.touching, c.warmStarted);
+    }
   }
   // What each piece more costs us, between two sizes, and what stays whatever the size.
   for (size_t i = 1; i < g_figures.size(); ++i) {
@@ -969,6 +1192,8 @@ int main(int argc, char** argv) {
       g_readAhead = false;
     } else if (std::strcmp(argv[i], "--read-ahead-plain") == 0) {
       g_readAheadPlain = true;
+    } else if (std::strcmp(argv[i], "--own-piles") == 0) {
+      g_ownPiles = true;
     } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
       g_quietSleep = false;
     } else {

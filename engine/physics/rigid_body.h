@@ -70,6 +70,9 @@ class RigidBody final : public Component {
   bool isInSimulation() const { return body_ != nullptr; }
   bool IsSleeping() const;
   void WakeUp();
+  // How long the body has been quiet, as the world's quiet-pile sleeper counts it (a read, for a
+  // copy of the simulation's state).
+  const physics_detail::QuietClock& quietClock() const { return quiet_; }
 
  protected:
   void OnEnable() override;
