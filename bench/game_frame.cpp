@@ -36,11 +36,13 @@
 // pile against an awake one.
 //
 // Per size and phase it reports, for each side: ms per frame (median, p95), the ratio of the
-// medians, operator new and malloc calls per frame (and our operator new calls in all: a list's
-// first growths in a phase are a count that stays as the phase grows longer, a per-frame cost is
-// not); at the end of each phase where the pieces are
-// (in the bottle, on the course, lost) and how many are awake; and the memory per piece handed
-// out, with the pile held: Box2D's (the blocks the plain world took from its first piece on,
+// medians and that of the means (the phase's whole time: after the cut at 1,000 pieces about
+// 40% of the frames find the world empty, so the median falls in the drain's tail, where the two
+// drains' drift moves it; the mean weighs every frame), operator new and malloc calls per frame
+// (and our operator new calls in all: a list's first growths in a phase are a count that stays
+// as the phase grows longer, a per-frame cost is not); at the end of each phase where the
+// pieces are (in the bottle, on the course, lost) and how many are awake; and the memory per
+// piece handed out, with the pile held: Box2D's (the blocks the plain world took from its first piece on,
 // counted at Box2D's own allocation calls; the game's world takes fewer, reusing those its start
 // screen's pieces left) and ours beyond it (the game's heap growth that is not Box2D's, from
 // before the pool's clones on, with the room for what a view shows counted whole: the start
@@ -88,6 +90,7 @@
 #include <cstring>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -299,6 +302,9 @@ struct PhaseFigures {
   WorldCounts world;
   double asleepAfter = -1.0;  // seconds into the phase when no piece was awake any more
   double Percentile(int percent) const { return PercentileOf(ms, percent); }
+  // The mean frame: the phase's whole time over its frames, which a phase with two kinds of frame
+  // (pieces running and a world left empty) does not shift as it does the median.
+  double Mean() const { return ms.empty() ? 0.0 : std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size()); }
   static double PercentileOf(const std::vector<double>& values, int percent) {
     std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());
@@ -981,6 +987,7 @@ void RunSize(benchmark::State& state, int pieces) {
     state.counters[p + "_ms"] = f.game[phase].Percentile(50);
     state.counters[p + "_box2d_ms"] = f.plain[phase].Percentile(50);
     state.counters[p + "_ratio"] = f.game[phase].Percentile(50) / f.plain[phase].Percentile(50);
+    state.counters[p + "_mean_ratio"] = f.game[phase].Mean() / f.plain[phase].Mean();
   }
   g_figures.push_back(std::move(f));
 }
@@ -1089,28 +1096,28 @@ void PrintAndSave(const char* csvPath) {
                  "pieces,phase,game_ms_median,game_ms_p95,box2d_ms_median,box2d_ms_p95,ratio,game_new_per_frame,"
                  "game_malloc_per_frame,box2d_malloc_per_frame,game_bottle,game_course,game_lost,game_awake,box2d_bottle,"
                  "box2d_course,box2d_lost,box2d_awake,game_asleep_after_s,box2d_asleep_after_s,box2d_bytes_per_piece,our_bytes_per_piece,game_new,"
-                 "box2d_in_game_bytes_per_piece,view_room_bytes,our_bytes_per_piece_without_view_room\n");
+                 "box2d_in_game_bytes_per_piece,view_room_bytes,our_bytes_per_piece_without_view_room,game_ms_mean,box2d_ms_mean,mean_ratio\n");
   }
-  std::printf("\n%-6s %-5s | %-17s | %-17s | %-5s | %-15s | %-13s | %-27s | %-27s | %s\n", "pieces", "phase", "game ms med/p95",
-              "Box2D ms med/p95", "ratio", "new/frame (all)", "malloc/f G/B", "game bottle/course/lost awake", "Box2D bottle/course/lost awake",
+  std::printf("\n%-6s %-5s | %-17s | %-17s | %-5s | %-10s | %-15s | %-13s | %-27s | %-27s | %s\n", "pieces", "phase", "game ms med/p95",
+              "Box2D ms med/p95", "ratio", "mean ratio", "new/frame (all)", "malloc/f G/B", "game bottle/course/lost awake", "Box2D bottle/course/lost awake",
               "asleep after s G/B");
   for (const SizeFigures& f : g_figures) {
     for (int phase = 0; phase < kRows; ++phase) {
       const PhaseFigures& g = f.game[phase];
       const PhaseFigures& b = f.plain[phase];
       if (g.ms.empty()) continue;  // the asleep row, when a pile never slept
-      std::printf("%-6d %-5s | %7.3f / %7.3f | %7.3f / %7.3f | %5.3f | %6.2f (%6llu) | %5.1f / %5.1f | %6d/%6d/%5d %6d | %6d/%6d/%5d %6d | %5.1f / %5.1f\n", f.pieces,
+      std::printf("%-6d %-5s | %7.3f / %7.3f | %7.3f / %7.3f | %5.3f | %10.3f | %6.2f (%6llu) | %5.1f / %5.1f | %6d/%6d/%5d %6d | %6d/%6d/%5d %6d | %5.1f / %5.1f\n", f.pieces,
                   kPhaseNames[phase], g.Percentile(50), g.Percentile(95), b.Percentile(50), b.Percentile(95),
-                  g.Percentile(50) / b.Percentile(50), g.PerFrame(g.news), static_cast<unsigned long long>(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
+                  g.Percentile(50) / b.Percentile(50), g.Mean() / b.Mean(), g.PerFrame(g.news), static_cast<unsigned long long>(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
                   g.end.bottle, g.end.course, g.end.lost, g.end.awake, b.end.bottle, b.end.course, b.end.lost, b.end.awake,
                   g.asleepAfter, b.asleepAfter);
       if (csv != nullptr) {
-        std::fprintf(csv, "%d,%s,%.3f,%.3f,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%.2f,%.2f,%.0f,%.0f,%llu,%.0f,%.0f,%.0f\n", f.pieces,
+        std::fprintf(csv, "%d,%s,%.3f,%.3f,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%d,%d,%d,%d,%d,%d,%d,%d,%.2f,%.2f,%.0f,%.0f,%llu,%.0f,%.0f,%.0f,%.4f,%.4f,%.3f\n", f.pieces,
                      kPhaseNames[phase], g.Percentile(50), g.Percentile(95), b.Percentile(50), b.Percentile(95),
                      g.Percentile(50) / b.Percentile(50), g.PerFrame(g.news), g.PerFrame(g.mallocs), b.PerFrame(b.mallocs),
                      g.end.bottle, g.end.course, g.end.lost, g.end.awake, b.end.bottle, b.end.course, b.end.lost, b.end.awake,
                      g.asleepAfter, b.asleepAfter, f.box2dBytes, f.ourBytes, static_cast<unsigned long long>(g.news), f.gameBox2dBytes,
-                     f.viewRoomBytes, f.ourBytes - f.viewRoomBytes / f.gameHanded);
+                     f.viewRoomBytes, f.ourBytes - f.viewRoomBytes / f.gameHanded, g.Mean(), b.Mean(), g.Mean() / b.Mean());
       }
     }
     std::printf("%-6d pieces handed out: game %d, Box2D %d; memory per piece: Box2D %.0f B (in the game's world %.0f B), ours beyond it %.0f B: "
