@@ -36,21 +36,21 @@
 // pile against an awake one.
 //
 // Per size and phase it reports, for each side: ms per frame (median, p95), the ratio of the
-// medians and that of the means (the phase's whole time: after the cut at 1,000 pieces about
-// 40% of the frames find the world empty, so the median falls in the drain's tail, where the two
-// drains' drift moves it; the mean weighs every frame), operator new and malloc calls per frame
-// (and our operator new calls in all: a list's first growths in a phase are a count that stays
-// as the phase grows longer, a per-frame cost is not); at the end of each phase where the
-// pieces are (in the bottle, on the course, lost) and how many are awake; and the memory per
-// piece handed out, with the pile held: Box2D's (the blocks the plain world took from its first piece on,
-// counted at Box2D's own allocation calls; the game's world takes fewer, reusing those its start
-// screen's pieces left) and ours beyond it (the game's heap growth that is not Box2D's, from
-// before the pool's clones on, with the room for what a view shows counted whole: the start
-// screen's pool took part of it). Ours also comes as the view's room (a fixed size, whatever the
-// pieces) and the rest, and between two sizes as the bytes each added piece costs. A second table
-// sets Box2D's own time for its step (its profile) on the two sides side by side, the median of
-// each frame's time outside that step, and the proxies, contacts and touching contacts each world
-// holds at the end of the phase.
+// medians and that of the means (the phase's whole time: after the cut at 1,000 pieces about 40% of
+// the frames find the world empty, so the median falls in the drain's tail, where the two drains'
+// drift moves it; the mean weighs every frame), operator new and malloc calls per frame (and our
+// operator new calls in all: a list's first growths in a phase are a count that stays as the phase
+// grows longer, a per-frame cost is not); at the end of each phase where the pieces are (in the
+// bottle, on the course, lost) and how many are awake; and the memory per piece handed out, with
+// the pile held: Box2D's (the blocks the plain world took from its first piece on, counted at
+// Box2D's own allocation calls; the game's world takes fewer, reusing those its start screen's
+// pieces left) and ours beyond it (the game's heap growth that is not Box2D's, from before the
+// pool's clones on, with the room for what a view shows counted whole: the start screen's pool took
+// part of it). Ours also comes as the view's room (a fixed size, whatever the pieces) and the rest,
+// and between two sizes as the bytes each added piece costs. A second table sets Box2D's own time
+// for its step (its profile) on the two sides side by side, the median of each frame's time outside
+// that step, and the proxies, contacts and touching contacts each world holds at the end of the
+// phase.
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
 //                    [--evict-before-plain=MB] [--warm-before-game] [--layout] [--no-read-ahead]
