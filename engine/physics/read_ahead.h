@@ -4,8 +4,10 @@
 // that misses the cache holds the walk up while the step's own work waits behind it, and the rest
 // of a game's frame (its objects, trails, draw lists) has pushed much of a big world out of the
 // core's cache since the last step. So before each step a walk that does nothing else reads the
-// world once: the bodies and fixtures lie in list order in memory, and a contact's lines are read
-// together, so many misses are in flight at once. A smaller world stays mostly in the caches from
+// world once: the bodies and fixtures lie in list order in memory, a contact's lines are read
+// together, and the contacts are reached down several bodies' contact lists at once (WalkWorld),
+// so many misses are in flight at once. (Down the world's own contact list each contact waits on
+// the one before: at 3,000 pieces that walk took 2.2 times as long.) A smaller world stays mostly in the caches from
 // one step to the next, and the walk would only add its own time; a much bigger one does not stay
 // in the shared cache either, so the walk's reads go to memory one contact after the other and
 // what it fetched first is gone again when the step comes to it. Measured on a core with 1 MB of
