@@ -62,8 +62,9 @@ class RigidBody final : public Component {
   void SetMaxSpeed(float speed);
   // Bounds on the velocity's x and y, held once the frame's steps and their trigger entries are
   // done (as an Update of its own would): a part beyond its highest bound is set to it, then one
-  // below its lowest (none by default). The body is touched only when a bound changes its
-  // velocity: setting a velocity restarts its sleep timer.
+  // below its lowest (none by default); a body waiting to enter has the velocity it keeps held
+  // too. The body is touched only when a bound changes its velocity: setting a velocity restarts
+  // its sleep timer.
   Vec2 lowestVelocity() const { return settings_->lowestVelocity; }
   Vec2 highestVelocity() const { return settings_->highestVelocity; }
   void SetVelocityBounds(const Vec2& lowest, const Vec2& highest);
