@@ -9,6 +9,7 @@
 #include "engine/assets/registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/transform.h"
 #include "engine/task/scheduler.h"
 
@@ -85,10 +86,6 @@ void Ball::SetPool(BallPool* pool) {
 
 // When the piece is cloned (a pool's pieces are made before play).
 void Ball::Awake() {
-  if (engine::RigidBody* body = ballRigidbody()) {
-    const engine::Vec2 lowest(-kMaxSideSpeed, -kMaxFallSpeed), highest(kMaxSideSpeed, kMaxRiseSpeed);
-    if (body->lowestVelocity() != lowest || body->highestVelocity() != highest) body->SetVelocityBounds(lowest, highest);
-  }
   const engine::MeshRenderer* renderer = meshRenderer();
   if (renderer == nullptr) return;
   const engine::MeshLooks ball{renderer->mesh(), shared_->ball}, ruby{renderer->mesh(), shared_->ruby};
@@ -138,19 +135,66 @@ engine::Task<void> Ball::IncreaseBalls(int rate) {
   }
 }
 
-// Only a running trail delay has the piece updated.
-void Ball::OnEnable() { scene().SetUpdateSleeping(*this, !isJustStarted); }
-
 void Ball::Update() {
-  if (!isJustStarted) return;
-  trailStartTime -= time().deltaTime;
-  if (trailStartTime > 0.0f) return;
-  if (engine::TrailRenderer* trail = trailRenderer()) trail->emitting = true;
-  isJustStarted = false;
-  scene().SetUpdateSleeping(*this, true);
+  if (isJustStarted) {
+    trailStartTime -= time().deltaTime;
+    if (trailStartTime <= 0.0f) {
+      if (engine::TrailRenderer* trail = trailRenderer()) trail->emitting = true;
+      isJustStarted = false;
+      if (bodyAsleep_) scene().SetUpdateSleeping(*this, true);  // the delay kept it updating
+    }
+  }
+  engine::RigidBody* body = ballRigidbody();
+  FetchAhead(body);
+  LimitVelocity(body);
+}
+
+// Thousands of pieces are updated one after the other, each waiting on memory for its Ball, its
+// object's component list and its body, all over the heap. The pool's pieces are clones, each in
+// a block of its own laid out as this one's, so what this Update reads lies as far from the
+// Ball of a piece further on as from this one: that is asked for while this piece is updated.
+// (Where a piece is laid out otherwise, the request is only wasted: it never faults.)
+void Ball::FetchAhead(const engine::RigidBody* body) const {
+  const BallPool* pool = shared_->pool;
+  if (pool == nullptr) return;
+  const size_t ahead = static_cast<size_t>(poolIndex_) + kPiecesFetchedAhead;
+  if (ahead >= pool->balls_.size()) return;
+  const Ball* next = pool->balls_[ahead];
+  if (next == nullptr) return;
+  const auto there = [this, next](const void* mine) {
+    return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(next) + (reinterpret_cast<uintptr_t>(mine) - reinterpret_cast<uintptr_t>(this)));
+  };
+  const engine::GameObject& object = gameObject();
+  engine::Prefetch(next, sizeof(Ball));
+  engine::Prefetch(there(&object), sizeof(engine::GameObject));  // its flags and component list
+  if (bodyAt_ < object.components().size()) engine::Prefetch(there(&object.components()[bodyAt_]), sizeof(engine::Component*));
+  if (body != nullptr) engine::Prefetch(there(body), sizeof(engine::RigidBody));
+}
+
+// A sleeping body is still: LimitVelocity has nothing to do, so only a running trail delay keeps
+// the piece in the frame's updates. A body woken between steps (its contact gone) has no speed
+// until the next step, after which the physics says it woke.
+void Ball::OnBodySleep(bool asleep) {
+  bodyAsleep_ = asleep;
+  scene().SetUpdateSleeping(*this, asleep && !isJustStarted);
+}
+
+// Touches the body only when a limit changes its velocity: setting a velocity wakes a body and
+// restarts its sleep timer, so clamping every frame would keep every pile awake. A sleeping body
+// is still and never needs it.
+void Ball::LimitVelocity(engine::RigidBody* body) {
+  if (body == nullptr || body->IsSleeping()) return;
+  const engine::Vec3 v = body->velocity();
+  engine::Vec3 limited = v;
+  if (limited.x >= kMaxSideSpeed) limited.x = kMaxSideSpeed;
+  if (limited.x <= -kMaxSideSpeed) limited.x = -kMaxSideSpeed;
+  if (limited.y >= kMaxRiseSpeed) limited.y = kMaxRiseSpeed;
+  if (limited.y <= -kMaxFallSpeed) limited.y = -kMaxFallSpeed;
+  if (limited != v) body->SetVelocity(limited);
 }
 
 void Ball::OnDisable() {
+  bodyAsleep_ = false;
   if (BallPool* pool = shared_->pool) pool->NoteReleased(poolIndex_);
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // The component on every falling piece. A piece is a normal tumbix piece or a ruby; it keeps the
 // checkpoint bits of the gimmicks it has passed, multiplies the first time it passes a
-// multiplying gimmick (copies from the pool, one per frame, just below it), gives its body its
-// speed limits (the physics holds them once the frame's steps are done: it finds the bodies past
-// them while it writes their poses) and shows its trail again once a copy's one-second delay has
-// run out. It is updated only while that delay runs. Pieces are only ever created and taken back
-// by the pool.
+// multiplying gimmick (copies from the pool, one per frame, just below it), limits its velocity
+// every frame and shows its trail again once a copy's one-second delay has run out. While its
+// body sleeps it has nothing to limit, and once no delay runs it is not updated at all.
+// Pieces are only ever created and taken back by the pool.
 
 #include <array>
 #include <cstdint>
@@ -28,6 +27,7 @@ class Ball : public engine::Component {
   // The flags and the small run-time state first, so that they fill the word after Component's
   // fields and the next one: thousands of pieces.
   bool isRuby_ : 1 = false;
+  bool bodyAsleep_ : 1 = false;  // as the physics last told it
   // Where the renderer, body and trail were found last in the object's component list: a
   // clone's components keep their places, so a piece finds its own in one look.
   mutable uint8_t bodyAt_ : 4 = 0;
@@ -79,15 +79,20 @@ class Ball : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnEnable() override;
   void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void OnBodySleep(bool asleep) override;
 
  private:
   friend class BallPool;
 
   engine::Task<void> IncreaseBalls(int rate);
+  void LimitVelocity(engine::RigidBody* body);
+  // Asks for the memory that Update reads of the piece kPiecesFetchedAhead places further on in
+  // the pool's list (the frame updates the pieces in that order), `body` being this one's.
+  void FetchAhead(const engine::RigidBody* body) const;
+  static constexpr size_t kPiecesFetchedAhead = 8;
 
   // What is the same for every piece of a template and its pool, held once for them all: the two
   // looks, and the pool that cloned the piece, told when it goes inactive (a plain pointer, as

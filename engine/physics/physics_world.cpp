@@ -110,7 +110,6 @@ void PhysicsWorld::ReserveNestedBodies(size_t bodies) { nestedBodies_.reserve(ne
 
 void PhysicsWorld::ReserveBodies(size_t bodies) {
   bodies_.reserve(bodies_.size() + bodies);
-  overBounds_.reserve(bodies_.capacity());
   quietSleep_->Reserve(static_cast<size_t>(world_->GetBodyCount()) + bodies);
 }
 
@@ -153,7 +152,6 @@ void PhysicsWorld::OnPhysics() {
   }
   // Over the cap the rest of the frame is dropped: the game slows down rather than snowballing.
   if (accumulator_ + kRounding >= kStep || accumulator_ < 0.0) accumulator_ = 0.0;
-  ApplyVelocityBounds();
 }
 
 void PhysicsWorld::StepOnce() {
@@ -381,7 +379,6 @@ void PhysicsWorld::DestroyBody(RigidBody& rb) {
     if (c->wanted_) QueueCollider(*c);
   }
   rb.body_ = nullptr;
-  if (!overBounds_.empty()) std::erase(overBounds_, &rb);
   ForgetTilt(rb);
   ForgetDriven(*body);
   world_->DestroyBody(body);  // its joints say goodbye and queue themselves again
@@ -772,7 +769,6 @@ void PhysicsWorld::FetchAhead(size_t i, bool withBody) const {
 }
 
 int PhysicsWorld::PullAwakeBodies(bool clocks, bool& quietReady) {
-  overBounds_.clear();  // those of the last step pulled count
   int awake = 0;
   for (size_t i = 0; i < bodies_.size(); ++i) {
     FetchAhead(i, true);
@@ -795,7 +791,6 @@ bool PhysicsWorld::PullBody(RigidBody& rb, bool clocks, bool& quietReady) {
     if (speedSquared > maxSpeed * maxSpeed) body->SetLinearVelocity((maxSpeed / std::sqrt(speedSquared)) * v);  // awake already
   }
   if (clocks && body->GetType() == b2_dynamicBody && quietSleep_->Advance(rb.quiet_, *body, kFixedDeltaTime)) quietReady = true;
-  if (Bounded(rb, body->GetLinearVelocity()) != body->GetLinearVelocity()) overBounds_.push_back(&rb);
   const b2Transform& xf = body->GetTransform();
   const b2Vec2& p = xf.p;
   float angle = body->GetAngle();
@@ -809,34 +804,6 @@ bool PhysicsWorld::PullBody(RigidBody& rb, bool clocks, bool& quietReady) {
   }
   rb.syncedVersion_ = t.version();
   return true;
-}
-
-b2Vec2 PhysicsWorld::Bounded(const RigidBody& rb, b2Vec2 v) {
-  const BodySettings& s = *rb.settings_;
-  if (v.x >= s.highestVelocity.x) v.x = s.highestVelocity.x;
-  if (v.x <= s.lowestVelocity.x) v.x = s.lowestVelocity.x;
-  if (v.y >= s.highestVelocity.y) v.y = s.highestVelocity.y;
-  if (v.y <= s.lowestVelocity.y) v.y = s.lowestVelocity.y;
-  return v;
-}
-
-// Once the frame's steps and their trigger entries are done, as the owner of a body would set
-// its velocity in its Update: a piece a trigger takes out of play in that frame keeps the
-// velocity the step gave it. Only the bodies the last step left beyond their bounds are looked
-// at.
-void PhysicsWorld::ApplyVelocityBounds() {
-  const auto hold = [](RigidBody& rb, const b2Vec2& v) {
-    const b2Vec2 bounded = Bounded(rb, v);
-    if (bounded != v) rb.SetVelocity({bounded.x, bounded.y, 0.0f});
-  };
-  for (RigidBody* rb : overBounds_) {
-    if (rb->body_ != nullptr && rb->body_->IsAwake()) hold(*rb, rb->body_->GetLinearVelocity());
-  }
-  overBounds_.clear();
-  // Bodies waiting to enter keep their velocity until then: it is held to their bounds too.
-  for (const Ref<RigidBody>& entry : pendingBodies_) {
-    if (RigidBody* rb = entry.Get(); IsQueued(rb)) hold(*rb, ToB2(rb->velocity_));
-  }
 }
 
 void PhysicsWorld::SetTilt(RigidBody& rb, const Quat& tilt) {

@@ -4,10 +4,9 @@
 // Created on first use with scene.System<PhysicsWorld>() (every RigidBody, collider and joint
 // does so when it is enabled). Each frame, in the physics phase, it runs fixed steps of 1/60 s of
 // scaled time (so the time scale speeds physics up or slows it down), at most
-// maxStepsPerFrame() of them; after each step it holds awake bodies to their top speed
-// (RigidBody::maxSpeed), writes their poses back to their objects, tells the components of a
-// body's object when it falls asleep or wakes (OnBodySleep), and reports trigger entries; once
-// the frame's steps are done it holds the bodies to their velocity bounds (SetVelocityBounds).
+// maxStepsPerFrame() of them; after each step it writes the poses of awake bodies back to their
+// objects, tells the components of a body's object when it falls asleep or wakes (OnBodySleep),
+// and reports trigger entries.
 //
 // Components enter the simulation lazily: what was enabled since the last step is built right
 // before the next one (or before a ray cast), so the order in which a prefab lists its
@@ -35,7 +34,6 @@
 class b2World;
 class b2Body;
 class b2Fixture;
-struct b2Vec2;
 
 namespace engine {
 
@@ -196,9 +194,6 @@ class PhysicsWorld final : public SceneSystem {
   // Fetches what the walks over bodies_ read, ahead of entry i (withBody: the Box2D body too).
   void FetchAhead(size_t i, bool withBody) const;
   bool PullBody(RigidBody& body, bool clocks, bool& quietReady);  // false: asleep
-  // The velocity held to the body's bounds (RigidBody::SetVelocityBounds).
-  static b2Vec2 Bounded(const RigidBody& body, b2Vec2 velocity);
-  void ApplyVelocityBounds();
   // Tells the components of the body's object that it fell asleep or woke (OnBodySleep).
   void TellSleep(RigidBody& body, bool asleep);
 
@@ -239,7 +234,6 @@ class PhysicsWorld final : public SceneSystem {
   std::vector<Ref<Collider>> pendingColliders_;
   std::vector<Ref<PointJoint>> pendingJoints_;  // also joints waiting for their bodies
   std::vector<RigidBody*> bodies_;              // in the simulation; swap-removed
-  std::vector<RigidBody*> overBounds_;          // left beyond their velocity bounds by the last step pulled
   std::vector<RigidBody*> nestedBodies_;        // bodies under another body's object, parents first
   // Static colliders and colliders on a child of their body, with the frame their shapes were
   // built in: moving the object changes the shapes only when that frame changes.

@@ -12,17 +12,13 @@ namespace engine {
 
 bool BodySettings::operator==(const BodySettings& other) const {
   return FloatBits(mass) == FloatBits(other.mass) && FloatBits(drag) == FloatBits(other.drag) &&
-         FloatBits(angularDrag) == FloatBits(other.angularDrag) && FloatBits(maxSpeed) == FloatBits(other.maxSpeed) &&
-         FloatBits(lowestVelocity.x) == FloatBits(other.lowestVelocity.x) && FloatBits(lowestVelocity.y) == FloatBits(other.lowestVelocity.y) &&
-         FloatBits(highestVelocity.x) == FloatBits(other.highestVelocity.x) && FloatBits(highestVelocity.y) == FloatBits(other.highestVelocity.y);
+         FloatBits(angularDrag) == FloatBits(other.angularDrag) && FloatBits(maxSpeed) == FloatBits(other.maxSpeed);
 }
 
 size_t BodySettings::Hash() const {
   size_t h = HashCombine(FloatBits(mass), FloatBits(drag));
   h = HashCombine(h, FloatBits(angularDrag));
-  h = HashCombine(h, FloatBits(maxSpeed));
-  for (const Vec2& bound : {lowestVelocity, highestVelocity}) h = HashCombine(HashCombine(h, FloatBits(bound.x)), FloatBits(bound.y));
-  return h;
+  return HashCombine(h, FloatBits(maxSpeed));
 }
 
 void RigidBody::OnEnable() { scene().System<PhysicsWorld>().AddBody(*this); }
@@ -92,13 +88,6 @@ void RigidBody::SetUseGravity(bool use) {
 
 void RigidBody::SetMaxSpeed(float speed) {
   settings_.Edit([speed](BodySettings& s) { s.maxSpeed = speed > 0.0f ? speed : 0.0f; });
-}
-
-void RigidBody::SetVelocityBounds(const Vec2& lowest, const Vec2& highest) {
-  settings_.Edit([&](BodySettings& s) {
-    s.lowestVelocity = lowest;
-    s.highestVelocity = highest;
-  });
 }
 
 Vec3 RigidBody::velocity() const {

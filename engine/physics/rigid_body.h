@@ -8,7 +8,6 @@
 // it back where its object is, with the velocity it had.
 
 #include <cstdint>
-#include <limits>
 
 #include "engine/assets/registry.h"
 #include "engine/core/component.h"
@@ -29,9 +28,6 @@ struct BodySettings {
   float drag = 0.0f;
   float angularDrag = 0.05f;
   float maxSpeed = 0.0f;
-  // Per axis, in the plane: none by default.
-  Vec2 lowestVelocity{-std::numeric_limits<float>::infinity()};
-  Vec2 highestVelocity{std::numeric_limits<float>::infinity()};
 
   // Bit for bit.
   bool operator==(const BodySettings& other) const;
@@ -60,14 +56,6 @@ class RigidBody final : public Component {
   // of continuous collision.
   float maxSpeed() const { return settings_->maxSpeed; }
   void SetMaxSpeed(float speed);
-  // Bounds on the velocity's x and y, held once the frame's steps and their trigger entries are
-  // done (as an Update of its own would): a part beyond its highest bound is set to it, then one
-  // below its lowest (none by default); a body waiting to enter has the velocity it keeps held
-  // too. The body is touched only when a bound changes its velocity: setting a velocity restarts
-  // its sleep timer.
-  Vec2 lowestVelocity() const { return settings_->lowestVelocity; }
-  Vec2 highestVelocity() const { return settings_->highestVelocity; }
-  void SetVelocityBounds(const Vec2& lowest, const Vec2& highest);
 
   // Velocity in the x/y plane (z is always 0 and ignored when set).
   Vec3 velocity() const;
