@@ -8,6 +8,7 @@
 #include "engine/ui/ui_element_index.h"
 #include "engine/core/math.h"
 #include "engine/render/ui_quad.h"
+#include "engine/ui/ui_inputs.h"
 #include "engine/ui/ui_node.h"
 
 namespace engine {
@@ -22,6 +23,16 @@ class Graphic : public UIPart {
 
   // Sets the alpha, keeping r, g and b.
   void SetAlpha(float alpha) { color.a = alpha; }
+
+  // Notes everything its quads are made from beyond its node (see UIInputs): its colour, then
+  // what the kind of graphic draws.
+  void NoteInputs(UIInputs& inputs) const {
+    inputs.Note(color);  // four floats
+    NoteOwnInputs(inputs);
+  }
+
+ protected:
+  virtual void NoteOwnInputs(UIInputs& inputs) const = 0;
 };
 
 }  // namespace engine

@@ -12,6 +12,9 @@ class Image : public Graphic {
   SpriteRef sprite;
 
   void AppendQuads(const UINode& node, std::vector<UIQuad>& out) const override;
+
+ protected:
+  void NoteOwnInputs(UIInputs& inputs) const override { inputs.Note(sprite.get()); }
 };
 
 }  // namespace engine

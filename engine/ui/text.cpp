@@ -26,6 +26,19 @@ Text::Text() { color = Color::Black(); }
 
 void Text::AppendQuads(const UINode& node, std::vector<UIQuad>& out) const { placer_.AppendQuads(style(), color, node, out); }
 
+void Text::NoteOwnInputs(UIInputs& inputs) const {
+  struct Settings {
+    float fontSize;
+    TextAnchor alignment;
+    uint32_t wrap;
+    float lineSpacing;
+  };
+  static_assert(sizeof(Settings) == 16);
+  inputs.Note(Settings{fontSize, alignment, wrap, lineSpacing});
+  inputs.Note(text);
+  inputs.Note(font);
+}
+
 bool Text::ResolveNode(UINode& node) const {
   const Canvas* canvas = Canvas::Of(gameObject());
   return canvas != nullptr && canvas->Resolve(gameObject(), node);

@@ -36,6 +36,9 @@ class Text : public Graphic {
   // The size the text needs without wrapping, in canvas units.
   Vec2 preferredSize() const;
 
+ protected:
+  void NoteOwnInputs(UIInputs& inputs) const override;
+
  private:
   TextStyle style() const { return {text, fontSize, alignment, wrap, lineSpacing, font}; }
   bool ResolveNode(UINode& node) const;
