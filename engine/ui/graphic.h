@@ -24,15 +24,9 @@ class Graphic : public UIPart {
   // Sets the alpha, keeping r, g and b.
   void SetAlpha(float alpha) { color.a = alpha; }
 
-  // Notes everything its quads are made from beyond its node (see UIInputs): its colour, then
+  // Notes everything its quads are made from beyond its node (see UIInputs): its colour and
   // what the kind of graphic draws.
-  void NoteInputs(UIInputs& inputs) const {
-    inputs.Note(color);  // four floats
-    NoteOwnInputs(inputs);
-  }
-
- protected:
-  virtual void NoteOwnInputs(UIInputs& inputs) const = 0;
+  virtual void NoteInputs(UIInputs& inputs) const = 0;
 };
 
 }  // namespace engine

@@ -12,9 +12,7 @@ class Image : public Graphic {
   SpriteRef sprite;
 
   void AppendQuads(const UINode& node, std::vector<UIQuad>& out) const override;
-
- protected:
-  void NoteOwnInputs(UIInputs& inputs) const override { inputs.Note(sprite.get()); }
+  void NoteInputs(UIInputs& inputs) const override;
 };
 
 }  // namespace engine

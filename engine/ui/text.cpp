@@ -26,17 +26,20 @@ Text::Text() { color = Color::Black(); }
 
 void Text::AppendQuads(const UINode& node, std::vector<UIQuad>& out) const { placer_.AppendQuads(style(), color, node, out); }
 
-void Text::NoteOwnInputs(UIInputs& inputs) const {
-  struct Settings {
+void Text::NoteInputs(UIInputs& inputs) const {
+  struct Drawn {
+    Color color;
     float fontSize;
     TextAnchor alignment;
     uint32_t wrap;
     float lineSpacing;
+    uint32_t textLength;
+    uint32_t fontLength;
   };
-  static_assert(sizeof(Settings) == 16);
-  inputs.Note(Settings{fontSize, alignment, wrap, lineSpacing});
-  inputs.Note(text);
-  inputs.Note(font);
+  static_assert(sizeof(Drawn) == sizeof(Color) + 24);
+  inputs.Note(Drawn{color, fontSize, alignment, wrap, lineSpacing, static_cast<uint32_t>(text.size()), static_cast<uint32_t>(font.size())});
+  inputs.NoteChars(text);
+  inputs.NoteChars(font);
 }
 
 bool Text::ResolveNode(UINode& node) const {

@@ -31,8 +31,10 @@ class UIInputs {
   }
   void Note(const std::string& text) {
     Note(text.size());
-    Put(text.data(), text.size());
+    NoteChars(text);
   }
+  // A text's characters alone, for a note that holds its length.
+  void NoteChars(const std::string& text) { Put(text.data(), text.size()); }
 
   // The record written since Start becomes the kept one.
   void Keep() {
