@@ -194,7 +194,8 @@ bool Canvas::KeptQuadsHold(int screenWidth, int screenHeight) {
   // The parts found then are the parts Find would give now only while the index stands.
   if (!inputs_.hasKept() || index.version() != keptIndexVersion_) return false;
   inputs_.Start();
-  if (NoteCanvas(screenWidth, screenHeight, index, inputs_)) {
+  // A canvas that drew nothing then found no parts: its record differs already.
+  if (NoteCanvas(screenWidth, screenHeight, index, inputs_) && !walkedParts_.empty()) {
     size_t partsAt = 0;
     NoteParts(walkedParts_[partsAt++], inputs_);
     CheckChildren(transform(), partsAt);
