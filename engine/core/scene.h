@@ -52,12 +52,12 @@ size_t SystemSlot() {
 }
 }  // namespace scene_detail
 
-// A per-scene service driven by the frame (physics world, task scheduler, renderer ...).
-// Created on first use with Scene::System<T>(); destroyed after every object of the scene.
 // The frame's phases a system takes part in (RunFrame calls them in this order).
 enum class FramePhase : uint8_t { Input, Physics, Tasks, Tweens, Render, FrameEnd };
 constexpr size_t kFramePhases = 6;
 
+// A per-scene service driven by the frame (physics world, task scheduler, renderer ...).
+// Created on first use with Scene::System<T>(); destroyed after every object of the scene.
 class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
