@@ -257,16 +257,34 @@ void Scene::RunFrame(float unscaledDelta) {
   Scene* previous = g_running;
   g_running = this;
   time_.Advance(unscaledDelta);
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnInput();
+  if (phasesStale_) DropIdleSystems();
+  RunPhase(FramePhase::Input, &SceneSystem::OnInput);
   RunStarts();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnPhysics();
+  RunPhase(FramePhase::Physics, &SceneSystem::OnPhysics);
   RunUpdates();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnTasks();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnTweens();
+  RunPhase(FramePhase::Tasks, &SceneSystem::OnTasks);
+  RunPhase(FramePhase::Tweens, &SceneSystem::OnTweens);
   FreeDestroyed();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnRender();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnFrameEnd();
+  RunPhase(FramePhase::Render, &SceneSystem::OnRender);
+  RunPhase(FramePhase::FrameEnd, &SceneSystem::OnFrameEnd);
   g_running = previous;
+}
+
+void Scene::RunPhase(FramePhase phase, void (SceneSystem::*hook)()) {
+  // By index: a system made during the phase joins the list's end and runs in it too.
+  const std::vector<SceneSystem*>& systems = phaseSystems_[static_cast<size_t>(phase)];
+  for (size_t i = 0; i < systems.size(); ++i) {
+    SceneSystem* system = systems[i];
+    (system->*hook)();
+    if (system->idleIn(phase)) phasesStale_ = true;
+  }
+}
+
+void Scene::DropIdleSystems() {
+  for (size_t p = 0; p < kFramePhases; ++p) {
+    std::erase_if(phaseSystems_[p], [p](const SceneSystem* s) { return s->idleIn(static_cast<FramePhase>(p)); });
+  }
+  phasesStale_ = false;
 }
 
 void Scene::RunFrames(int count, float unscaledDelta) {

@@ -52,20 +52,32 @@ size_t SystemSlot() {
 }
 }  // namespace scene_detail
 
+// The frame's phases a system takes part in (RunFrame calls them in this order).
+enum class FramePhase : uint8_t { Input, Physics, Tasks, Tweens, Render, FrameEnd };
+constexpr size_t kFramePhases = 6;
+
 // A per-scene service driven by the frame (physics world, task scheduler, renderer ...).
 // Created on first use with Scene::System<T>(); destroyed after every object of the scene.
 class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
-  virtual void OnInput() {}
-  virtual void OnPhysics() {}
-  virtual void OnTasks() {}
-  virtual void OnTweens() {}
-  virtual void OnRender() {}
-  virtual void OnFrameEnd() {}
+  // A system overrides the phases it works in. The defaults do nothing, and note that they ran:
+  // the scene calls a phase it was not given no more (so an override never calls them).
+  virtual void OnInput() { Idle(FramePhase::Input); }
+  virtual void OnPhysics() { Idle(FramePhase::Physics); }
+  virtual void OnTasks() { Idle(FramePhase::Tasks); }
+  virtual void OnTweens() { Idle(FramePhase::Tweens); }
+  virtual void OnRender() { Idle(FramePhase::Render); }
+  virtual void OnFrameEnd() { Idle(FramePhase::FrameEnd); }
   // Objects were destroyed and are about to be freed: end what still refers to them.
   virtual void OnBeforeFree() {}
   virtual void OnApplicationPause(bool paused) {}
+
+ private:
+  friend class Scene;
+  void Idle(FramePhase phase) { idle_ = static_cast<uint8_t>(idle_ | (1u << static_cast<unsigned>(phase))); }
+  bool idleIn(FramePhase phase) const { return (idle_ >> static_cast<unsigned>(phase) & 1u) != 0; }
+  uint8_t idle_ = 0;  // the phases whose default ran
 };
 
 class Scene {
@@ -162,6 +174,8 @@ class Scene {
     T& ref = *created;
     const size_t slot = scene_detail::SystemSlot<T>();
     systems_.push_back({slot, std::move(created)});
+    // In every phase until it shows it has no part in one; a phase running now reaches it too.
+    for (std::vector<SceneSystem*>& phase : phaseSystems_) phase.push_back(&ref);
     if (slot >= systemBySlot_.size()) systemBySlot_.resize(slot + 1, nullptr);
     systemBySlot_[slot] = &ref;
     return ref;
@@ -236,6 +250,11 @@ class Scene {
   std::vector<Ref<Component>> startsRunning_;  // RunStarts' list, kept for its capacity
   std::vector<Ref<Component>> pendingAwake_;
   std::vector<SystemEntry> systems_;  // in creation order, which the frame's phases follow
+  // Each phase's systems, in creation order: those not known to be idle in it.
+  std::vector<SceneSystem*> phaseSystems_[kFramePhases];
+  bool phasesStale_ = false;  // a system was found idle in a phase since the lists were made
+  void RunPhase(FramePhase phase, void (SceneSystem::*hook)());
+  void DropIdleSystems();
   std::vector<SceneSystem*> systemBySlot_;  // by SystemSlot<T>(); null for a type not made here
   int buildDepth_ = 0;
   bool hasDestroyed_ = false;

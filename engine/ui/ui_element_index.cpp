@@ -26,6 +26,7 @@ void UIPart::OnDestroy() {
 }
 
 void UIElementIndex::Refresh(const GameObject& object) {
+  ++version_;
   UIElementParts parts;
   bool any = false;
   for (const auto& owned : object.components()) {

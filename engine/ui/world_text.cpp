@@ -45,8 +45,10 @@ bool WorldText::Place(const Camera& camera, UINode& node) const {
 
 TextStyle WorldText::Style() const { return {text, fontSize, alignment, wrap, 1.0f, font}; }
 
-void WorldText::AppendQuads(const Camera& camera, std::vector<UIQuad>& out) const {
-  const PlaceKey key{camera.viewKey(), transform().version(), offset, size};
+void WorldText::AppendQuads(const Camera& camera, std::vector<UIQuad>& out) const { AppendQuads(camera, camera.viewKey(), out); }
+
+void WorldText::AppendQuads(const Camera& camera, const Camera::ViewKey& view, std::vector<UIQuad>& out) const {
+  const PlaceKey key{view, transform().version(), offset, size};
   if (!placed_.known || !(key == placed_.key)) {
     placed_.key = key;
     placed_.known = true;
@@ -107,7 +109,8 @@ void WorldTextLayer::CollectUIQuads(int screenWidth, int screenHeight, std::vect
   const RenderSystem* renderer = scene_->FindSystem<RenderSystem>();
   const Camera* camera = renderer != nullptr ? renderer->mainCamera() : nullptr;
   if (camera == nullptr) return;
-  for (const WorldText* text : texts_) text->AppendQuads(*camera, out);
+  const Camera::ViewKey view = camera->viewKey();
+  for (const WorldText* text : texts_) text->AppendQuads(*camera, view, out);
 }
 
 }  // namespace engine

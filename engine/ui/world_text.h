@@ -29,6 +29,8 @@ class WorldText : public Component {
   void SetText(std::string value) { text = std::move(value); }
 
   void AppendQuads(const Camera& camera, std::vector<UIQuad>& out) const;
+  // The same with the camera's view key taken once for every label of a frame.
+  void AppendQuads(const Camera& camera, const Camera::ViewKey& view, std::vector<UIQuad>& out) const;
 
   // For a label whose object's scale is animated up to `maxScale` times its present one (a
   // pulse): rasterises its text's glyphs now at every size the animation draws it at, so the

@@ -496,3 +496,55 @@ TEST(LogCaptureTest, CollectsErrorLines) {
   log::Error("{} is nothing", "StageSetting");
   EXPECT_EQ(capture.lines(), std::vector<std::string>{"StageSetting is nothing"});
 }
+
+namespace {
+
+// Systems that work in some of the frame's phases, recording each call.
+struct PhaseLog {
+  std::vector<std::string> calls;
+};
+class TasksAndRender : public SceneSystem {
+ public:
+  explicit TasksAndRender(Scene&) {}
+  PhaseLog* log = nullptr;
+  void OnTasks() override {
+    log->calls.push_back("a.Tasks");
+    if (makeDuringTasks) makeDuringTasks();
+  }
+  void OnRender() override { log->calls.push_back("a.Render"); }
+  std::function<void()> makeDuringTasks;
+};
+class InputAndTasks : public SceneSystem {
+ public:
+  explicit InputAndTasks(Scene&) {}
+  PhaseLog* log = nullptr;
+  void OnInput() override {
+    if (log != nullptr) log->calls.push_back("b.Input");
+  }
+  void OnTasks() override {
+    if (log != nullptr) log->calls.push_back("b.Tasks");
+  }
+};
+
+}  // namespace
+
+TEST(SceneSystemTest, EachPhaseCallsItsSystemsInCreationOrderFrameAfterFrame) {
+  Scene scene;
+  PhaseLog log;
+  TasksAndRender& a = scene.System<TasksAndRender>();
+  a.log = &log;
+  // Made during a's Tasks in the first frame: it joins that phase at once, after a.
+  a.makeDuringTasks = [&] {
+    scene.System<InputAndTasks>().log = &log;
+    a.makeDuringTasks = nullptr;
+  };
+  scene.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"a.Tasks", "b.Tasks", "a.Render"}));
+  // Later frames, once the phases each has no part in are known: the same calls, every frame.
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    log.calls.clear();
+    scene.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"b.Input", "a.Tasks", "b.Tasks", "a.Render"}));
+  }
+}
