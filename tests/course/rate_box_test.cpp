@@ -73,7 +73,7 @@ TEST_F(RateBoxTest, AMinusBoxOfThreeSwallowsPiecesHidesItsPartOnTheThirdAndCount
 }
 
 // A box knows each entering piece by its Ball wherever its object holds it: pieces of another
-// make (their Ball further down the list) come between the pool's.
+// make (their Ball at another place in the list) come between the pool's.
 TEST_F(RateBoxTest, BoxesKnowPiecesWhoseBallSitsElsewhere) {
   Bottle();
   for (const RateBoxKindEnum kind : {RateBoxKindEnum::Up, RateBoxKindEnum::Minus}) {
