@@ -10,7 +10,10 @@
 //   new/frame    operator new calls per frame
 //   new/copy     the same per copy made
 // Reuse: a released piece handed out again, 1,000 times per iteration, after a warm-up:
-//   new/reuse    operator new calls per hand-out (the budget is 0).
+//   new/reuse    operator new calls per hand-out (the budget is 0)
+//   ns/handout   the pool's hand-out of a piece (placed, switched on, its kind set)
+//   ns/enter     its body and collider entering the world (built before a query, as before a step)
+//   ns/release   the pool taking it back (its body and collider leave the world)
 // CountOnHud: what one count of a new piece costs on the HUD (the in-game manager's counter).
 // With TUMBIX_ALLOCATION_SITES=1 it prints the call stacks of Multiply's counted allocations.
 
@@ -148,13 +151,27 @@ void Multiply(benchmark::State& state) {
 
 void Reuse(benchmark::State& state) {
   CourseScene course(kParents);
+  engine::PhysicsWorld& world = course.scene.System<engine::PhysicsWorld>();
+  std::vector<Ball*> pieces(kParents);
+  double times[3] = {0, 0, 0};  // hand-out, entering, release: ns in all
+  const auto timed = [&times](int which, auto&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times[which] += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  };
   auto cycle = [&] {
-    for (int i = 0; i < kParents; ++i) course.pool->GetBall({float(i % kColumns), 10.0f + float(i / kColumns), 0}, false, false);
-    course.scene.RunFrame(kDelta);  // the pieces enter the simulation
-    course.pool->ResetAllBall();
+    timed(0, [&] {
+      for (int i = 0; i < kParents; ++i) pieces[i] = course.pool->GetBall({float(i % kColumns), 10.0f + float(i / kColumns), 0}, false, false);
+    });
+    timed(1, [&] { world.Raycast({0, -100, 0}, {1, 0, 0}, 0.001f); });  // builds what entered
+    course.scene.RunFrame(kDelta);
+    timed(2, [&] {
+      for (Ball* piece : pieces) course.pool->ReleaseBall(*piece);
+    });
     course.scene.RunFrame(kDelta);
   };
   cycle();  // warm-up: the engine's lists reach their size
+  times[0] = times[1] = times[2] = 0;
   uint64_t news = 0;
   uint64_t handOuts = 0;
   for (auto _ : state) {
@@ -163,7 +180,11 @@ void Reuse(benchmark::State& state) {
     news += bench::NewCount() - before;
     handOuts += kParents;
   }
-  state.counters["new/reuse"] = static_cast<double>(news) / static_cast<double>(handOuts);
+  const double n = static_cast<double>(handOuts);
+  state.counters["new/reuse"] = static_cast<double>(news) / n;
+  state.counters["ns/handout"] = times[0] / n;
+  state.counters["ns/enter"] = times[1] / n;
+  state.counters["ns/release"] = times[2] / n;
 }
 
 // What one count of a new piece costs on the HUD: the in-game manager writes the counter label.

@@ -84,9 +84,21 @@ void Ball::SetPool(BallPool* pool) {
   shared_.Edit([pool](Shared& shared) { shared.pool = pool; });
 }
 
-// When the piece is cloned (a pool's pieces are made before play).
+// When the piece is cloned (a pool's pieces are made before play). The places of its renderer,
+// body and trail are found here, so that a piece's first use in play (a copy's trail delay, its
+// first Update) finds them with one look instead of a walk over the list; and they are looked
+// for first where the piece cloned before this one held them.
 void Ball::Awake() {
+  thread_local uint8_t lastPlaces[3] = {0, 0, 0};
+  meshAt_ = lastPlaces[0];
+  bodyAt_ = lastPlaces[1];
+  trailAt_ = lastPlaces[2];
+  ballRigidbody();
+  trailRenderer();
   const engine::MeshRenderer* renderer = meshRenderer();
+  lastPlaces[0] = meshAt_;
+  lastPlaces[1] = bodyAt_;
+  lastPlaces[2] = trailAt_;
   if (renderer == nullptr) return;
   const engine::MeshLooks ball{renderer->mesh(), shared_->ball}, ruby{renderer->mesh(), shared_->ruby};
   if (*shared_->looks[0] == ball && *shared_->looks[1] == ruby) return;

@@ -118,7 +118,7 @@ bool BallPool::IsBallAllRelease() const {
 
 void BallPool::ResetAllBall() {
   for (Ball* piece : balls_) {
-    if (piece != nullptr) ReleaseBall(piece->gameObject());
+    if (piece != nullptr) ReleaseBall(*piece);
   }
 }
 

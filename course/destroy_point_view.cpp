@@ -11,14 +11,19 @@
 void DestroyPointView::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& object = other.gameObject();
   if (!object.CompareTag("Ball")) return;
-  const Ball* ball = object.GetComponent<Ball>();
+  Ball* ball = object.FindComponent<Ball>(ballAt_);
   InGameManager& inGame = Required(InGameManager::Instance(), "InGameManager");
   if (ball != nullptr && ball->IsRuby()) {
     inGame.DecreaseRuby();
   } else {
     inGame.DecreaseTumbix();
   }
-  Required(BallPool::Instance(), "BallPool").ReleaseBall(object);
+  BallPool& pool = Required(BallPool::Instance(), "BallPool");
+  if (ball != nullptr) {
+    pool.ReleaseBall(*ball);
+  } else {
+    pool.ReleaseBall(object);
+  }
 }
 
 ENGINE_REGISTER_COMPONENT(DestroyPointView) {}

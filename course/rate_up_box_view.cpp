@@ -51,7 +51,7 @@ void RateUpBoxView::ScaleRateText() {
 
 void RateUpBoxView::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& object = other.gameObject();
-  Ball* ball = object.GetComponent<Ball>();
+  Ball* ball = object.FindComponent<Ball>(ballAt_);
   if (ball == nullptr) return;
   isMove = false;
   switch (kind_) {
@@ -71,7 +71,7 @@ void RateUpBoxView::OnTriggerEnter(engine::Collider& other) {
       } else {
         inGame.DecreaseTumbix();
       }
-      Required(BallPool::Instance(), "BallPool").ReleaseBall(object);
+      Required(BallPool::Instance(), "BallPool").ReleaseBall(*ball);
       if (!isInMinus_) {
         isInMinus_ = true;
         engine::Forget(WaitBallInMinusBox());

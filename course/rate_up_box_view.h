@@ -4,6 +4,7 @@
 // checkpoint bit. A box may slide from side to side until the first piece touches it. The stage
 // setup gives each box its kind, rate and material from the stage's data.
 
+#include <cstddef>
 #include <memory>
 
 #include "base/check_point_enum.h"
@@ -68,4 +69,7 @@ class RateUpBoxView : public engine::Component {
   bool isTextScaleUp_ = false;
   engine::Vec3 textScaleVec_{1.0f};
   float easingDeltaTime_ = 0.0f;
+  // Where the last piece held its Ball: the pool's pieces are clones, so the next one holds it in
+  // the same place and is found with one look.
+  size_t ballAt_ = 0;
 };

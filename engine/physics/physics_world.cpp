@@ -9,6 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/box2d_bridge.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/component_cast.h"
 #include "engine/physics/joint_listener.h"
 #include "engine/physics/point_joint.h"
 #include "engine/physics/quiet_sleep.h"
@@ -18,6 +19,7 @@
 
 namespace engine {
 
+using physics_detail::As;
 using physics_detail::Residual;
 using physics_detail::RotationZ;
 using physics_detail::ToB2;
@@ -25,6 +27,14 @@ using physics_detail::UserData;
 using physics_detail::ZAngle;
 
 namespace {
+
+// The first RigidBody on `object` (live or not), as GameObject::GetComponent finds it.
+RigidBody* FirstBody(const GameObject& object) {
+  for (Component* component : object.components()) {
+    if (RigidBody* rb = As<RigidBody>(component)) return rb;
+  }
+  return nullptr;
+}
 
 Vec2 PlanePosition(const Transform& t) {
   Vec3 p = t.position();
@@ -344,7 +354,7 @@ void PhysicsWorld::CreateBody(RigidBody& rb) {
 
   int depth = 0;
   for (const Transform* up = t.parent(); up != nullptr; up = up->parent()) {
-    if (up->gameObject().GetComponent<RigidBody>() != nullptr) ++depth;
+    if (FirstBody(up->gameObject()) != nullptr) ++depth;
   }
   if (depth > std::numeric_limits<uint8_t>::max()) {
     log::Error("{}: a RigidBody under more than {} others ({}) is written as if under {}", rb.gameObject().path(),
@@ -399,7 +409,7 @@ void PhysicsWorld::DestroyBody(RigidBody& rb) {
 // body further up) move over. Pending ones are left to the build that follows.
 void PhysicsWorld::AdoptColliders(RigidBody& rb, GameObject& object) {
   for (Component* component : object.components()) {
-    auto* c = dynamic_cast<Collider*>(component);
+    Collider* c = As<Collider>(component);
     if (c != nullptr && c->wanted_ && !c->pending_ && c->body_ != nullptr && c->rigidBody_ != &rb) {
       DetachCollider(*c);
       AttachCollider(*c);
@@ -407,7 +417,7 @@ void PhysicsWorld::AdoptColliders(RigidBody& rb, GameObject& object) {
   }
   for (Transform* child : object.transform().children()) {
     GameObject& g = child->gameObject();
-    RigidBody* own = g.GetComponent<RigidBody>();
+    RigidBody* own = FirstBody(g);
     if (own != nullptr && (own->body_ != nullptr || own->pending_)) continue;  // its own body's
     AdoptColliders(rb, g);
   }
@@ -416,7 +426,7 @@ void PhysicsWorld::AdoptColliders(RigidBody& rb, GameObject& object) {
 RigidBody* PhysicsWorld::NearestBody(const GameObject& object) const {
   for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
     for (Component* component : t->gameObject().components()) {
-      auto* rb = dynamic_cast<RigidBody*>(component);
+      RigidBody* rb = As<RigidBody>(component);
       if (rb != nullptr && rb->body_ != nullptr) return rb;
     }
   }
@@ -469,7 +479,10 @@ void PhysicsWorld::DetachCollider(Collider& c) {
   c.fixture_ = nullptr;
   c.rigidBody_ = nullptr;
   c.ownsBody_ = false;
-  if (rb != nullptr && rb->body_ != nullptr) ApplyMass(*rb);
+  // A body whose object is being switched off leaves the world later in the same walk over the
+  // object's components (a piece going back to the pool): it needs no new mass. Should the body
+  // stay after all, the collider that joins it again sets its mass then.
+  if (rb != nullptr && rb->body_ != nullptr && rb->gameObject().activeInHierarchy()) ApplyMass(*rb);
 }
 
 void PhysicsWorld::DestroyOwnBody(Collider& c) {
@@ -520,7 +533,7 @@ bool PhysicsWorld::BuildFixtures(Collider& c) {
 }
 
 bool PhysicsWorld::CreateJoint(PointJoint& joint) {
-  RigidBody* own = joint.gameObject().GetComponent<RigidBody>();
+  RigidBody* own = FirstBody(joint.gameObject());
   if (own == nullptr) {
     if (!joint.reportedMissingBody_) {
       log::Error("{}: PointJoint needs a RigidBody on its object", joint.gameObject().path());

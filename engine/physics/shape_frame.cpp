@@ -16,8 +16,11 @@ bool Near(Vec2 a, Vec2 b, float tolerance) { return std::abs(a.x - b.x) <= toler
 
 ShapeFrame ShapeFrame::Of(const Transform& collider, Vec2 bodyPosition, float bodyAngle) {
   Mat4 m = collider.localToWorld();
-  float c = std::cos(-bodyAngle);
-  float s = std::sin(-bodyAngle);
+  // A body at no angle (every piece as it is handed out) needs neither: cos(0) is 1 and sin(0)
+  // is the zero itself, sign and all.
+  const float angle = -bodyAngle;
+  const float c = angle == 0.0f ? 1.0f : std::cos(angle);
+  const float s = angle == 0.0f ? angle : std::sin(angle);
   ShapeFrame f;
   f.origin = Rotate(Vec2(m[3].x, m[3].y) - bodyPosition, c, s);
   f.axisX = Rotate(Vec2(m[0].x, m[0].y), c, s);

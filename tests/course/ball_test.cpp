@@ -1,6 +1,8 @@
 // Pieces: multiplication through rate boxes, kinds of copies, speed limits, the trail delay.
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "course_test_scene.h"
 
@@ -162,6 +164,31 @@ TEST_F(BallTest, APieceWhoseBodyAndTrailAreTakenOffPlaysOnWithoutThem) {
   EXPECT_FALSE(ball.isJustStarted);
   EXPECT_EQ(ball.ballRigidbody(), nullptr);
   EXPECT_EQ(ball.meshRenderer()->material(), ball.rubyMaterial());
+}
+
+// A piece finds its own renderer, body and trail whatever places they hold on its object, also
+// when the piece made before it held them elsewhere or it is made before them.
+TEST_F(BallTest, APieceFindsItsOwnPartsWhereverItsObjectHoldsThem) {
+  enum Part { kMesh, kBody, kTrail, kBall };
+  const std::vector<std::vector<Part>> layouts = {
+      {kBall, kTrail, kBody, kMesh}, {kBody, kMesh, kBall}, {kTrail, kMesh, kBody, kBall}, {kMesh, kBall, kBody, kTrail}};
+  Drop({0, 50, 0});  // a pool piece was cloned last
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    GameObject& o = scene->CreateGameObject("Made" + std::to_string(i));
+    engine::MeshRenderer* mesh = nullptr;
+    engine::RigidBody* body = nullptr;
+    engine::TrailRenderer* trail = nullptr;
+    Ball* ball = nullptr;
+    for (Part part : layouts[i]) {
+      if (part == kMesh) mesh = &o.AddComponent<engine::MeshRenderer>();
+      if (part == kBody) body = &o.AddComponent<engine::RigidBody>();
+      if (part == kTrail) trail = &o.AddComponent<engine::TrailRenderer>();
+      if (part == kBall) ball = &o.AddComponent<Ball>();
+    }
+    EXPECT_EQ(ball->meshRenderer(), mesh) << i;
+    EXPECT_EQ(ball->ballRigidbody(), body) << i;
+    EXPECT_EQ(ball->trailRenderer(), trail) << i;
+  }
 }
 
 // More pieces copying at once than the pool took room for ahead: every copy still comes, one per

@@ -72,6 +72,34 @@ TEST_F(RateBoxTest, AMinusBoxOfThreeSwallowsPiecesHidesItsPartOnTheThirdAndCount
   EXPECT_TRUE(box.isInMinus());
 }
 
+// A box knows each entering piece by its Ball wherever its object holds it: pieces of another
+// make (their Ball at another place in the list) come between the pool's.
+TEST_F(RateBoxTest, BoxesKnowPiecesWhoseBallSitsElsewhere) {
+  Bottle();
+  for (const RateBoxKindEnum kind : {RateBoxKindEnum::Up, RateBoxKindEnum::Minus}) {
+    const float x = kind == RateBoxKindEnum::Up ? -20.0f : 20.0f;
+    RateBox(kind == RateBoxKindEnum::Up ? "Up" : "Minus", {x, 0, 0}, {6, 2, 1}, kind, 9, CheckPointEnum::Point02);
+    const auto handMade = [&](float y) -> Ball& {
+      GameObject& o = scene->CreateGameObject("HandMade");
+      o.SetTag("Ball");
+      o.transform().SetPosition({x + 1, y, 0});
+      o.AddComponent<engine::SphereCollider>().SetRadius(0.25f);
+      o.AddComponent<engine::RigidBody>();
+      o.AddComponent<engine::MeshRenderer>();
+      return o.AddComponent<Ball>();
+    };
+    std::vector<Ball*> pieces = {&Drop({x - 1, 2, 0}), &handMade(3), &Drop({x - 1, 4, 0}), &handMade(5)};
+    scene->RunFrames(90);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (kind == RateBoxKindEnum::Up) {
+        EXPECT_TRUE(HasAnyBit(pieces[i]->checkPointFlag, CheckPointEnum::Point02)) << i;
+      } else {
+        EXPECT_FALSE(pieces[i]->gameObject().activeSelf()) << i;
+      }
+    }
+  }
+}
+
 // The first piece a Minus box swallows starts its watch; when it ends (ten seconds of game time
 // by default) the stage fails only if no piece has entered the bottle and none is in play.
 class MinusWatchTest : public RateBoxTest, public testing::WithParamInterface<std::tuple<bool, bool>> {};

@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/physics/layer_matrix.h"
 #include "engine/physics/physics_settings.h"
 #include "physics_fixture.h"
 
@@ -109,4 +112,31 @@ TEST_F(PhysicsTest, SeventeenthLayerInUseIsReportedAndCollidesWithNothing) {
   EXPECT_EQ(errors.lines().size(), 1u);
   for (int layer = 1; layer <= 15; ++layer) EXPECT_GT(Position(*pieces[layer - 1]).y, 0.0f) << layer;
   EXPECT_LT(Position(*pieces[15]).y, -1.0f);
+}
+
+// A layer's mask follows every change of the matrix and every layer given a category since it
+// was last asked for.
+TEST(LayerMatrixMask, FollowsTheMatrixAndNewCategories) {
+  engine::LayerMatrix m;
+  const auto expected = [&m](int layer) {
+    uint16_t mask = 0;
+    for (int other = 0; other < engine::LayerMatrix::kLayerCount; ++other) {
+      if (m.HasCategory(other) && m.Get(layer, other)) mask |= m.Category(other);
+    }
+    return mask;
+  };
+  const std::vector<std::function<void()>> changes = {
+      [&] { m.Category(0); },      [&] { m.Category(5); },   [&] { m.Set(0, 5, false); }, [&] { m.Category(9); },
+      [&] { m.Set(9, 9, false); }, [&] { m.Set(0, 5, true); }, [&] { m.Set(5, 9, false); }, [&] { m.CollideAll(); },
+  };
+  int nonEmpty = 0;
+  for (const auto& change : changes) {
+    for (int layer : {0, 5, 9, 31}) m.Mask(layer);  // asked for before the change
+    change();
+    for (int layer : {0, 5, 9, 31}) {
+      EXPECT_EQ(m.Mask(layer), expected(layer)) << layer;
+      nonEmpty += m.Mask(layer) != 0;
+    }
+  }
+  EXPECT_GT(nonEmpty, 0);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/physics/box2d_bridge.h"
@@ -269,4 +270,41 @@ TEST_F(PhysicsTest, SlidingBlockPushesPiecesAndAMovingTriggerKeepsItsOccupant) {
   EXPECT_GT(closest, 0.75f - 0.05f);                        // without sinking into it
   // The trigger started to move with the piece inside: that is no new entry.
   EXPECT_EQ(entries, (std::vector<std::string>{"gate <- piece"}));
+}
+
+// A body keeps the mass it should through its shapes leaving and coming back: a piece switched
+// off and on again (as the pool takes it back and hands it out) pushes another as a fresh piece
+// does, and a body whose child's shape is switched off is weighed from the shape it keeps.
+TEST(PhysicsMass, ABodyPushesAsAFreshOneAfterItsShapesLeave) {
+  enum class Before { Nothing, SwitchedOffAndOn, ChildShapeOff };
+  const auto push = [](Before before) {
+    engine::Scene scene;
+    scene.System<engine::PhysicsWorld>().SetGravity({0, 0, 0});
+    const auto sphere = [&scene](const char* name, Vec3 at, float mass, engine::Transform* parent) -> GameObject& {
+      GameObject& o = scene.CreateGameObject(name, parent);
+      o.transform().SetPosition(at);
+      if (parent == nullptr) o.AddComponent<RigidBody>().SetMass(mass);
+      o.AddComponent<SphereCollider>().SetRadius(0.5f);
+      return o;
+    };
+    GameObject& heavy = sphere("heavy", {0, 0, 0}, 2.0f, nullptr);
+    GameObject* child = before == Before::ChildShapeOff ? &sphere("heavyTop", {0, 1.5f, 0}, 0.0f, &heavy.transform()) : nullptr;
+    GameObject& light = sphere("light", {3, 0.3f, 0}, 0.05f, nullptr);
+    scene.RunFrames(1);
+    if (before == Before::SwitchedOffAndOn) heavy.SetActive(false);
+    if (child != nullptr) child->SetActive(false);
+    scene.RunFrames(1);
+    heavy.SetActive(true);
+    heavy.GetComponent<RigidBody>()->SetVelocity({4, 0, 0});
+    scene.RunFrames(60);
+    return std::make_pair(light.GetComponent<RigidBody>()->velocity(), heavy.GetComponent<RigidBody>()->angularVelocity());
+  };
+  const auto fresh = push(Before::Nothing);
+  ASSERT_GT(fresh.first.x, 2.0f);  // the light piece was struck
+  for (Before before : {Before::SwitchedOffAndOn, Before::ChildShapeOff}) {
+    const auto after = push(before);
+    EXPECT_NEAR(after.first.x, fresh.first.x, 1e-4f) << static_cast<int>(before);
+    EXPECT_NEAR(after.first.y, fresh.first.y, 1e-4f) << static_cast<int>(before);
+    EXPECT_NEAR(after.second, fresh.second, 1e-4f) << static_cast<int>(before);
+  }
 }
