@@ -11,13 +11,7 @@
 // The canvas draws its tree in sibling order, depth first (later siblings in front), and is a
 // UIQuadSource: while enabled it is in the scene's UIQuadSources, drawn by sortingOrder. A
 // Canvas further down a canvas's tree starts a separate root over the whole screen.
-//
-// A canvas keeps the quads it drew, with a record of everything they were made from (UIInputs:
-// the screen, its settings, its elements in order with their switches, poses, rectangles and
-// graphics), and draws them again while the record holds: an unchanged HUD costs a look at its
-// values, not a layout.
 
-#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -25,7 +19,6 @@
 #include "engine/core/math.h"
 #include "engine/render/ui_quad.h"
 #include "engine/ui/ui_element_index.h"
-#include "engine/ui/ui_inputs.h"
 #include "engine/ui/ui_node.h"
 
 namespace engine {
@@ -49,7 +42,7 @@ class Canvas : public UIPart, public UIQuadSource {
   // Visits this canvas's active elements in drawing order (back to front), each with its node.
   template <class Visit>
   void Walk(int screenWidth, int screenHeight, Visit&& visit) {
-    WalkNodes(screenWidth, screenHeight, nullptr, &visit, [](void* v, const UINode& node) { (*static_cast<std::remove_reference_t<Visit>*>(v))(node); });
+    WalkNodes(screenWidth, screenHeight, &visit, [](void* v, const UINode& node) { (*static_cast<std::remove_reference_t<Visit>*>(v))(node); });
   }
 
   // The node of one element of this canvas for the scene's Screen (or the given size). False
@@ -58,8 +51,6 @@ class Canvas : public UIPart, public UIQuadSource {
   bool Resolve(const GameObject& element, int screenWidth, int screenHeight, UINode& out) const;
 
   void CollectUIQuads(int screenWidth, int screenHeight, std::vector<UIQuad>& out) override;
-  // The same quads made afresh from the tree, whatever is kept (and keeping nothing).
-  void CollectFreshUIQuads(int screenWidth, int screenHeight, std::vector<UIQuad>& out);
   int sortOrder() const override { return sortingOrder; }
 
  protected:
@@ -68,30 +59,10 @@ class Canvas : public UIPart, public UIQuadSource {
 
  private:
   using NodeCallback = void (*)(void* context, const UINode& node);
-  // With `inputs`, the walk writes what it reads into them (and the parts it found into
-  // walkedParts_).
-  void WalkNodes(int screenWidth, int screenHeight, UIInputs* inputs, void* context, NodeCallback callback);
-  void WalkChildren(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index, UIInputs* inputs,
-                    void* context, NodeCallback callback);
+  void WalkNodes(int screenWidth, int screenHeight, void* context, NodeCallback callback);
+  void WalkChildren(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index, void* context,
+                    NodeCallback callback);
   UIScreenMapping Mapping(int screenWidth, int screenHeight) const;
-
-  // Walks the tree and appends its graphics' quads; with `inputs`, writing them.
-  void DrawTree(int screenWidth, int screenHeight, UIInputs* inputs, std::vector<UIQuad>& out);
-  // The notes of a walk, taken alike as it draws and as a later frame checks what it kept.
-  // The canvas's own: returns whether it draws at all.
-  bool NoteCanvas(int screenWidth, int screenHeight, const UIElementIndex& index, UIInputs& inputs) const;
-  // A child as its parent's walk meets it: whether it is active, and if so its pose and, unless
-  // it starts a canvas of its own, its parts.
-  static void NoteChild(const GameObject& child, const UIElementParts* parts, bool ownCanvas, UIInputs& inputs);
-  static void NoteParts(const UIElementParts* parts, UIInputs& inputs);
-  // Whether the kept quads are still what a walk would draw.
-  bool KeptQuadsHold(int screenWidth, int screenHeight);
-  void CheckChildren(const Transform& parent, size_t& partsAt);
-
-  UIInputs inputs_;
-  std::vector<const UIElementParts*> walkedParts_;  // the canvas's, then its active elements', in walk order
-  uint64_t keptIndexVersion_ = 0;                   // the element index's when they were found
-  std::vector<UIQuad> kept_;
 };
 
 }  // namespace engine

@@ -8,7 +8,6 @@
 #include "engine/ui/ui_element_index.h"
 #include "engine/core/math.h"
 #include "engine/render/ui_quad.h"
-#include "engine/ui/ui_inputs.h"
 #include "engine/ui/ui_node.h"
 
 namespace engine {
@@ -23,10 +22,6 @@ class Graphic : public UIPart {
 
   // Sets the alpha, keeping r, g and b.
   void SetAlpha(float alpha) { color.a = alpha; }
-
-  // Notes everything its quads are made from beyond its node (see UIInputs): its colour and
-  // what the kind of graphic draws.
-  virtual void NoteInputs(UIInputs& inputs) const = 0;
 };
 
 }  // namespace engine

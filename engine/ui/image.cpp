@@ -8,15 +8,6 @@ ENGINE_REGISTER_COMPONENT(Image) {
   type.Field("sprite", &Image::sprite).Field("color", &Image::color).Field("raycastTarget", &Image::raycastTarget);
 }
 
-void Image::NoteInputs(UIInputs& inputs) const {
-  struct Drawn {
-    Color color;
-    const Sprite* sprite;
-  };
-  static_assert(sizeof(Drawn) == sizeof(Color) + sizeof(const Sprite*));
-  inputs.Note(Drawn{color, sprite.get()});
-}
-
 void Image::AppendQuads(const UINode& node, std::vector<UIQuad>& out) const {
   if (color.a <= 0.0f) return;  // invisible, though it still takes ray casts
   UIQuad quad;

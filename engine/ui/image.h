@@ -12,7 +12,6 @@ class Image : public Graphic {
   SpriteRef sprite;
 
   void AppendQuads(const UINode& node, std::vector<UIQuad>& out) const override;
-  void NoteInputs(UIInputs& inputs) const override;
 };
 
 }  // namespace engine

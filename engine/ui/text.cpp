@@ -26,22 +26,6 @@ Text::Text() { color = Color::Black(); }
 
 void Text::AppendQuads(const UINode& node, std::vector<UIQuad>& out) const { placer_.AppendQuads(style(), color, node, out); }
 
-void Text::NoteInputs(UIInputs& inputs) const {
-  struct Drawn {
-    Color color;
-    float fontSize;
-    TextAnchor alignment;
-    uint32_t wrap;
-    float lineSpacing;
-    uint32_t textLength;
-    uint32_t fontLength;
-  };
-  static_assert(sizeof(Drawn) == sizeof(Color) + 24);
-  inputs.Note(Drawn{color, fontSize, alignment, wrap, lineSpacing, static_cast<uint32_t>(text.size()), static_cast<uint32_t>(font.size())});
-  inputs.NoteChars(text);
-  inputs.NoteChars(font);
-}
-
 bool Text::ResolveNode(UINode& node) const {
   const Canvas* canvas = Canvas::Of(gameObject());
   return canvas != nullptr && canvas->Resolve(gameObject(), node);

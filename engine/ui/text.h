@@ -28,7 +28,6 @@ class Text : public Graphic {
   void SetText(std::string value) { text = std::move(value); }
 
   void AppendQuads(const UINode& node, std::vector<UIQuad>& out) const override;
-  void NoteInputs(UIInputs& inputs) const override;
 
   // For the scene's Screen; empty when the element is not drawn (inactive, under no canvas).
   ScreenRect screenRect() const;

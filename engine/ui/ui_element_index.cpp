@@ -26,7 +26,6 @@ void UIPart::OnDestroy() {
 }
 
 void UIElementIndex::Refresh(const GameObject& object) {
-  ++version_;
   UIElementParts parts;
   bool any = false;
   for (const auto& owned : object.components()) {

@@ -5,7 +5,6 @@
 //
 // UI components (UIPart) enter when they wake and leave when they are destroyed.
 
-#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -53,13 +52,8 @@ class UIElementIndex : public SceneSystem {
   // Reads the object's UI components afresh (a part woke or is being destroyed).
   void Refresh(const GameObject& object);
 
-  // Grows with every Refresh: while it stays, Find gives every object the parts it gave before,
-  // at the same address.
-  uint64_t version() const { return version_; }
-
  private:
   std::unordered_map<const GameObject*, UIElementParts> parts_;
-  uint64_t version_ = 0;
 };
 
 }  // namespace engine
