@@ -1168,6 +1168,24 @@ void PrintAndSave(const char* csvPath) {
 
 }  // namespace
 
+// The flags that only switch a setting.
+struct Switch {
+  const char* name;
+  bool* setting;
+  bool value;
+};
+const Switch* FindSwitch(const char* arg) {
+  static const Switch kSwitches[] = {
+      {"--warm-before-game", &g_warmBeforeGame, true}, {"--layout", &g_layout, true},
+      {"--no-read-ahead", &g_readAhead, false},        {"--read-ahead-plain", &g_readAheadPlain, true},
+      {"--own-piles", &g_ownPiles, true},              {"--no-quiet-sleep", &g_quietSleep, false},
+  };
+  for (const Switch& flag : kSwitches) {
+    if (std::strcmp(arg, flag.name) == 0) return &flag;
+  }
+  return nullptr;
+}
+
 int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 3000, 10000};
   const char* csvPath = nullptr;
@@ -1191,18 +1209,8 @@ int main(int argc, char** argv) {
     } else if (std::strncmp(argv[i], "--series=", 9) == 0) {
       seriesPath = argv[i] + 9;
       g_series = true;
-    } else if (std::strcmp(argv[i], "--warm-before-game") == 0) {
-      g_warmBeforeGame = true;
-    } else if (std::strcmp(argv[i], "--layout") == 0) {
-      g_layout = true;
-    } else if (std::strcmp(argv[i], "--no-read-ahead") == 0) {
-      g_readAhead = false;
-    } else if (std::strcmp(argv[i], "--read-ahead-plain") == 0) {
-      g_readAheadPlain = true;
-    } else if (std::strcmp(argv[i], "--own-piles") == 0) {
-      g_ownPiles = true;
-    } else if (std::strcmp(argv[i], "--no-quiet-sleep") == 0) {
-      g_quietSleep = false;
+    } else if (const Switch* flag = FindSwitch(argv[i])) {
+      *flag->setting = flag->value;
     } else {
       rest.push_back(argv[i]);
     }
