@@ -21,15 +21,27 @@
 // see PlainSide::CopyPile in bench/support/plain_side.cpp), so that both sides drain the same
 // pile: the two worlds pour apart (their chaos differs) and end the held phase with different
 // piles. From the same pile they still drain apart: Box2D's solver takes the contacts in the order
-// each world made them, and a difference in the last bits grows (at 1,000 pieces the flow through the neck differs by a
-// few percent and the last piece leaves 0 to 15 frames apart), so a phase's median that falls in
-// the drain's tail still compares frames with different numbers of pieces running; the frames
-// grouped by the pieces awake (--series) do not. With --own-piles each side cuts under the pile it
-// poured itself instead. At the cut the game runs one frame untimed, in which the rope's two halves
+// each world made them, and a difference in the last bits grows (at 1,000 pieces the flow through
+// the neck differs by a few percent and the last piece leaves 0 to 15 frames apart), so a phase's
+// median that falls in the drain's tail still compares frames with different numbers of pieces
+// running; the frames grouped by the pieces awake (--series) do not. With --own-piles each side
+// cuts under the pile it poured itself instead. At the cut the game runs one frame untimed, in which the rope's two halves
 // enter its world; the plain side then removes the intact rope, copies the halves from the game's
 // world as they hang there (bodies, fixtures, joints), runs its own untimed frame, and drops the
 // halves' colliders in the same frame after the cut as the game does. The two sides take turns in
 // blocks of 10 frames, so that the noise of a shared machine weighs on both alike.
+//
+// Each size runs several piles, one after the other (8 at up to 1,000 pieces, 3 at up to 3,000,
+// 1 above; --piles=K runs K at every size, numbered from --first-pile=N on, 0 by default): pile 0
+// hands out the block as it stands, another moves each of its pieces by up to 0.1 units, the same
+// way each time (bench::BlockPositions), so that each pile pours, settles and drains its own way.
+// One pile is one sample of a chaotic flow: at 1,000 pieces about 40% of the cut's frames find the
+// world empty, so its median frame is one of the drain's last with pieces running, and one pile's
+// cut ratio ranged from 0.88 to 1.51 (pile 0 1.44 to 1.51 in every run, pile 4 0.88 to 1.00),
+// when that of the frames of 8 piles together ranged from 1.06 to 1.13 over three runs. So every
+// row's figures come from the frames of all the piles together; where the pieces end, the world's
+// counts, when the piles fell asleep and the memory are the first pile's, and a table gives each
+// row's ratio from the pooled frames beside those of the piles on their own.
 //
 // A fourth row, "asleep", takes the held frames from the first block after both piles sleep:
 // the two sides fall asleep at different moments, so the held medians alone can set a sleeping
@@ -38,7 +50,8 @@
 // Per size and phase it reports, for each side: ms per frame (median, p95), the ratio of the
 // medians and that of the means (the phase's whole time: after the cut at 1,000 pieces about 40% of
 // the frames find the world empty, so the median falls in the drain's tail, where the two drains'
-// drift moves it; the mean weighs every frame), operator new and malloc calls per frame (and our
+// drift moves it; the mean weighs every frame), and with several piles the least, median and
+// greatest of the piles' own ratios (the CSV's pile_* columns), operator new and malloc calls per frame (and our
 // operator new calls in all: a list's first growths in a phase are a count that stays as the phase
 // grows longer, a per-frame cost is not); at the end of each phase where the pieces are (in the
 // bottle, on the course, lost) and how many are awake; and the memory per piece handed out, with
@@ -54,15 +67,15 @@
 //
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
 //                    [--evict-before-plain=MB] [--warm-before-game] [--layout] [--no-read-ahead]
-//                    [--read-ahead-plain] [--series=FILE] [--own-piles]
+//                    [--read-ahead-plain] [--series=FILE] [--own-piles] [--piles=K] [--first-pile=N]
 //
 // --series writes every timed frame of both sides to FILE (ms, Box2D's step, the pieces in the
-// world and those awake, the cut rope's awake links, contacts), from a walk of each world after
-// the frame, outside its timing; and prints a third table: the cut's frames grouped by the
-// pieces awake after them, so that the two sides are compared with as many pieces running. The
-// worlds drain at their own pace after the cut (the phase's median frame of one may hold more
-// pieces still running than the other's); the cut rope's two halves hang in both. Below it, the
-// frames from which each side has no piece awake, and no piece left.
+// world and those awake, the cut rope's awake links, contacts, the pile), from a walk of each
+// world after the frame, outside its timing; and prints a third table: the cut's frames (of all
+// piles) grouped by the pieces awake after them, so that the two sides are compared with as many
+// pieces running. The worlds drain at their own pace after the cut (the phase's median frame of
+// one may hold more pieces still running than the other's); the cut rope's two halves hang in
+// both. Below it, per pile, the frames from which each side has no piece awake, and no piece left.
 //
 // --evict-before-plain writes MB of memory before each plain frame, outside its timing: the
 // plain step then starts from a cache that other work has filled, as the game's step does.
@@ -114,6 +127,7 @@ using bench::kPhaseNames;
 using bench::kPhases;
 using bench::kRows;
 using bench::PhaseFigures;
+using bench::PileFigures;
 using bench::PieceState;
 using bench::PlainSide;
 using bench::SizeFigures;
@@ -127,6 +141,8 @@ bool g_quietSleep = true;
 bool g_readAhead = true;  // --no-read-ahead: the game's world steps Box2D without reading it through first
 bool g_readAheadPlain = false;  // --read-ahead-plain: the plain world is read through as the game's is
 bool g_ownPiles = false;  // --own-piles: the plain side cuts the rope under the pile it poured itself
+int g_piles = 0;  // --piles=K: K piles at every size (0: as many as PilesFor gives)
+int g_firstPile = 0;  // --first-pile=N: the piles' numbers start at N
 bool g_series = false;  // --series: a census after every timed frame (outside its timing)
 bool g_layout = false;  // --layout: how both worlds lie in memory at the end of each phase
 bench::Eviction g_eviction;  // --evict-before-plain
@@ -271,93 +287,113 @@ class GameSide : public bench::PourStage {
 
 std::vector<SizeFigures> g_figures;
 
-void RunSize(benchmark::State& state, int pieces) {
-  SizeFigures f;
-  f.pieces = pieces;
-  for (auto _ : state) {
-    GameSide game(pieces);
-    const std::vector<engine::Vec3> block = bench::BlockPositions(pieces / 4);
-    bench::HeapGrowth gameHeap, plainHeap;
-    {
-      const bench::HeapMark heap;
-      game.HandOut(block);
-      game.Frame();  // the bodies enter the world
-      gameHeap += heap.Growth();
-    }
-    PlainSide plain(game.world(), pieces + pieces / 10, {g_quietSleep, g_readAheadPlain, &g_eviction});
-    {
-      const bench::HeapMark heap;  // from the course alone
-      plain.HandOut(block);
+// The three phases of one pile (see PileFigures) on both sides; the first pile of a size also
+// measures the memory per piece.
+void RunPile(int pieces, int pileNumber, SizeFigures& f) {
+  const bool measuresMemory = f.piles.empty();
+  f.piles.emplace_back();
+  PileFigures& p = f.piles.back();
+  p.pile = pileNumber;
+  GameSide game(pieces);
+  const std::vector<engine::Vec3> block = bench::BlockPositions(pieces / 4, pileNumber);
+  bench::HeapGrowth gameHeap, plainHeap;
+  {
+    const bench::HeapMark heap;
+    game.HandOut(block);
+    game.Frame();  // the bodies enter the world
+    gameHeap += heap.Growth();
+  }
+  PlainSide plain(game.world(), pieces + pieces / 10, {g_quietSleep, g_readAheadPlain, &g_eviction});
+  {
+    const bench::HeapMark heap;  // from the course alone
+    plain.HandOut(block);
+    plain.Frame();
+    plainHeap += heap.Growth();
+  }
+  for (int phase = 0; phase < kPhases; ++phase) {
+    if (phase == 2) {  // the cut and one untimed frame on either side, the halves copied between
+      if (!g_ownPiles) {
+        p.pileCopy = plain.CopyPile(game.world(), game.HandedOut(), GameSide::StateOf);
+        p.pileCopy.game = game.Count();
+        p.pileCopied = true;
+        if (g_layout) {
+          bench::PrintLayout((std::to_string(pieces) + " pile copied, game").c_str(), game.world());
+          bench::PrintLayout((std::to_string(pieces) + " pile copied, plain Box2D").c_str(), plain.world());
+        }
+      }
+      game.CutRope();
+      plain.CutRope(game.world(), GameSide::IsPiece);
       plain.Frame();
-      plainHeap += heap.Growth();
     }
-    for (int phase = 0; phase < kPhases; ++phase) {
-      if (phase == 2) {  // the cut and one untimed frame on either side, the halves copied between
-        if (!g_ownPiles) {
-          f.pileCopy = plain.CopyPile(game.world(), game.HandedOut(), GameSide::StateOf);
-          f.pileCopy.game = game.Count();
-          f.pileCopied = true;
-          if (g_layout) {
-            bench::PrintLayout((std::to_string(pieces) + " pile copied, game").c_str(), game.world());
-            bench::PrintLayout((std::to_string(pieces) + " pile copied, plain Box2D").c_str(), plain.world());
-          }
-        }
-        game.CutRope();
-        plain.CutRope(game.world(), GameSide::IsPiece);
-        plain.Frame();
-      }
-      // The timings' room taken ahead, so that the harness allocates nothing in the timed frames.
-      for (const int row : {phase, phase == 1 ? kAsleepRow : -1}) {
-        if (row < 0) continue;
-        for (PhaseFigures* figures : {&f.game[row], &f.plain[row]}) {
-          figures->ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
-          figures->stepMs.reserve(static_cast<size_t>(g_phaseFrames[phase]));
-          figures->beforeMs.reserve(static_cast<size_t>(g_phaseFrames[phase]));
-          if (g_series) figures->census.reserve(static_cast<size_t>(g_phaseFrames[phase]));
-        }
-      }
-      const std::string gameLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " game";
-      const std::string plainLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " plain Box2D";
-      for (int frame = 0; frame < g_phaseFrames[phase]; frame += kBlock) {
-        // Held frames once both piles sleep also count apart: the two fall asleep at different
-        // moments, so the held medians alone compare an awake pile with a sleeping one.
-        const bool asleep = phase == 1 && f.game[1].asleepAfter >= 0.0 && f.plain[1].asleepAfter >= 0.0;
-        TimedFrames(game, kBlock, f.game[phase], gameHeap, gameLabel.c_str(), asleep ? &f.game[kAsleepRow] : nullptr);
-        plain.DropRopeCollidersAt(game.ropeCollidersGoneAt());
-        TimedFrames(plain, kBlock, f.plain[phase], plainHeap, plainLabel.c_str(), asleep ? &f.plain[kAsleepRow] : nullptr);
-        NoteAsleep(game, f.game[phase], frame + kBlock);
-        NoteAsleep(plain, f.plain[phase], frame + kBlock);
-      }
-      f.game[phase].end = game.Count();
-      f.plain[phase].end = plain.Count();
-      if (g_layout) {
-        bench::PrintLayout((std::to_string(pieces) + " " + kPhaseNames[phase] + " game").c_str(), game.world());
-        bench::PrintLayout((std::to_string(pieces) + " " + kPhaseNames[phase] + " plain Box2D").c_str(), plain.world());
-      }
-      f.game[phase].world = WorldCounts::Of(game.world());
-      f.plain[phase].world = WorldCounts::Of(plain.world());
-      if (phase == 1) {
-        f.game[kAsleepRow].end = f.game[1].end;
-        f.plain[kAsleepRow].end = f.plain[1].end;
-        f.game[kAsleepRow].world = f.game[1].world;
-        f.plain[kAsleepRow].world = f.plain[1].world;
-        f.game[kAsleepRow].asleepAfter = f.game[1].asleepAfter;
-        f.plain[kAsleepRow].asleepAfter = f.plain[1].asleepAfter;
-      }
-      if (phase == 1) {  // the held pile: every piece in the world with its contacts
-        // Box2D's own blocks on either side: the game's world reuses those the start screen's
-        // pieces left in its block allocator, which the plain world has to take anew, so the
-        // plain side's count is Box2D's cost of a piece, and ours is the rest of the game's heap.
-        f.box2dBytes = static_cast<double>(plainHeap.box2d) / plain.HandedOut();
-        f.gameBox2dBytes = static_cast<double>(gameHeap.box2d) / game.HandedOut();
-        f.ourBytes = (game.poolBytes() + static_cast<double>(gameHeap.ours)) / game.HandedOut();
-        f.viewRoomBytes = static_cast<double>(game.viewRoomBytes());
+    // The timings' room taken ahead, so that the harness allocates nothing in the timed frames.
+    for (const int row : {phase, phase == 1 ? kAsleepRow : -1}) {
+      if (row < 0) continue;
+      for (PhaseFigures* figures : {&p.game[row], &p.plain[row]}) {
+        figures->ms.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+        figures->stepMs.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+        figures->beforeMs.reserve(static_cast<size_t>(g_phaseFrames[phase]));
+        if (g_series) figures->census.reserve(static_cast<size_t>(g_phaseFrames[phase]));
       }
     }
+    const std::string gameLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " game";
+    const std::string plainLabel = std::to_string(pieces) + " " + kPhaseNames[phase] + " plain Box2D";
+    for (int frame = 0; frame < g_phaseFrames[phase]; frame += kBlock) {
+      // Held frames once both piles sleep also count apart: the two fall asleep at different
+      // moments, so the held medians alone compare an awake pile with a sleeping one.
+      const bool asleep = phase == 1 && p.game[1].asleepAfter >= 0.0 && p.plain[1].asleepAfter >= 0.0;
+      TimedFrames(game, kBlock, p.game[phase], gameHeap, gameLabel.c_str(), asleep ? &p.game[kAsleepRow] : nullptr);
+      plain.DropRopeCollidersAt(game.ropeCollidersGoneAt());
+      TimedFrames(plain, kBlock, p.plain[phase], plainHeap, plainLabel.c_str(), asleep ? &p.plain[kAsleepRow] : nullptr);
+      NoteAsleep(game, p.game[phase], frame + kBlock);
+      NoteAsleep(plain, p.plain[phase], frame + kBlock);
+    }
+    p.game[phase].end = game.Count();
+    p.plain[phase].end = plain.Count();
+    if (g_layout) {
+      bench::PrintLayout((std::to_string(pieces) + " " + kPhaseNames[phase] + " game").c_str(), game.world());
+      bench::PrintLayout((std::to_string(pieces) + " " + kPhaseNames[phase] + " plain Box2D").c_str(), plain.world());
+    }
+    p.game[phase].world = WorldCounts::Of(game.world());
+    p.plain[phase].world = WorldCounts::Of(plain.world());
+    if (phase == 1) {
+      p.game[kAsleepRow].end = p.game[1].end;
+      p.plain[kAsleepRow].end = p.plain[1].end;
+      p.game[kAsleepRow].world = p.game[1].world;
+      p.plain[kAsleepRow].world = p.plain[1].world;
+      p.game[kAsleepRow].asleepAfter = p.game[1].asleepAfter;
+      p.plain[kAsleepRow].asleepAfter = p.plain[1].asleepAfter;
+    }
+    if (phase == 1 && measuresMemory) {  // the held pile: every piece in the world with its contacts
+      // Box2D's own blocks on either side: the game's world reuses those the start screen's
+      // pieces left in its block allocator, which the plain world has to take anew, so the
+      // plain side's count is Box2D's cost of a piece, and ours is the rest of the game's heap.
+      f.box2dBytes = static_cast<double>(plainHeap.box2d) / plain.HandedOut();
+      f.gameBox2dBytes = static_cast<double>(gameHeap.box2d) / game.HandedOut();
+      f.ourBytes = (game.poolBytes() + static_cast<double>(gameHeap.ours)) / game.HandedOut();
+      f.viewRoomBytes = static_cast<double>(game.viewRoomBytes());
+    }
+  }
+  if (measuresMemory) {
     f.cloneBytes = game.cloneBytes();
     f.gameHanded = game.HandedOut();
     f.plainHanded = plain.HandedOut();
   }
+}
+
+// The piles run for `pieces` (--piles=K sets them for every size): several where a pile is
+// cheap, as the drain after the cut is one chaotic sample of many a frame could be.
+int PilesFor(int pieces) {
+  if (g_piles > 0) return g_piles;
+  return pieces <= 1000 ? 8 : pieces <= 3000 ? 3 : 1;
+}
+
+void RunSize(benchmark::State& state, int pieces) {
+  SizeFigures f;
+  f.pieces = pieces;
+  for (auto _ : state) {
+    for (int i = 0; i < PilesFor(pieces); ++i) RunPile(pieces, g_firstPile + i, f);
+  }
+  f.Pool();
   for (int phase = 0; phase < kRows; ++phase) {
     if (f.game[phase].ms.empty()) continue;
     const std::string p = kPhaseNames[phase];
@@ -421,6 +457,10 @@ int main(int argc, char** argv) {
       csvPath = argv[i] + 6;
     } else if (std::strncmp(argv[i], "--phase-frames=", 15) == 0) {  // for a quick look: fewer frames per phase
       for (int& frames : g_phaseFrames) frames = std::max(kBlock, std::atoi(argv[i] + 15) / kBlock * kBlock);
+    } else if (std::strncmp(argv[i], "--piles=", 8) == 0) {
+      g_piles = std::max(1, std::atoi(argv[i] + 8));
+    } else if (std::strncmp(argv[i], "--first-pile=", 13) == 0) {
+      g_firstPile = std::max(0, std::atoi(argv[i] + 13));
     } else if (std::strncmp(argv[i], "--evict-before-plain=", 21) == 0) {
       g_eviction.Resize(static_cast<size_t>(std::max(0, std::atoi(argv[i] + 21))) << 20);
     } else if (std::strncmp(argv[i], "--series=", 9) == 0) {

@@ -43,19 +43,51 @@ struct PhaseFigures {
     for (size_t i = 0; i < ms.size(); ++i) outside[i] = ms[i] - stepMs[i];
     return PercentileOf(outside, 50);
   }
+  // Takes `other`'s frames after its own, and its allocations.
+  void Append(const PhaseFigures& other) {
+    ms.insert(ms.end(), other.ms.begin(), other.ms.end());
+    stepMs.insert(stepMs.end(), other.stepMs.begin(), other.stepMs.end());
+    beforeMs.insert(beforeMs.end(), other.beforeMs.begin(), other.beforeMs.end());
+    census.insert(census.end(), other.census.begin(), other.census.end());
+    news += other.news;
+    mallocs += other.mallocs;
+  }
+};
+
+// One run of the three phases from one pile: both sides hand out the same block, its pieces
+// moved a little by the pile's number (pile 0: the block as it stands), so that each pile pours,
+// settles and drains its own way.
+struct PileFigures {
+  int pile = 0;
+  PhaseFigures game[kRows], plain[kRows];
+  bool pileCopied = false;  // the cut started from the game's pile on both sides
+  PileCopy pileCopy;
 };
 
 // What one size measured, both sides.
 struct SizeFigures {
   int pieces = 0;
+  std::vector<PileFigures> piles;
+  // Every pile's frames together, phase by phase; what a phase ends with (where the pieces are,
+  // what the world holds, when the pile fell asleep) is the first pile's.
   PhaseFigures game[kRows], plain[kRows];
   // Per piece handed out, with the pile held: Box2D's on the plain side and in the game's world,
   // ours beyond Box2D (the pool's, the view's room and play's growth); the view's room in all.
   double box2dBytes = 0, gameBox2dBytes = 0, ourBytes = 0, cloneBytes = 0;
   double viewRoomBytes = 0;
   int gameHanded = 0, plainHanded = 0;
-  bool pileCopied = false;  // the cut started from the game's pile on both sides
-  PileCopy pileCopy;
+
+  // Fills `game` and `plain` from the piles.
+  void Pool() {
+    for (int row = 0; row < kRows; ++row) {
+      game[row] = piles.front().game[row];
+      plain[row] = piles.front().plain[row];
+      for (size_t i = 1; i < piles.size(); ++i) {
+        game[row].Append(piles[i].game[row]);
+        plain[row].Append(piles[i].plain[row]);
+      }
+    }
+  }
 };
 
 // The frames of both sides, one line each (--series=FILE).
