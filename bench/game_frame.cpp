@@ -37,8 +37,8 @@
 // way each time (bench::BlockPositions), so that each pile pours, settles and drains its own way.
 // One pile is one sample of a chaotic flow: at 1,000 pieces about 40% of the cut's frames find the
 // world empty, so its median frame is one of the drain's last with pieces running, and one pile's
-// cut ratio ranged from 0.88 to 1.51 (pile 0 1.44 to 1.51 in every run, pile 4 0.88 to 1.00),
-// when that of the frames of 8 piles together ranged from 1.06 to 1.13 over three runs. So every
+// cut ratio ranged from 0.88 to 1.57 (pile 0 1.44 to 1.57 in every run, pile 4 0.88 to 1.00),
+// when that of the frames of 8 piles together ranged from 1.06 to 1.14 over four runs. So every
 // row's figures come from the frames of all the piles together; where the pieces end, the world's
 // counts, when the piles fell asleep and the memory are the first pile's, and a table gives each
 // row's ratio from the pooled frames beside those of the piles on their own.
