@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,10 +29,18 @@
 
 namespace bench {
 
-// The block of pieces handed out above the course: 0.75 apart, 51 to a row.
-inline std::vector<engine::Vec3> BlockPositions(int count) {
+// The block of pieces handed out above the course: 0.75 apart, 51 to a row. Pile 0 is the block
+// as it stands; another pile moves each piece by up to 0.1 across and up or down (the pieces,
+// 0.5 wide, stay apart), the same way each time for the same pile.
+inline std::vector<engine::Vec3> BlockPositions(int count, int pile = 0) {
+  std::mt19937 jitter(static_cast<std::mt19937::result_type>(pile));
+  const auto shift = [&] { return pile == 0 ? 0.0f : 0.2f * (static_cast<float>(jitter() >> 8) / 16777216.0f - 0.5f); };
   std::vector<engine::Vec3> positions;
-  for (int i = 0; i < count; ++i) positions.push_back({-18.75f + 0.75f * static_cast<float>(i % 51), 146.0f + 0.75f * static_cast<float>(i / 51), 0.0f});
+  for (int i = 0; i < count; ++i) {
+    const float x = -18.75f + 0.75f * static_cast<float>(i % 51) + shift();
+    const float y = 146.0f + 0.75f * static_cast<float>(i / 51) + shift();
+    positions.push_back({x, y, 0.0f});
+  }
   return positions;
 }
 
