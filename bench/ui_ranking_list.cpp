@@ -1,6 +1,6 @@
 // The UI's per-frame work on its largest screen: a ranking list of N rows (a background, a place
 // number, a flag and a name each) scrolled under a mask, as the clear screen shows it. Measures
-// collecting the quads of a frame, a ray cast at a point on the list, and a counter label whose
+// collecting the quads of a frame (still and scrolling), a ray cast at a point on the list, and a counter label whose
 // text changes every frame (the count-ups).
 
 #include <benchmark/benchmark.h>
@@ -79,6 +79,25 @@ void BM_CollectQuads(benchmark::State& state) {
   state.counters["quads"] = static_cast<double>(quads.size());
 }
 BENCHMARK(BM_CollectQuads)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same while the list scrolls, as it does after a clear: every row moves every frame.
+void BM_CollectQuadsScrolling(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  RankingScreen screen(rows);
+  std::vector<engine::UIQuad> quads;
+  screen.canvas->CollectUIQuads(1080, 1920, quads);
+  const float middle = 50.0f * static_cast<float>(rows);
+  int frame = 0;
+  for (auto _ : state) {
+    // 7 units a frame over 300 frames, then back: rows come into view and leave it.
+    screen.content->transform().SetLocalPosition({0, middle + 7.0f * static_cast<float>(frame++ % 300), 0});
+    quads.clear();
+    screen.canvas->CollectUIQuads(1080, 1920, quads);
+    benchmark::DoNotOptimize(quads.data());
+  }
+  state.counters["quads"] = static_cast<double>(quads.size());
+}
+BENCHMARK(BM_CollectQuadsScrolling)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 void BM_Raycast(benchmark::State& state) {
   RankingScreen screen(static_cast<int>(state.range(0)));
