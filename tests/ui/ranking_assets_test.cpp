@@ -8,6 +8,11 @@
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/input/screen.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "ui/world_rank_list_controller.h"
 #include "tests/game/game_test_scene.h"
 #include "ui/ranking_data.h"
 
@@ -46,6 +51,46 @@ TEST(ShippedRankingData, TheClearScreenDealsEveryFlag) {
       EXPECT_EQ(flags.FlagForRow(i + flags.flagDatas.size()), flag) << "rows take the flags in turn";
     }
     EXPECT_EQ(pictures.size(), flags.flagDatas.size()) << "no flag twice";
+  }
+  GameEnvironment::Uninstall();
+}
+
+TEST(ShippedRankingData, ARowClipsWhatItHoldsToItselfAndAllOfItLiesInside) {
+  // The row's mask lets a canvas pass over rows out of the list's window; it must cut nothing a
+  // row shows, so its number, flag and name (the longest handle among them) lie inside it.
+  engine::Assets assets(std::string(TUMBIX_SOURCE_DIR) + "/assets");
+  engine::MemoryPrefs prefs;
+  engine::RecordingServices services;
+  GameEnvironment::Install(game_test::TestEnvironment(prefs, services));
+  {
+    engine::Scene scene;
+    scene.System<engine::Screen>().SetSize(540, 960);
+    assets.LoadScene(scene, "scene");
+    scene.Find("Canvas/ClearUI")->SetActive(true);
+    auto& list = *scene.Find("Canvas/ClearUI/RankList")->GetComponent<WorldRankListController>();
+    list.CreateItemList(0.0f);  // place 1 at the window's top
+    ASSERT_FALSE(list.contentList().empty());
+    size_t longest = 0;
+    for (size_t i = 0; i < list.rankingData().RankingDataList.size(); ++i) {
+      if (list.rankingData().RankingDataList[i].rankName.size() > list.rankingData().RankingDataList[longest].rankName.size()) longest = i;
+    }
+    WorldRankItemView& row = *list.contentList()[0].Get();
+    row.SetItemInfo(1, nullptr, list.rankingData().RankingDataList[longest].rankName);
+    const engine::RectMask* mask = row.gameObject().GetComponent<engine::RectMask>();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_TRUE(mask->enabled());
+    const engine::ScreenRect rowRect = row.gameObject().GetComponent<engine::RectTransform>()->screenRect();
+    ASSERT_GT(rowRect.width * rowRect.height, 0.0f);
+    const auto inside = [&](const engine::ScreenRect& r) {
+      return r.x >= rowRect.x && r.y >= rowRect.y && r.x + r.width <= rowRect.x + rowRect.width &&
+             r.y + r.height <= rowRect.y + rowRect.height;
+    };
+    for (const engine::Text* text : {row._noText.Get(), row._nameText.Get()}) {
+      const engine::ScreenRect ink = text->textBounds();
+      EXPECT_GT(ink.width * ink.height, 0.0f) << text->text;
+      EXPECT_TRUE(inside(ink)) << text->text;
+    }
+    EXPECT_TRUE(inside(row._flagImg->gameObject().GetComponent<engine::RectTransform>()->screenRect()));
   }
   GameEnvironment::Uninstall();
 }
