@@ -33,6 +33,19 @@ bool StartsOwnCanvas(const UIElementParts* parts) {
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// Places the active children of `parent` that this canvas draws, in sibling order, and visits each.
+template <class Visit>
+void ForEachChild(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index, Visit&& visit) {
+  UIChildPlacer placer(parent, mapping);
+  for (Transform* child : parent.object->transform().children()) {
+    GameObject& object = child->gameObject();
+    if (!object.activeInHierarchy()) continue;
+    const UIElementParts* parts = index.Find(object);
+    if (StartsOwnCanvas(parts)) continue;
+    visit(placer.Place(object, parts));
+  }
+}
+
 }  // namespace
 
 Canvas* Canvas::Of(const GameObject& element) {
@@ -79,16 +92,10 @@ void Canvas::WalkNodes(int screenWidth, int screenHeight, void* context, NodeCal
 
 void Canvas::WalkChildren(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index, void* context,
                           NodeCallback callback) {
-  UIChildPlacer placer(parent, mapping);
-  for (Transform* child : parent.object->transform().children()) {
-    GameObject& object = child->gameObject();
-    if (!object.activeInHierarchy()) continue;
-    const UIElementParts* parts = index.Find(object);
-    if (StartsOwnCanvas(parts)) continue;
-    const UINode node = placer.Place(object, parts);
+  ForEachChild(parent, mapping, index, [&](const UINode& node) {
     callback(context, node);
     WalkChildren(node, mapping, index, context, callback);
-  }
+  });
 }
 
 bool Canvas::Resolve(const GameObject& element, UINode& out) const {
@@ -139,16 +146,10 @@ void Canvas::CollectChildQuads(const UINode& parent, const UIScreenMapping& mapp
                                std::vector<UIQuad>& out) {
   // Under a mask that covers nothing no quad can show (a quad is drawn only inside its clip).
   if (IsEmpty(parent.childClip)) return;
-  UIChildPlacer placer(parent, mapping);
-  for (Transform* child : parent.object->transform().children()) {
-    GameObject& object = child->gameObject();
-    if (!object.activeInHierarchy()) continue;
-    const UIElementParts* parts = index.Find(object);
-    if (StartsOwnCanvas(parts)) continue;
-    const UINode node = placer.Place(object, parts);
+  ForEachChild(parent, mapping, index, [&](const UINode& node) {
     AppendNodeQuads(node, out);
     CollectChildQuads(node, mapping, index, out);
-  }
+  });
 }
 
 void Canvas::AppendNodeQuads(const UINode& node, std::vector<UIQuad>& out) {
