@@ -1,6 +1,6 @@
 // The UI's per-frame work on its largest screen: a ranking list of N rows (a background, a place
 // number, a flag and a name each) scrolled under a mask, as the clear screen shows it. Measures
-// collecting the quads of a frame, a ray cast at a point on the list, and a counter label whose
+// collecting the quads of a frame (still and scrolling), a ray cast at a point on the list, and a counter label whose
 // text changes every frame (the count-ups).
 
 #include <benchmark/benchmark.h>
@@ -36,7 +36,8 @@ GameObject& Element(engine::Scene& scene, GameObject& parent, const char* name, 
 }
 
 struct RankingScreen {
-  explicit RankingScreen(int rows) {
+  // `rowsClip`: each row clips what it holds to itself, as the game's rows do.
+  explicit RankingScreen(int rows, bool rowsClip = false) {
     scene.System<engine::Screen>().SetSize(1080, 1920);
     GameObject& canvasObject = scene.CreateGameObject("Canvas");
     canvas = &canvasObject.AddComponent<engine::Canvas>();
@@ -48,6 +49,7 @@ struct RankingScreen {
     for (int i = 0; i < rows; ++i) {
       GameObject& row = Element(scene, *content, "Row", {0, 1}, {1, 1}, {0.5f, 1}, {0, 100});
       row.AddComponent<engine::Image>().color = {1, 1, 1, 0.8f};
+      if (rowsClip) row.AddComponent<engine::RectMask>();
       auto& no = Element(scene, row, "No", {0, 0}, {0, 1}, {0, 0.5f}, {150, 0}).AddComponent<engine::Text>();
       no.text = std::to_string(i + 1);
       no.fontSize = 48;
@@ -68,7 +70,7 @@ struct RankingScreen {
 };
 
 void BM_CollectQuads(benchmark::State& state) {
-  RankingScreen screen(static_cast<int>(state.range(0)));
+  RankingScreen screen(static_cast<int>(state.range(0)), state.range(1) != 0);
   std::vector<engine::UIQuad> quads;
   screen.canvas->CollectUIQuads(1080, 1920, quads);  // lays the labels out once
   for (auto _ : state) {
@@ -78,7 +80,26 @@ void BM_CollectQuads(benchmark::State& state) {
   }
   state.counters["quads"] = static_cast<double>(quads.size());
 }
-BENCHMARK(BM_CollectQuads)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollectQuads)->ArgsProduct({{100, 300, 1000}, {0, 1}})->ArgNames({"rows", "clip"})->Unit(benchmark::kMicrosecond);
+
+// The same while the list scrolls, as it does after a clear: every row moves every frame.
+void BM_CollectQuadsScrolling(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  RankingScreen screen(rows, state.range(1) != 0);
+  std::vector<engine::UIQuad> quads;
+  screen.canvas->CollectUIQuads(1080, 1920, quads);
+  const float middle = 50.0f * static_cast<float>(rows);
+  int frame = 0;
+  for (auto _ : state) {
+    // 7 units a frame over 300 frames, then back: rows come into view and leave it.
+    screen.content->transform().SetLocalPosition({0, middle + 7.0f * static_cast<float>(frame++ % 300), 0});
+    quads.clear();
+    screen.canvas->CollectUIQuads(1080, 1920, quads);
+    benchmark::DoNotOptimize(quads.data());
+  }
+  state.counters["quads"] = static_cast<double>(quads.size());
+}
+BENCHMARK(BM_CollectQuadsScrolling)->ArgsProduct({{300}, {0, 1}})->ArgNames({"rows", "clip"})->Unit(benchmark::kMicrosecond);
 
 void BM_Raycast(benchmark::State& state) {
   RankingScreen screen(static_cast<int>(state.range(0)));

@@ -33,6 +33,19 @@ bool StartsOwnCanvas(const UIElementParts* parts) {
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// Places the active children of `parent` that this canvas draws, in sibling order, and visits each.
+template <class Visit>
+void ForEachChild(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index, Visit&& visit) {
+  UIChildPlacer placer(parent, mapping);
+  for (Transform* child : parent.object->transform().children()) {
+    GameObject& object = child->gameObject();
+    if (!object.activeInHierarchy()) continue;
+    const UIElementParts* parts = index.Find(object);
+    if (StartsOwnCanvas(parts)) continue;
+    visit(placer.Place(object, parts));
+  }
+}
+
 }  // namespace
 
 Canvas* Canvas::Of(const GameObject& element) {
@@ -79,16 +92,10 @@ void Canvas::WalkNodes(int screenWidth, int screenHeight, void* context, NodeCal
 
 void Canvas::WalkChildren(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index, void* context,
                           NodeCallback callback) {
-  UIChildPlacer placer(parent, mapping);
-  for (Transform* child : parent.object->transform().children()) {
-    GameObject& object = child->gameObject();
-    if (!object.activeInHierarchy()) continue;
-    const UIElementParts* parts = index.Find(object);
-    if (StartsOwnCanvas(parts)) continue;
-    const UINode node = placer.Place(object, parts);
+  ForEachChild(parent, mapping, index, [&](const UINode& node) {
     callback(context, node);
     WalkChildren(node, mapping, index, context, callback);
-  }
+  });
 }
 
 bool Canvas::Resolve(const GameObject& element, UINode& out) const {
@@ -127,26 +134,44 @@ bool Canvas::Resolve(const GameObject& element, int screenWidth, int screenHeigh
 }
 
 void Canvas::CollectUIQuads(int screenWidth, int screenHeight, std::vector<UIQuad>& out) {
-  Walk(screenWidth, screenHeight, [&out](const UINode& node) {
-    if (node.parts == nullptr) return;
-    const Button* button = node.parts->button.Get();
-    const bool tinted = button != nullptr && button->enabled();
-    for (const Ref<Graphic>& ref : node.parts->graphics) {
-      const Graphic* graphic = ref.Get();
-      if (graphic == nullptr || !graphic->enabled()) continue;
-      const size_t first = out.size();
-      graphic->AppendQuads(node, out);
-      // Quads wholly outside their clip rectangle (rows scrolled out of a list) are dropped.
-      size_t kept = first;
-      for (size_t i = first; i < out.size(); ++i) {
-        if (!Overlaps(out[i].rect, out[i].clip)) continue;
-        if (tinted) out[i].color = Multiply(out[i].color, button->tint());
-        if (kept != i) out[kept] = out[i];  // moved up only behind a quad dropped
-        ++kept;
-      }
-      out.resize(kept);
-    }
+  if (!isActiveAndEnabled()) return;
+  const UIElementIndex& index = scene().System<UIElementIndex>();
+  const UIScreenMapping mapping = Mapping(screenWidth, screenHeight);
+  const UINode root = CanvasRootNode(gameObject(), index.Find(gameObject()), CanvasSize(screenWidth, screenHeight), mapping);
+  AppendNodeQuads(root, out);
+  CollectChildQuads(root, mapping, index, out);
+}
+
+void Canvas::CollectChildQuads(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index,
+                               std::vector<UIQuad>& out) {
+  // Under a mask that covers nothing no quad can show (a quad is drawn only inside its clip).
+  if (IsEmpty(parent.childClip)) return;
+  ForEachChild(parent, mapping, index, [&](const UINode& node) {
+    AppendNodeQuads(node, out);
+    CollectChildQuads(node, mapping, index, out);
   });
+}
+
+void Canvas::AppendNodeQuads(const UINode& node, std::vector<UIQuad>& out) {
+  if (node.parts == nullptr || node.parts->graphics.empty() || IsEmpty(node.clip)) return;
+  const Button* button = node.parts->button.Get();
+  const bool tinted = button != nullptr && button->enabled();
+  for (const Ref<Graphic>& ref : node.parts->graphics) {
+    const Graphic* graphic = ref.Get();
+    if (graphic == nullptr || !graphic->enabled()) continue;
+    const size_t first = out.size();
+    graphic->AppendQuads(node, out);
+    // Quads wholly outside their clip rectangle (rows scrolled out of a list), or clipped to
+    // nothing, are dropped.
+    size_t kept = first;
+    for (size_t i = first; i < out.size(); ++i) {
+      if (IsEmpty(out[i].clip) || !Overlaps(out[i].rect, out[i].clip)) continue;
+      if (tinted) out[i].color = Multiply(out[i].color, button->tint());
+      if (kept != i) out[kept] = out[i];  // moved up only behind a quad dropped
+      ++kept;
+    }
+    out.resize(kept);
+  }
 }
 
 void Canvas::OnEnable() {

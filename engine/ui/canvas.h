@@ -62,6 +62,10 @@ class Canvas : public UIPart, public UIQuadSource {
   void WalkNodes(int screenWidth, int screenHeight, void* context, NodeCallback callback);
   void WalkChildren(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index, void* context,
                     NodeCallback callback);
+  // The drawing walk: the node's quads, then its children's, leaving out what cannot show.
+  static void AppendNodeQuads(const UINode& node, std::vector<UIQuad>& out);
+  void CollectChildQuads(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index,
+                         std::vector<UIQuad>& out);
   UIScreenMapping Mapping(int screenWidth, int screenHeight) const;
 };
 

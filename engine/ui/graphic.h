@@ -17,7 +17,8 @@ class Graphic : public UIPart {
   Color color = Color::White();
   bool raycastTarget = true;
 
-  // Appends the quads of this graphic placed at `node`, clipped to node.clip.
+  // Appends the quads of this graphic placed at `node`, clipped to node.clip; it may leave out
+  // quads that lie wholly outside the clip (they would not show).
   virtual void AppendQuads(const UINode& node, std::vector<UIQuad>& out) const = 0;
 
   // Sets the alpha, keeping r, g and b.

@@ -10,6 +10,7 @@ ENGINE_REGISTER_COMPONENT(Image) {
 
 void Image::AppendQuads(const UINode& node, std::vector<UIQuad>& out) const {
   if (color.a <= 0.0f) return;  // invisible, though it still takes ray casts
+  if (!Overlaps(node.screenRect, node.clip)) return;  // its one quad would be dropped
   UIQuad quad;
   quad.rect = node.screenRect;
   quad.color = color;

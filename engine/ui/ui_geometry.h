@@ -41,6 +41,9 @@ inline ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// Covers no pixel: nothing clipped to it is drawn.
+inline bool IsEmpty(const ScreenRect& r) { return !(r.width > 0.0f && r.height > 0.0f); }
+
 inline bool Overlaps(const ScreenRect& a, const ScreenRect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }

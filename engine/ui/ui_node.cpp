@@ -23,12 +23,19 @@ UINode Finish(const UINode& parent, GameObject& child, const UIElementParts* par
   node.parts = parts;
   node.rect = rect;
   // Scaling about the pivot point: frame(q) = parent(pp + s (q - pp)).
-  const Vec2 s(child.transform().localScale());
-  const Vec2 pp = rect.min + pivot * rect.size();
-  node.frame.scale = parent.frame.scale * s;
-  node.frame.offset = parent.frame.offset + parent.frame.scale * pp * (Vec2(1.0f) - s);
+  const Vec3& scale = child.transform().localScale();
+  if (scale.x == 1.0f && scale.y == 1.0f) {
+    // Most elements: the parent's frame as it is (the general form gives the same numbers).
+    node.frame = parent.frame;
+    node.pixelsPerUnit = parent.pixelsPerUnit;
+  } else {
+    const Vec2 s(scale);
+    const Vec2 pp = rect.min + pivot * rect.size();
+    node.frame.scale = parent.frame.scale * s;
+    node.frame.offset = parent.frame.offset + parent.frame.scale * pp * (Vec2(1.0f) - s);
+    node.pixelsPerUnit = glm::abs(node.frame.scale) * mapping.scale;
+  }
   node.screenRect = mapping.ToScreen({node.frame.Apply(rect.min), node.frame.Apply(rect.max)});
-  node.pixelsPerUnit = glm::abs(node.frame.scale) * mapping.scale;
   node.clip = parent.childClip;
   const bool masked = parts != nullptr && Enabled(parts->mask) != nullptr;
   node.childClip = masked ? Intersect(node.clip, node.screenRect) : node.clip;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/input/screen.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "save/encrypted_prefs.h"
 #include "tests/ui/ui_game_test.h"
@@ -41,6 +43,21 @@ class WorldRankListTest : public ui_test::UIGameTest {
       if (list().contentList()[i]->GetYourName() == "You") places.push_back(static_cast<int>(i) + 1);
     }
     return places;
+  }
+  // The glyphs the clear screen's canvas draws inside the row of `place` (a place number and a
+  // name; spaces have none).
+  size_t GlyphsDrawnIn(int place) const {
+    engine::GameObject& row = Row(place).gameObject();
+    const engine::ScreenRect rect = row.GetComponent<engine::RectTransform>()->screenRect();
+    const engine::Screen& screen = scene->System<engine::Screen>();
+    std::vector<engine::UIQuad> quads;
+    engine::Canvas::Of(row)->CollectUIQuads(screen.width(), screen.height(), quads);
+    size_t glyphs = 0;
+    for (const engine::UIQuad& q : quads) {
+      const engine::Vec2 centre(q.rect.x + q.rect.width * 0.5f, q.rect.y + q.rect.height * 0.5f);
+      if (q.texture != nullptr && q.texture->channels == 1 && engine::Contains(rect, centre)) ++glyphs;
+    }
+    return glyphs;
   }
   // Restarts the game on the same device: a new scene over the same saved progress.
   void Restart() {
@@ -208,3 +225,21 @@ TEST_F(WorldRankListTest, WithoutItsRowTemplateTheListStaysEmptyAndSaysSo) {
 }
 
 }  // namespace
+
+TEST_F(WorldRankListTest, OnlyRowsInTheListsWindowDrawAndARowScrolledInShowsWhatItHoldsNow) {
+  ShowList();
+  // At the start position the window shows the rows around place 264, none near the top.
+  EXPECT_EQ(GlyphsDrawnIn(264), std::string("264Row264").size());
+  EXPECT_EQ(GlyphsDrawnIn(200), 0u);
+  EXPECT_EQ(GlyphsDrawnIn(1), 0u);
+  // A row's content changes while it is out of sight, then the list moves it into the window.
+  const_cast<WorldRankItemView&>(Row(200)).SetItemInfo(200, nullptr, "A longer name");
+  engine::Transform& content = Object("Canvas/ClearUI/RankList/Content").transform();
+  content.SetLocalPosition({0.0f, 100.0f * 200 - 460.0f, 0.0f});
+  EXPECT_EQ(GlyphsDrawnIn(200), std::string("200ALongerName").size());
+  EXPECT_EQ(GlyphsDrawnIn(264), 0u);
+  // And back: the rows there draw again as they are.
+  content.SetLocalPosition({0.0f, 25940.0f, 0.0f});
+  EXPECT_EQ(GlyphsDrawnIn(264), std::string("264Row264").size());
+  EXPECT_EQ(GlyphsDrawnIn(200), 0u);
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/rect_mask.h"
@@ -80,4 +82,56 @@ TEST_F(RectMaskTest, DisabledMaskClipsNothing) {
   // Rows 0 .. 9 lie within y 380..880, all on screen.
   EXPECT_EQ(quads.size(), 11u);
   EXPECT_EQ(quads.back().clip, (ScreenRect{0, 0, 540, 960}));
+}
+
+TEST_F(RectMaskTest, AMaskCoveringNothingHidesWhatIsUnderItUntilItCoversSomethingAgain) {
+  // A masked box in the middle of the viewport with a child far bigger than the screen.
+  GameObject& inner = ui.Element("Inner", {.size = {100, 100}}, viewport);
+  inner.AddComponent<RectMask>();
+  GameObject& big = ui.Panel("Big", ui_test::Stretch(-1000, -1000, -1000, -1000), &inner);
+  big.GetComponent<Image>()->color = {0, 0, 1, 1};
+  struct Case {
+    Vec2 size;
+    Vec2 position;
+    bool shows;
+  };
+  const std::vector<Case> cases = {
+      {{100, 100}, {0, 0}, true},
+      {{100, 0}, {0, 0}, false},     // no height: the child's quad would straddle a line of no pixels
+      {{100, 100}, {0, 0}, true},
+      {{100, 100}, {0, 1000}, false},  // moved out of the viewport: the two masks share nothing
+      {{100, 100}, {0, 200}, true},    // half inside it again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size.y << " tall at " << c.position.y);
+    auto& rt = *inner.GetComponent<RectTransform>();
+    rt.sizeDelta = c.size;
+    rt.SetAnchoredPosition(c.position);
+    const std::vector<UIQuad> quads = ui.Quads();
+    const bool blue = !quads.empty() && quads.back().color.b == 1.0f;
+    EXPECT_EQ(blue, c.shows);
+    for (const UIQuad& q : quads) EXPECT_GT(q.clip.width * q.clip.height, 0.0f);
+    if (c.shows) {
+      const ScreenRect innerRect = ui.RectOf(inner);
+      const float top = std::max(innerRect.y, kViewport.y);
+      const float bottom = std::min(innerRect.y + innerRect.height, kViewport.y + kViewport.height);
+      EXPECT_EQ(quads.back().clip, (ScreenRect{innerRect.x, top, innerRect.width, bottom - top}));
+    }
+  }
+}
+
+TEST_F(RectMaskTest, ARowScaledUpAndBackShowsEachSizeAtOnce) {
+  // Scaled about its pivot, the top centre: twice as wide and tall, its top where it was; the
+  // rows below keep their places (the layout reads rectangles, not scales).
+  Transform& row = *content->transform().children()[0];
+  const std::vector<std::pair<float, ScreenRect>> cases = {
+      {2.0f, {-270, 380, 1080, 100}}, {1.0f, {0, 380, 540, 50}}, {0.5f, {135, 380, 270, 25}}, {1.0f, {0, 380, 540, 50}}};
+  for (const auto& [scale, rect] : cases) {
+    SCOPED_TRACE(scale);
+    row.SetLocalScale({scale, scale, 1});
+    const std::vector<UIQuad> quads = ui.Quads();
+    ASSERT_GE(quads.size(), 3u);
+    EXPECT_EQ(quads[1].rect, rect);
+    EXPECT_EQ(quads[2].rect, (ScreenRect{0, 430, 540, 50}));
+  }
 }
