@@ -224,8 +224,6 @@ TEST_F(WorldRankListTest, WithoutItsRowTemplateTheListStaysEmptyAndSaysSo) {
   EXPECT_EQ(list().GetNowContetnPosY(), 25440.0f);
 }
 
-}  // namespace
-
 TEST_F(WorldRankListTest, OnlyRowsInTheListsWindowDrawAndARowScrolledInShowsWhatItHoldsNow) {
   ShowList();
   // At the start position the window shows the rows around place 264, none near the top.
@@ -243,3 +241,5 @@ TEST_F(WorldRankListTest, OnlyRowsInTheListsWindowDrawAndARowScrolledInShowsWhat
   EXPECT_EQ(GlyphsDrawnIn(264), std::string("264Row264").size());
   EXPECT_EQ(GlyphsDrawnIn(200), 0u);
 }
+
+}  // namespace
