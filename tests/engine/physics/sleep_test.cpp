@@ -59,6 +59,25 @@ TEST_F(SleepTest, APileOnAPlatformThatMovesStaysAwake) {
   EXPECT_NE(FramesUntil([&] { return Awake() == 0; }, 240), -1);
 }
 
+// A trigger drifting through a quiet pile does not carry it along as the moving platform above
+// does: a trigger's contacts join no island.
+TEST_F(SleepTest, ATriggerMovingThroughAPileLeavesItToSleep) {
+  PourPile(500);  // one that Box2D alone keeps awake for nearly a minute
+  GameObject& zone = scene.CreateGameObject("zone");
+  zone.transform().SetPosition({0, 1, 0});
+  auto& body = zone.AddComponent<engine::RigidBody>();
+  body.SetKinematic(true);
+  auto& box = zone.AddComponent<engine::BoxCollider>();
+  box.SetSize({6, 2, 1});
+  box.SetTrigger(true);
+  body.SetVelocity({0.02f, 0, 0});
+  ASSERT_NE(FramesUntil([&] { return Awake() == 0; }, 1800), -1) << Awake() << " pieces still awake";
+  const float x = Position(zone).x;
+  Frames(60);
+  EXPECT_EQ(Awake(), 0);
+  EXPECT_GT(Position(zone).x, x) << "the trigger still moves";
+}
+
 // A piece rolling at 0.1 units/s is slow by the big-pile limits but not by the strict ones: it
 // sleeps only where its island (itself) counts as a big pile, or where the strict limits are
 // raised above its speed.
