@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/physics/lists_in_turns.h"
-
 namespace engine::physics_detail {
 
 namespace {
 
-// The contacts Box2D's islands are made of: enabled, touching and not a sensor's. Box2D keeps no
-// manifold points for a sensor's contact, and a touching one between solid fixtures has at least
-// one, so the points tell it without reading the two fixtures (two more reads that may miss).
-bool Binds(const b2Contact& contact) { return contact.IsEnabled() && contact.IsTouching() && contact.GetManifold()->pointCount > 0; }
+// The contacts Box2D's islands are made of.
+bool Binds(b2Contact& contact) {
+  return contact.IsEnabled() && contact.IsTouching() && !contact.GetFixtureA()->IsSensor() && !contact.GetFixtureB()->IsSensor();
+}
 
 }  // namespace
 
@@ -70,19 +68,16 @@ bool QuietSleep::GatherIsland(b2Body& seed, ClockOf clockOf) {
 bool QuietSleep::Gather(b2Body& seed, ClockOf clockOf) {
   island_.clear();
   island_.push_back(&seed);
-  // The island's bodies are their own queue, and their contact lists are walked several at once.
-  size_t next = 0;
-  bool moving = false;
-  const bool quiet = WalkListsInTurns<b2ContactEdge>(
-      [&](b2ContactEdge*& edge) {
-        if (moving || next == island_.size()) return false;
-        b2Body* body = island_[next++];
-        for (b2JointEdge* e = body->GetJointList(); e != nullptr && !moving; e = e->next) moving = !Reach(*e->other, clockOf);
-        edge = body->GetContactList();
-        return true;
-      },
-      [&](b2ContactEdge& edge) { return !Binds(*edge.contact) || Reach(*edge.other, clockOf); });
-  return quiet && !moving;
+  for (size_t next = 0; next < island_.size(); ++next) {
+    b2Body* body = island_[next];
+    for (b2ContactEdge* e = body->GetContactList(); e != nullptr; e = e->next) {
+      if (Binds(*e->contact) && !Reach(*e->other, clockOf)) return false;
+    }
+    for (b2JointEdge* e = body->GetJointList(); e != nullptr; e = e->next) {
+      if (!Reach(*e->other, clockOf)) return false;
+    }
+  }
+  return true;
 }
 
 // False when `other` keeps the island awake.

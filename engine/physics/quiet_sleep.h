@@ -63,7 +63,7 @@ class QuietSleep {
   bool strict_ = true;  // every body gathered so far is quiet by the strict limits
   uint32_t pass_ = 0;
   // The bodies reached from the seed, each once, in the order they were reached: Gather walks
-  // their contacts and joints in that order (several bodies' at once), so the list is its own queue.
+  // their contacts and joints in that order, so the list is its own queue.
   std::vector<b2Body*> island_;
 };
 

@@ -25,30 +25,35 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/physics/lists_in_turns.h"
+#include <cstddef>
 
 namespace engine::physics_detail {
 
 // Visits every body, fixture and contact of the world: each body and fixture once, each contact
 // once or twice. A walk down Box2D's contact list waits on one contact before it can read the
-// next, so the contacts are reached instead down the contact lists of the dynamic bodies (each
-// contact lies in the lists of its two bodies, at least one of them dynamic), several at once.
+// next, so the contacts are reached instead down the contact lists of kWalkChains dynamic bodies
+// at once (each contact lies in the lists of its two bodies, at least one of them dynamic), one
+// step along each list in turn: that many misses are in flight where the list has one.
+inline constexpr size_t kWalkChains = 8;
 template <class BodyVisit, class FixtureVisit, class ContactVisit>
 void WalkWorld(const b2World& world, BodyVisit&& visitBody, FixtureVisit&& visitFixture, ContactVisit&& visitContact) {
+  const b2ContactEdge* chains[kWalkChains] = {};
   const b2Body* body = world.GetBodyList();
-  WalkListsInTurns<const b2ContactEdge>(
-      [&](const b2ContactEdge*& edge) {
-        if (body == nullptr) return false;
+  for (bool walking = true; walking;) {
+    walking = body != nullptr;
+    for (const b2ContactEdge*& edge : chains) {
+      if (edge == nullptr && body != nullptr) {
         visitBody(*body);
         for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) visitFixture(*f);
-        edge = body->GetType() == b2_dynamicBody ? body->GetContactList() : nullptr;
+        if (body->GetType() == b2_dynamicBody) edge = body->GetContactList();
         body = body->GetNext();
-        return true;
-      },
-      [&](const b2ContactEdge& edge) {
-        visitContact(*edge.contact);
-        return true;
-      });
+      }
+      if (edge == nullptr) continue;
+      visitContact(*edge->contact);
+      edge = edge->next;
+      walking = true;
+    }
+  }
 }
 
 // Reads the world through before its step; false for a world too small or too big to gain by it,
