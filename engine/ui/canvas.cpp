@@ -81,11 +81,15 @@ UIScreenMapping Canvas::Mapping(int screenWidth, int screenHeight) const {
   return {ScaleFactor(screenWidth, screenHeight), static_cast<float>(screenHeight)};
 }
 
+UINode Canvas::RootNode(const UIElementIndex& index, const UIScreenMapping& mapping, int screenWidth, int screenHeight) const {
+  return CanvasRootNode(gameObject(), index.Find(gameObject()), CanvasSize(screenWidth, screenHeight), mapping);
+}
+
 void Canvas::WalkNodes(int screenWidth, int screenHeight, void* context, NodeCallback callback) {
   if (!isActiveAndEnabled()) return;
   const UIElementIndex& index = scene().System<UIElementIndex>();
   const UIScreenMapping mapping = Mapping(screenWidth, screenHeight);
-  const UINode root = CanvasRootNode(gameObject(), index.Find(gameObject()), CanvasSize(screenWidth, screenHeight), mapping);
+  const UINode root = RootNode(index, mapping, screenWidth, screenHeight);
   callback(context, root);
   WalkChildren(root, mapping, index, context, callback);
 }
@@ -114,7 +118,7 @@ bool Canvas::Resolve(const GameObject& element, int screenWidth, int screenHeigh
     if (o->transform().parent() == nullptr) return false;
   }
   const UIScreenMapping mapping = Mapping(screenWidth, screenHeight);
-  UINode node = CanvasRootNode(gameObject(), index.Find(gameObject()), CanvasSize(screenWidth, screenHeight), mapping);
+  UINode node = RootNode(index, mapping, screenWidth, screenHeight);
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
     // Siblings before it take their place first (a layout group stacks them).
     UIChildPlacer placer(node, mapping);
@@ -137,7 +141,7 @@ void Canvas::CollectUIQuads(int screenWidth, int screenHeight, std::vector<UIQua
   if (!isActiveAndEnabled()) return;
   const UIElementIndex& index = scene().System<UIElementIndex>();
   const UIScreenMapping mapping = Mapping(screenWidth, screenHeight);
-  const UINode root = CanvasRootNode(gameObject(), index.Find(gameObject()), CanvasSize(screenWidth, screenHeight), mapping);
+  const UINode root = RootNode(index, mapping, screenWidth, screenHeight);
   AppendNodeQuads(root, out);
   CollectChildQuads(root, mapping, index, out);
 }

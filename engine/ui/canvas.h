@@ -67,6 +67,8 @@ class Canvas : public UIPart, public UIQuadSource {
   void CollectChildQuads(const UINode& parent, const UIScreenMapping& mapping, const UIElementIndex& index,
                          std::vector<UIQuad>& out);
   UIScreenMapping Mapping(int screenWidth, int screenHeight) const;
+  // The node of the canvas itself, where every walk starts.
+  UINode RootNode(const UIElementIndex& index, const UIScreenMapping& mapping, int screenWidth, int screenHeight) const;
 };
 
 }  // namespace engine
