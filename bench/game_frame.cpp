@@ -68,6 +68,7 @@
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
 //                    [--evict-before-plain=MB] [--warm-before-game] [--layout] [--no-read-ahead]
 //                    [--read-ahead-plain] [--series=FILE] [--own-piles] [--piles=K] [--first-pile=N]
+//                    [--freeze-plain]
 //
 // --series writes every timed frame of both sides to FILE (ms, Box2D's step, the pieces in the
 // world and those awake, the cut rope's awake links, contacts, the pile), from a walk of each
@@ -86,6 +87,11 @@
 // own step time on the two sides. --no-read-ahead steps the game's world without reading it
 // through first (see engine/physics/read_ahead.h); --read-ahead-plain has the plain side read its
 // world through in the same way, inside its frame.
+//
+// --freeze-plain is a trial of a way to take the quiet inside of a pile out of the step: the
+// plain side turns the pieces deep in a pile that have stayed quiet static, and thaws them when
+// what they touch moves (bench/support/pile_freeze.h), and prints how many it froze and thawed.
+// With --own-piles the cut drains the plain side's own pile, which thaws at the cut.
 //
 // GameFrame/fixed_cost times the frame's fixed cost apart: the stage in play (HUD, camera, UI,
 // tasks and tweens, the draw list) with 40 pieces asleep on the rope
@@ -138,6 +144,7 @@ constexpr float kDelta = bench::PourStage::kDelta;
 int g_phaseFrames[] = {1200, 1200, 900};  // pour 20 s, held 20 s, cut 15 s
 constexpr int kBlock = 10;
 bool g_quietSleep = true;
+bool g_freezePlain = false;  // --freeze-plain: the plain side freezes the quiet inside of big piles
 bool g_readAhead = true;  // --no-read-ahead: the game's world steps Box2D without reading it through first
 bool g_readAheadPlain = false;  // --read-ahead-plain: the plain world is read through as the game's is
 bool g_ownPiles = false;  // --own-piles: the plain side cuts the rope under the pile it poured itself
@@ -303,7 +310,7 @@ void RunPile(int pieces, int pileNumber, SizeFigures& f) {
     game.Frame();  // the bodies enter the world
     gameHeap += heap.Growth();
   }
-  PlainSide plain(game.world(), pieces + pieces / 10, {g_quietSleep, g_readAheadPlain, &g_eviction});
+  PlainSide plain(game.world(), pieces + pieces / 10, {g_quietSleep, g_freezePlain, g_readAheadPlain, &g_eviction});
   {
     const bench::HeapMark heap;  // from the course alone
     plain.HandOut(block);
@@ -349,6 +356,10 @@ void RunPile(int pieces, int pileNumber, SizeFigures& f) {
     }
     p.game[phase].end = game.Count();
     p.plain[phase].end = plain.Count();
+    if (g_freezePlain) {
+      std::fprintf(stderr, "%d %s: plain side frozen %zu (frozen so far %llu, thawed %llu)\n", pieces, kPhaseNames[phase], plain.freeze().frozenCount(),
+                   static_cast<unsigned long long>(plain.freeze().frozenSoFar()), static_cast<unsigned long long>(plain.freeze().thawedSoFar()));
+    }
     if (g_layout) {
       bench::PrintLayout((std::to_string(pieces) + " " + kPhaseNames[phase] + " game").c_str(), game.world());
       bench::PrintLayout((std::to_string(pieces) + " " + kPhaseNames[phase] + " plain Box2D").c_str(), plain.world());
@@ -432,6 +443,7 @@ const Switch* FindSwitch(const char* arg) {
       {"--warm-before-game", &g_warmBeforeGame, true}, {"--layout", &g_layout, true},
       {"--no-read-ahead", &g_readAhead, false},        {"--read-ahead-plain", &g_readAheadPlain, true},
       {"--own-piles", &g_ownPiles, true},              {"--no-quiet-sleep", &g_quietSleep, false},
+      {"--freeze-plain", &g_freezePlain, true},
   };
   for (const Switch& flag : kSwitches) {
     if (std::strcmp(arg, flag.name) == 0) return &flag;

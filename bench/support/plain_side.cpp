@@ -38,6 +38,7 @@ PlainSide::PlainSide(b2World& game, int capacity, const Settings& settings) : se
   world_.SetContinuousPhysics(false);
   world_.SetContactListener(this);
   pieces_.reserve(static_cast<size_t>(capacity));
+  if (settings.freeze) freeze_.Reserve(static_cast<size_t>(capacity));
   began_.reserve(1024);
   const b2Body* model = nullptr;
   for (b2Body* body = game.GetBodyList(); body != nullptr; body = body->GetNext()) {
@@ -84,6 +85,7 @@ void PlainSide::HandOut(const std::vector<engine::Vec3>& positions) {
 // there fall asleep here. Box2D's own sleep timer cannot be read: it starts at 0 for a piece
 // awake (a piece asleep has 0 on both sides). Bodies go into our list in the game's order.
 PileCopy PlainSide::CopyPile(const b2World& game, int handedOut, bool (*stateOf)(const b2Body&, PieceState&)) {
+  freeze_.Forget();
   for (Piece& piece : pieces_) {
     if (piece.body != nullptr) world_.DestroyBody(piece.body);
   }
@@ -147,9 +149,8 @@ void PlainSide::Frame() {
     piece.y = piece.body->GetPosition().y;
     piece.angle = piece.body->GetAngle();
   }
-  if (settings_.quietSleep) {
-    sleep_.AfterStep(world_, kDelta, [](b2Body& body) { return &reinterpret_cast<Piece*>(body.GetUserData().pointer)->clock; });
-  }
+  if (settings_.quietSleep) sleep_.AfterStep(world_, kDelta, ClockOf);
+  if (settings_.freeze) freeze_.AfterStep(world_, ClockOf);
   for (const Entry& e : began_) Enter(e);
   began_.clear();
   for (Piece& piece : pieces_) {  // the pieces' own limits, as Ball::LimitVelocity sets them
@@ -164,6 +165,7 @@ void PlainSide::Frame() {
 // as they are there (bodies, fixtures, the joints between them and to the course), given
 // quiet clocks as the game's bodies have.
 void PlainSide::CutRope(b2World& game, bool (*isPiece)(const b2Body&)) {
+  freeze_.ThawAll(ClockOf);
   // The intact rope's shapes go; so does a body of the course the game's world no longer has
   // (its place there may hold one of the halves now: the halves are the only bodies the cut
   // added, all of them dynamic).

@@ -16,6 +16,7 @@
 
 #include "bench/support/world_census.h"
 #include "engine/core/math.h"
+#include "bench/support/pile_freeze.h"
 #include "engine/physics/quiet_sleep.h"
 
 namespace engine {
@@ -50,6 +51,7 @@ class PlainSide final : public b2ContactListener {
  public:
   struct Settings {
     bool quietSleep = true;  // islands fall asleep as the game's quiet-pile sleep has them
+    bool freeze = false;  // the quiet inside of a big pile frozen (pile_freeze.h)
     bool readAhead = false;  // the world read through before each step, as the game's is
     Eviction* eviction = nullptr;  // run before each frame, outside its timing
   };
@@ -82,6 +84,7 @@ class PlainSide final : public b2ContactListener {
   const b2World& world() const { return world_; }
   double StepMs() const { return world_.GetProfile().step; }
   Census TakeCensus() const;
+  const PileFreeze& freeze() const { return freeze_; }
 
   void BeginContact(b2Contact* contact) override;
 
@@ -104,6 +107,10 @@ class PlainSide final : public b2ContactListener {
   using FixtureMap = std::unordered_map<const b2Fixture*, const b2Fixture*>;
 
   static Role RoleOf(const engine::Collider& c);
+  static engine::physics_detail::QuietClock* ClockOf(b2Body& body) {
+    auto* piece = reinterpret_cast<Piece*>(body.GetUserData().pointer);
+    return piece != nullptr ? &piece->clock : nullptr;
+  }
   b2Body* CopyBody(const b2Body& body, Piece& entry, bool awake);
   void WidenBoxes(const b2World& game, b2Body& copy, const FixtureMap& modelOf);
   // Box2D's id of a shape's box: a fixture hands out its proxy's first member, the shape's tight box.
@@ -130,6 +137,7 @@ class PlainSide final : public b2ContactListener {
   std::vector<Piece> pieces_;
   std::vector<Entry> began_;
   engine::physics_detail::QuietSleep sleep_;
+  PileFreeze freeze_;
   int inBottle_ = 0;
 };
 

@@ -1,0 +1,73 @@
+#include "bench/support/pile_freeze.h"
+
+namespace bench {
+
+void PileFreeze::AfterStep(b2World& world, ClockOf clockOf) {
+  const float thaw2 = limits_.thawSpeed * limits_.thawSpeed;
+  for (size_t i = frozen_.size(); i-- > 0;) {
+    for (b2ContactEdge* e = frozen_[i].body->GetContactList(); e != nullptr; e = e->next) {
+      if (!e->contact->IsTouching()) continue;
+      const b2Body& other = *e->other;
+      if (other.GetType() == b2_staticBody || !other.IsAwake()) continue;
+      if (other.GetLinearVelocity().LengthSquared() > thaw2 || other.GetType() == b2_kinematicBody) {
+        Thaw(frozen_[i], clockOf);
+        frozen_[i] = frozen_.back();
+        frozen_.pop_back();
+        break;
+      }
+    }
+  }
+  if (++steps_ < limits_.every) return;
+  steps_ = 0;
+  candidates_.clear();
+  for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+    if (body->GetType() == b2_dynamicBody && body->IsAwake() && Freezable(*body, clockOf)) candidates_.push_back(body);
+  }
+  for (b2Body* body : candidates_) {
+    Frozen f{body, {}};
+    body->GetMassData(&f.mass);
+    body->SetType(b2_staticBody);
+    frozen_.push_back(f);
+  }
+  frozenSoFar_ += candidates_.size();
+}
+
+bool PileFreeze::Freezable(b2Body& body, ClockOf clockOf) const {
+  const Clock* clock = clockOf(body);
+  if (clock == nullptr || !Quiet(*clock) || body.GetJointList() != nullptr) return false;
+  int touching = 0;
+  for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) {
+    b2Contact& c = *e->contact;
+    if (!c.IsTouching()) continue;
+    if (c.GetFixtureA()->IsSensor() || c.GetFixtureB()->IsSensor()) return false;  // inside a trigger
+    b2Body& other = *e->other;
+    switch (other.GetType()) {
+      case b2_staticBody:
+        break;
+      case b2_kinematicBody:
+        return false;
+      case b2_dynamicBody: {
+        const Clock* theirs = clockOf(other);
+        if (theirs == nullptr || other.GetJointList() != nullptr || (other.IsAwake() && !Quiet(*theirs))) return false;
+        break;
+      }
+    }
+    ++touching;
+  }
+  return touching >= limits_.minTouching;
+}
+
+void PileFreeze::Thaw(Frozen& f, ClockOf clockOf) {
+  if (Clock* clock = clockOf(*f.body)) *clock = {};
+  f.body->SetType(b2_dynamicBody);
+  f.body->SetMassData(&f.mass);
+  f.body->SetAwake(true);
+  ++thawedSoFar_;
+}
+
+void PileFreeze::ThawAll(ClockOf clockOf) {
+  for (Frozen& f : frozen_) Thaw(f, clockOf);
+  frozen_.clear();
+}
+
+}  // namespace bench
