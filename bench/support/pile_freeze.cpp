@@ -4,17 +4,15 @@ namespace bench {
 
 void PileFreeze::AfterStep(b2World& world, ClockOf clockOf) {
   const float thaw2 = limits_.thawSpeed * limits_.thawSpeed;
+  // A static body's contacts are all with dynamic bodies: Box2D pairs no two bodies that cannot move.
   for (size_t i = frozen_.size(); i-- > 0;) {
     for (b2ContactEdge* e = frozen_[i].body->GetContactList(); e != nullptr; e = e->next) {
-      if (!e->contact->IsTouching()) continue;
       const b2Body& other = *e->other;
-      if (other.GetType() == b2_staticBody || !other.IsAwake()) continue;
-      if (other.GetLinearVelocity().LengthSquared() > thaw2 || other.GetType() == b2_kinematicBody) {
-        Thaw(frozen_[i], clockOf);
-        frozen_[i] = frozen_.back();
-        frozen_.pop_back();
-        break;
-      }
+      if (!e->contact->IsTouching() || !other.IsAwake() || other.GetLinearVelocity().LengthSquared() <= thaw2) continue;
+      Thaw(frozen_[i], clockOf);
+      frozen_[i] = frozen_.back();
+      frozen_.pop_back();
+      break;
     }
   }
   if (++steps_ < limits_.every) return;
@@ -59,9 +57,8 @@ bool PileFreeze::Freezable(b2Body& body, ClockOf clockOf) const {
 
 void PileFreeze::Thaw(Frozen& f, ClockOf clockOf) {
   if (Clock* clock = clockOf(*f.body)) *clock = {};
-  f.body->SetType(b2_dynamicBody);
+  f.body->SetType(b2_dynamicBody);  // awake, its contacts found again in the next step
   f.body->SetMassData(&f.mass);
-  f.body->SetAwake(true);
   ++thawedSoFar_;
 }
 

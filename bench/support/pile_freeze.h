@@ -22,7 +22,7 @@ namespace bench {
 
 struct FreezeLimits {
   float quietTime = 1.0f;  // seconds a piece and all it touches have been quiet
-  float thawSpeed = 1.0f;  // units/s of a touching body that thaws a frozen piece
+  float thawSpeed = 1.0f;  // units/s of a touching piece that thaws a frozen one
   int minTouching = 3;     // touching contacts a piece needs to count as inside a pile
   int every = 15;          // steps between two looks for pieces to freeze
 };

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/pile_freeze.h"
 #include "bench/support/world_census.h"
 #include "engine/core/math.h"
-#include "bench/support/pile_freeze.h"
 #include "engine/physics/quiet_sleep.h"
 
 namespace engine {
