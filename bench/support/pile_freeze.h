@@ -21,10 +21,10 @@
 namespace bench {
 
 struct FreezeLimits {
-  float quietTime = 1.0f;  // seconds a piece and all it touches have been quiet
+  float quietTime = 0.5f;  // seconds a piece and all it touches have been quiet
   float thawSpeed = 1.0f;  // units/s of a touching piece that thaws a frozen one
   int minTouching = 3;     // touching contacts a piece needs to count as inside a pile
-  int every = 15;          // steps between two looks for pieces to freeze
+  int every = 5;           // steps between two looks for pieces to freeze
 };
 
 class PileFreeze {
