@@ -1,32 +1,41 @@
 #include "bench/support/pile_freeze.h"
 
+#include <algorithm>
+
 namespace bench {
 
 void PileFreeze::AfterStep(b2World& world, ClockOf clockOf) {
   const float thaw2 = limits_.thawSpeed * limits_.thawSpeed;
+  std::sort(parted_.begin(), parted_.end());
+  changing_ = true;
   // A static body's contacts are all with dynamic bodies: Box2D pairs no two bodies that cannot move.
   for (size_t i = frozen_.size(); i-- > 0;) {
-    for (b2ContactEdge* e = frozen_[i].body->GetContactList(); e != nullptr; e = e->next) {
+    bool thaw = std::binary_search(parted_.begin(), parted_.end(), frozen_[i].body);
+    for (b2ContactEdge* e = frozen_[i].body->GetContactList(); e != nullptr && !thaw; e = e->next) {
       const b2Body& other = *e->other;
-      if (!e->contact->IsTouching() || !other.IsAwake() || other.GetLinearVelocity().LengthSquared() <= thaw2) continue;
-      Thaw(frozen_[i], clockOf);
-      frozen_[i] = frozen_.back();
-      frozen_.pop_back();
-      break;
+      thaw = e->contact->IsTouching() && other.IsAwake() && other.GetLinearVelocity().LengthSquared() > thaw2;
     }
+    if (!thaw) continue;
+    Thaw(frozen_[i], clockOf);
+    frozen_[i] = frozen_.back();
+    frozen_.pop_back();
   }
+  parted_.clear();
+  changing_ = false;
   if (++steps_ < limits_.every) return;
   steps_ = 0;
   candidates_.clear();
   for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (body->GetType() == b2_dynamicBody && body->IsAwake() && Freezable(*body, clockOf)) candidates_.push_back(body);
   }
+  changing_ = true;
   for (b2Body* body : candidates_) {
     Frozen f{body, {}};
     body->GetMassData(&f.mass);
     body->SetType(b2_staticBody);
     frozen_.push_back(f);
   }
+  changing_ = false;
   frozenSoFar_ += candidates_.size();
 }
 
@@ -63,8 +72,19 @@ void PileFreeze::Thaw(Frozen& f, ClockOf clockOf) {
 }
 
 void PileFreeze::ThawAll(ClockOf clockOf) {
+  changing_ = true;
   for (Frozen& f : frozen_) Thaw(f, clockOf);
+  changing_ = false;
   frozen_.clear();
+  parted_.clear();
+}
+
+void PileFreeze::ContactEnded(b2Contact& contact, ClockOf clockOf) {
+  if (changing_ || frozen_.empty()) return;
+  for (b2Body* body : {contact.GetFixtureA()->GetBody(), contact.GetFixtureB()->GetBody()}) {
+    // A static body with a clock is one of ours frozen; the course's bodies have none.
+    if (body->GetType() == b2_staticBody && clockOf(*body) != nullptr) parted_.push_back(body);
+  }
 }
 
 }  // namespace bench

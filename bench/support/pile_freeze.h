@@ -5,8 +5,9 @@
 // This turns a piece static once it and every piece it touches have been quiet for a while (by
 // the quiet-pile sleeper's clocks); its contacts with other frozen pieces then go, and the
 // pieces above rest on it as on the course. A frozen piece thaws (dynamic again, its mass as
-// before, its clock back to 0) when a piece it touches moves faster than `thawSpeed`, so that a
-// pile whose support moves away falls again from there, a layer a step.
+// before, its clock back to 0) when a piece it touches moves faster than `thawSpeed`, or when one
+// stops touching it (what held it fell away: a piece falling from under a frozen one parts from
+// it at once, before it is fast), so that a pile whose support goes falls again from there.
 //
 // Not the game's: a frozen piece meets no trigger and no kinematic body, and a shape that goes
 // wakes nothing frozen beside it, so the plain side thaws every piece at the rope's cut.
@@ -36,13 +37,21 @@ class PileFreeze {
   void Reserve(size_t pieces) {
     frozen_.reserve(pieces);
     candidates_.reserve(pieces);
+    parted_.reserve(pieces);
   }
   // After each step, once the sleeper is done.
   void AfterStep(b2World& world, ClockOf clockOf);
+  // From the world's contact listener: a frozen piece that stops touching a body has lost what
+  // held it or what it held, and thaws after the step. Contacts that end as the freezer itself
+  // turns bodies static or dynamic are its own doing and do not count.
+  void ContactEnded(b2Contact& contact, ClockOf clockOf);
   // Every frozen piece dynamic again.
   void ThawAll(ClockOf clockOf);
   // Forgets the frozen pieces without touching them (their bodies are gone).
-  void Forget() { frozen_.clear(); }
+  void Forget() {
+    frozen_.clear();
+    parted_.clear();
+  }
   size_t frozenCount() const { return frozen_.size(); }
   uint64_t frozenSoFar() const { return frozenSoFar_; }
   uint64_t thawedSoFar() const { return thawedSoFar_; }
@@ -60,6 +69,8 @@ class PileFreeze {
   int steps_ = 0;
   std::vector<Frozen> frozen_;
   std::vector<b2Body*> candidates_;
+  std::vector<const b2Body*> parted_;  // frozen pieces whose touching contact ended, sorted before use
+  bool changing_ = false;  // inside the freezer's own SetType calls
   uint64_t frozenSoFar_ = 0, thawedSoFar_ = 0;
 };
 

@@ -87,6 +87,9 @@ class PlainSide final : public b2ContactListener {
   const PileFreeze& freeze() const { return freeze_; }
 
   void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact* contact) override {
+    if (settings_.freeze) freeze_.ContactEnded(*contact, ClockOf);
+  }
 
  private:
   static constexpr float kMaxSpeed = 20.0f;
