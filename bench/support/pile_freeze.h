@@ -9,8 +9,9 @@
 // stops touching it (what held it fell away: a piece falling from under a frozen one parts from
 // it at once, before it is fast), so that a pile whose support goes falls again from there.
 //
-// Not the game's: a frozen piece meets no trigger and no kinematic body, and a shape that goes
-// wakes nothing frozen beside it, so the plain side thaws every piece at the rope's cut.
+// Not the game's: a frozen piece meets no trigger and no kinematic body, and a static shape that
+// goes thaws nothing frozen on it (Box2D pairs no two static bodies), so the plain side thaws
+// every piece at the rope's cut.
 
 #include <box2d/box2d.h>
 
