@@ -79,6 +79,21 @@ void PileFreeze::ThawAll(ClockOf clockOf) {
   parted_.clear();
 }
 
+void PileFreeze::ThawAround(const b2World& world, const b2AABB& box, ClockOf clockOf) {
+  struct Found final : b2QueryCallback {
+    PileFreeze* freeze;
+    ClockOf clockOf;
+    bool ReportFixture(b2Fixture* fixture) override {
+      b2Body* body = fixture->GetBody();
+      if (body->GetType() == b2_staticBody && clockOf(*body) != nullptr) freeze->parted_.push_back(body);
+      return true;
+    }
+  } found;
+  found.freeze = this;
+  found.clockOf = clockOf;
+  world.QueryAABB(&found, box);
+}
+
 void PileFreeze::ContactEnded(b2Contact& contact, ClockOf clockOf) {
   if (changing_ || frozen_.empty()) return;
   for (b2Body* body : {contact.GetFixtureA()->GetBody(), contact.GetFixtureB()->GetBody()}) {

@@ -10,8 +10,8 @@
 // it at once, before it is fast), so that a pile whose support goes falls again from there.
 //
 // Not the game's: a frozen piece meets no trigger and no kinematic body, and a static shape that
-// goes thaws nothing frozen on it (Box2D pairs no two static bodies), so the plain side thaws
-// every piece at the rope's cut.
+// goes thaws nothing frozen on it by itself (Box2D pairs no two static bodies): the plain side
+// thaws what lies on the rope's shapes as they go (ThawAround).
 
 #include <box2d/box2d.h>
 
@@ -48,6 +48,9 @@ class PileFreeze {
   void ContactEnded(b2Contact& contact, ClockOf clockOf);
   // Every frozen piece dynamic again.
   void ThawAll(ClockOf clockOf);
+  // The frozen pieces whose shapes' boxes overlap `box` thaw after the next step: what Box2D
+  // does not pair with them (a static shape, about to go) held them there.
+  void ThawAround(const b2World& world, const b2AABB& box, ClockOf clockOf);
   // Forgets the frozen pieces without touching them (their bodies are gone).
   void Forget() {
     frozen_.clear();

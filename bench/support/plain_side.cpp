@@ -165,14 +165,19 @@ void PlainSide::Frame() {
 // as they are there (bodies, fixtures, the joints between them and to the course), given
 // quiet clocks as the game's bodies have.
 void PlainSide::CutRope(b2World& game, bool (*isPiece)(const b2Body&)) {
-  freeze_.ThawAll(ClockOf);
   // The intact rope's shapes go; so does a body of the course the game's world no longer has
   // (its place there may hold one of the halves now: the halves are the only bodies the cut
   // added, all of them dynamic).
   for (b2Body* body : rope_) {
     for (b2Fixture* f = body->GetFixtureList(); f != nullptr;) {
       b2Fixture* next = f->GetNext();
-      if (static_cast<Role>(f->GetUserData().pointer) == Role::Rope) body->DestroyFixture(f);
+      if (static_cast<Role>(f->GetUserData().pointer) == Role::Rope) {
+        b2AABB box = f->GetAABB(0);
+        box.lowerBound -= b2Vec2(kTouchMargin, kTouchMargin);
+        box.upperBound += b2Vec2(kTouchMargin, kTouchMargin);
+        freeze_.ThawAround(world_, box, ClockOf);
+        body->DestroyFixture(f);
+      }
       f = next;
     }
   }
