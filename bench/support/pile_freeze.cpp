@@ -79,7 +79,7 @@ void PileFreeze::ThawAll(ClockOf clockOf) {
   parted_.clear();
 }
 
-void PileFreeze::ThawAround(const b2World& world, const b2AABB& box, ClockOf clockOf) {
+void PileFreeze::ThawOn(const b2World& world, const b2Fixture& shape, ClockOf clockOf) {
   struct Found final : b2QueryCallback {
     PileFreeze* freeze;
     ClockOf clockOf;
@@ -91,7 +91,11 @@ void PileFreeze::ThawAround(const b2World& world, const b2AABB& box, ClockOf clo
   } found;
   found.freeze = this;
   found.clockOf = clockOf;
-  world.QueryAABB(&found, box);
+  const b2Vec2 margin(limits_.restingMargin, limits_.restingMargin);
+  for (int child = 0; child < shape.GetShape()->GetChildCount(); ++child) {
+    const b2AABB& box = shape.GetAABB(child);
+    world.QueryAABB(&found, {box.lowerBound - margin, box.upperBound + margin});
+  }
 }
 
 void PileFreeze::ContactEnded(b2Contact& contact, ClockOf clockOf) {

@@ -11,7 +11,7 @@
 //
 // Not the game's: a frozen piece meets no trigger and no kinematic body, and a static shape that
 // goes thaws nothing frozen on it by itself (Box2D pairs no two static bodies): the plain side
-// thaws what lies on the rope's shapes as they go (ThawAround).
+// thaws what lies on the rope's shapes as they go (ThawOn).
 
 #include <box2d/box2d.h>
 
@@ -25,6 +25,7 @@ namespace bench {
 struct FreezeLimits {
   float quietTime = 0.5f;  // seconds a piece and all it touches have been quiet
   float thawSpeed = 1.0f;  // units/s of a touching piece that thaws a frozen one
+  float restingMargin = 0.05f;  // around a shape's box: the pieces resting on it lie within
   int minTouching = 3;     // touching contacts a piece needs to count as inside a pile
   int every = 5;           // steps between two looks for pieces to freeze
 };
@@ -48,9 +49,9 @@ class PileFreeze {
   void ContactEnded(b2Contact& contact, ClockOf clockOf);
   // Every frozen piece dynamic again.
   void ThawAll(ClockOf clockOf);
-  // The frozen pieces whose shapes' boxes overlap `box` thaw after the next step: what Box2D
-  // does not pair with them (a static shape, about to go) held them there.
-  void ThawAround(const b2World& world, const b2AABB& box, ClockOf clockOf);
+  // The frozen pieces resting on `shape` (a static shape about to go, which Box2D does not pair
+  // with them) thaw after the next step.
+  void ThawOn(const b2World& world, const b2Fixture& shape, ClockOf clockOf);
   // Forgets the frozen pieces without touching them (their bodies are gone).
   void Forget() {
     frozen_.clear();
@@ -73,7 +74,7 @@ class PileFreeze {
   int steps_ = 0;
   std::vector<Frozen> frozen_;
   std::vector<b2Body*> candidates_;
-  std::vector<const b2Body*> parted_;  // frozen pieces whose touching contact ended, sorted before use
+  std::vector<const b2Body*> parted_;  // frozen pieces to thaw after the step, sorted before use
   bool changing_ = false;  // inside the freezer's own SetType calls
   uint64_t frozenSoFar_ = 0, thawedSoFar_ = 0;
 };

@@ -172,10 +172,7 @@ void PlainSide::CutRope(b2World& game, bool (*isPiece)(const b2Body&)) {
     for (b2Fixture* f = body->GetFixtureList(); f != nullptr;) {
       b2Fixture* next = f->GetNext();
       if (static_cast<Role>(f->GetUserData().pointer) == Role::Rope) {
-        b2AABB box = f->GetAABB(0);
-        box.lowerBound -= b2Vec2(kTouchMargin, kTouchMargin);
-        box.upperBound += b2Vec2(kTouchMargin, kTouchMargin);
-        freeze_.ThawAround(world_, box, ClockOf);
+        freeze_.ThawOn(world_, *f, ClockOf);
         body->DestroyFixture(f);
       }
       f = next;

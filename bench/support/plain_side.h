@@ -93,7 +93,6 @@ class PlainSide final : public b2ContactListener {
 
  private:
   static constexpr float kMaxSpeed = 20.0f;
-  static constexpr float kTouchMargin = 0.05f;  // around a shape's box: what rests on it lies within
   static constexpr unsigned kRopeFlag = 1u << 31;  // an entry of the rope's halves, not a piece
 
   // What a trigger does to a piece entering it.

@@ -134,10 +134,7 @@ TEST_F(PileFreezeTest, PiecesFrozenOnAStaticFloorThawAsItGoes) {
     return std::count_if(pieces_.begin(), pieces_.end(), [](b2Body* p) { return p->GetType() == b2_staticBody && p->GetPosition().y < 0.4f; });
   };
   ASSERT_GT(frozenOnFloor(), 0);
-  b2AABB box = floor_->GetFixtureList()->GetAABB(0);
-  box.lowerBound -= b2Vec2(0.05f, 0.05f);
-  box.upperBound += b2Vec2(0.05f, 0.05f);
-  freeze_.ThawAround(world_, box, ClockOf);
+  freeze_.ThawOn(world_, *floor_->GetFixtureList(), ClockOf);
   world_.DestroyBody(floor_);
   Step(1);
   EXPECT_EQ(frozenOnFloor(), 0) << "pieces that rested on the floor thaw in the step after it goes";
