@@ -68,7 +68,7 @@
 //   bench_game_frame [--sizes=1000,3000,10000] [--csv=FILE] [--no-quiet-sleep] [--phase-frames=N]
 //                    [--evict-before-plain=MB] [--warm-before-game] [--layout] [--no-read-ahead]
 //                    [--read-ahead-plain] [--series=FILE] [--own-piles] [--piles=K] [--first-pile=N]
-//                    [--freeze-plain]
+//                    [--no-freeze]
 //
 // --series writes every timed frame of both sides to FILE (ms, Box2D's step, the pieces in the
 // world and those awake, the cut rope's awake links, contacts, the pile), from a walk of each
@@ -88,10 +88,9 @@
 // through first (see engine/physics/read_ahead.h); --read-ahead-plain has the plain side read its
 // world through in the same way, inside its frame.
 //
-// --freeze-plain is a trial of a way to take the quiet inside of a pile out of the step: the
-// plain side turns the pieces deep in a pile that have stayed quiet static, and thaws them when
-// what they touch moves (bench/support/pile_freeze.h), and prints how many it froze and thawed.
-// With --own-piles the cut drains the plain side's own pile, which thaws at the cut.
+// Both sides freeze the quiet inside of big piles as the game's world does (see
+// engine/physics/pile_freeze.h), and print at the end of each phase how many pieces each has
+// frozen then, froze and thawed; --no-freeze leaves it out on both sides, to measure what it buys.
 //
 // GameFrame/fixed_cost times the frame's fixed cost apart: the stage in play (HUD, camera, UI,
 // tasks and tweens, the draw list) with 40 pieces asleep on the rope
@@ -124,6 +123,7 @@
 #include "engine/core/prefetch.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/pile_freeze.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ constexpr float kDelta = bench::PourStage::kDelta;
 int g_phaseFrames[] = {1200, 1200, 900};  // pour 20 s, held 20 s, cut 15 s
 constexpr int kBlock = 10;
 bool g_quietSleep = true;
-bool g_freezePlain = false;  // --freeze-plain: the plain side freezes the quiet inside of big piles
+bool g_freeze = true;  // --no-freeze: neither side freezes the quiet inside of big piles
 bool g_readAhead = true;  // --no-read-ahead: the game's world steps Box2D without reading it through first
 bool g_readAheadPlain = false;  // --read-ahead-plain: the plain world is read through as the game's is
 bool g_ownPiles = false;  // --own-piles: the plain side cuts the rope under the pile it poured itself
@@ -224,7 +224,9 @@ void NoteAsleep(const Side& side, PhaseFigures& figures, int frames) {
 // The game side: the stage in the real game, and where its pieces are.
 class GameSide : public bench::PourStage {
  public:
-  explicit GameSide(int pieces) : PourStage(pieces, g_quietSleep, g_readAhead) {}
+  explicit GameSide(int pieces) : PourStage(pieces, g_quietSleep, g_readAhead) {
+    scene().System<engine::PhysicsWorld>().SetFreezesPileInsides(g_freeze);
+  }
   Whereabouts Count() const {
     Whereabouts w;
     for (const Ball* ball : pool().pooledBalls()) {
@@ -310,7 +312,7 @@ void RunPile(int pieces, int pileNumber, SizeFigures& f) {
     game.Frame();  // the bodies enter the world
     gameHeap += heap.Growth();
   }
-  PlainSide plain(game.world(), pieces + pieces / 10, {g_quietSleep, g_freezePlain, g_readAheadPlain, &g_eviction});
+  PlainSide plain(game.world(), pieces + pieces / 10, {g_quietSleep, g_freeze, g_readAheadPlain, &g_eviction});
   {
     const bench::HeapMark heap;  // from the course alone
     plain.HandOut(block);
@@ -356,9 +358,13 @@ void RunPile(int pieces, int pileNumber, SizeFigures& f) {
     }
     p.game[phase].end = game.Count();
     p.plain[phase].end = plain.Count();
-    if (g_freezePlain) {
-      std::fprintf(stderr, "%d %s: plain side frozen %zu (frozen so far %llu, thawed %llu)\n", pieces, kPhaseNames[phase], plain.freeze().frozenCount(),
-                   static_cast<unsigned long long>(plain.freeze().frozenSoFar()), static_cast<unsigned long long>(plain.freeze().thawedSoFar()));
+    if (g_freeze) {
+      const engine::physics_detail::PileFreeze& ours = game.scene().System<engine::PhysicsWorld>().pileFreeze();
+      const engine::physics_detail::PileFreeze& plainOnes = plain.freeze();
+      const auto n = [](uint64_t count) { return static_cast<unsigned long long>(count); };
+      std::fprintf(stderr, "%d %s, game / plain Box2D: frozen %zu / %zu (frozen so far %llu / %llu, thawed %llu / %llu)\n", pieces,
+                   kPhaseNames[phase], ours.frozenCount(), plainOnes.frozenCount(), n(ours.frozenSoFar()), n(plainOnes.frozenSoFar()),
+                   n(ours.thawedSoFar()), n(plainOnes.thawedSoFar()));
     }
     if (g_layout) {
       bench::PrintLayout((std::to_string(pieces) + " " + kPhaseNames[phase] + " game").c_str(), game.world());
@@ -443,7 +449,7 @@ const Switch* FindSwitch(const char* arg) {
       {"--warm-before-game", &g_warmBeforeGame, true}, {"--layout", &g_layout, true},
       {"--no-read-ahead", &g_readAhead, false},        {"--read-ahead-plain", &g_readAheadPlain, true},
       {"--own-piles", &g_ownPiles, true},              {"--no-quiet-sleep", &g_quietSleep, false},
-      {"--freeze-plain", &g_freezePlain, true},
+      {"--no-freeze", &g_freeze, false},
   };
   for (const Switch& flag : kSwitches) {
     if (std::strcmp(arg, flag.name) == 0) return &flag;

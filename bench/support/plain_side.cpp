@@ -61,6 +61,7 @@ PlainSide::PlainSide(b2World& game, int capacity, const Settings& settings) : se
       if (role == Role::Rope && (rope_.empty() || rope_.back() != copy)) rope_.push_back(copy);
     }
   }
+  courseBodies_ = world_.GetBodyCount();
   if (model == nullptr || model->GetFixtureList()->GetType() != b2Shape::e_circle) throw std::runtime_error("the game has no round piece in play to copy");
   // Kept as they are now: the game's body goes when its piece leaves play.
   model->GetMassData(&pieceMass_);
@@ -85,7 +86,7 @@ void PlainSide::HandOut(const std::vector<engine::Vec3>& positions) {
 // there fall asleep here. Box2D's own sleep timer cannot be read: it starts at 0 for a piece
 // awake (a piece asleep has 0 on both sides). Bodies go into our list in the game's order.
 PileCopy PlainSide::CopyPile(const b2World& game, int handedOut, bool (*stateOf)(const b2Body&, PieceState&)) {
-  freeze_.Forget();
+  freeze_.ForgetAll();
   for (Piece& piece : pieces_) {
     if (piece.body != nullptr) world_.DestroyBody(piece.body);
   }
@@ -93,7 +94,7 @@ PileCopy PlainSide::CopyPile(const b2World& game, int handedOut, bool (*stateOf)
   std::vector<const b2Body*> models;
   PieceState state;
   for (const b2Body* body = game.GetBodyList(); body != nullptr; body = body->GetNext()) {
-    if (body->GetType() == b2_dynamicBody && body->IsEnabled() && stateOf(*body, state)) models.push_back(body);
+    if (body->GetType() != b2_kinematicBody && body->IsEnabled() && stateOf(*body, state)) models.push_back(body);  // frozen ones too
   }
   if (models.size() > static_cast<size_t>(handedOut)) throw std::runtime_error("the game holds more pieces than it handed out");
   pieces_.reserve(static_cast<size_t>(handedOut));  // the entries stay where they are from here on
@@ -108,6 +109,7 @@ PileCopy PlainSide::CopyPile(const b2World& game, int handedOut, bool (*stateOf)
     piece.clock.time = state.clock.time;
     piece.clock.bigPileTime = state.clock.bigPileTime;
     piece.body = CopyBody(**it, piece, true);
+    if (state.clock.frozen()) freeze_.FreezeNow(*piece.body, ClockOf);
     piece.x = piece.body->GetPosition().x;
     piece.y = piece.body->GetPosition().y;
     piece.angle = piece.body->GetAngle();
@@ -150,7 +152,7 @@ void PlainSide::Frame() {
     piece.angle = piece.body->GetAngle();
   }
   if (settings_.quietSleep) sleep_.AfterStep(world_, kDelta, ClockOf);
-  if (settings_.freeze) freeze_.AfterStep(world_, ClockOf);
+  if (settings_.freeze) freeze_.AfterStep(world_, ClockOf, world_.GetBodyCount() - courseBodies_);
   for (const Entry& e : began_) Enter(e);
   began_.clear();
   for (Piece& piece : pieces_) {  // the pieces' own limits, as Ball::LimitVelocity sets them
@@ -172,7 +174,7 @@ void PlainSide::CutRope(b2World& game, bool (*isPiece)(const b2Body&)) {
     for (b2Fixture* f = body->GetFixtureList(); f != nullptr;) {
       b2Fixture* next = f->GetNext();
       if (static_cast<Role>(f->GetUserData().pointer) == Role::Rope) {
-        freeze_.ThawOn(world_, *f, ClockOf);
+        for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) freeze_.ThawAround(world_, f->GetAABB(child), ClockOf);
         body->DestroyFixture(f);
       }
       f = next;
@@ -183,6 +185,7 @@ void PlainSide::CutRope(b2World& game, bool (*isPiece)(const b2Body&)) {
     for (const b2Body* body = game.GetBodyList(); body != nullptr; body = body->GetNext()) {
       if (body == copy.first && body->GetType() != b2_dynamicBody) return false;
     }
+    freeze_.ThawAround(world_, *copy.second, ClockOf);
     world_.DestroyBody(copy.second);
     return true;
   });
@@ -276,7 +279,7 @@ b2Body* PlainSide::CopyBody(const b2Body& body, Piece& entry, bool awake) {
   }
   b2MassData mass;
   body.GetMassData(&mass);
-  copy->SetMassData(&mass);
+  copy->SetMassData(body.GetType() == b2_dynamicBody ? &mass : &pieceMass_);  // a frozen piece keeps no mass
   return copy;
 }
 

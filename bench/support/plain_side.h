@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "bench/support/pile_freeze.h"
 #include "bench/support/world_census.h"
 #include "engine/core/math.h"
+#include "engine/physics/pile_freeze.h"
 #include "engine/physics/quiet_sleep.h"
 
 namespace engine {
@@ -51,7 +51,7 @@ class PlainSide final : public b2ContactListener {
  public:
   struct Settings {
     bool quietSleep = true;  // islands fall asleep as the game's quiet-pile sleep has them
-    bool freeze = false;  // the quiet inside of a big pile frozen (pile_freeze.h)
+    bool freeze = true;  // the quiet inside of a big pile frozen as the game's world has it
     bool readAhead = false;  // the world read through before each step, as the game's is
     Eviction* eviction = nullptr;  // run before each frame, outside its timing
   };
@@ -84,7 +84,7 @@ class PlainSide final : public b2ContactListener {
   const b2World& world() const { return world_; }
   double StepMs() const { return world_.GetProfile().step; }
   Census TakeCensus() const;
-  const PileFreeze& freeze() const { return freeze_; }
+  const engine::physics_detail::PileFreeze& freeze() const { return freeze_; }
 
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override {
@@ -140,7 +140,8 @@ class PlainSide final : public b2ContactListener {
   std::vector<Piece> pieces_;
   std::vector<Entry> began_;
   engine::physics_detail::QuietSleep sleep_;
-  PileFreeze freeze_;
+  engine::physics_detail::PileFreeze freeze_;
+  int courseBodies_ = 0;  // bodies of the course, copied from the game's world: the rest are in play
   int inBottle_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/component_cast.h"
 #include "engine/physics/joint_listener.h"
+#include "engine/physics/pile_freeze.h"
 #include "engine/physics/point_joint.h"
 #include "engine/physics/quiet_sleep.h"
 #include "engine/physics/read_ahead.h"
@@ -64,12 +65,14 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
       triggers_(std::make_unique<TriggerListener>()),
       jointListener_(std::make_unique<JointListener>(*this)),
-      quietSleep_(std::make_unique<physics_detail::QuietSleep>()) {
+      quietSleep_(std::make_unique<physics_detail::QuietSleep>()),
+      freeze_(std::make_unique<physics_detail::PileFreeze>()) {
   world_->SetAllowSleeping(true);
   // Measured: continuous collision costs 1.2x at 3,000 pieces and 8x at 10,000. Pieces cap their
   // speed instead (RigidBody::maxSpeed), and course walls are at least as thick as a piece.
   world_->SetContinuousPhysics(false);
   world_->SetContactListener(triggers_.get());
+  triggers_->TellEnds(freeze_.get(), ClockOf);
   world_->SetDestructionListener(jointListener_.get());
   b2BodyDef ground;
   ground_ = world_->CreateBody(&ground);
@@ -107,6 +110,7 @@ Vec3 PhysicsWorld::gravity() const {
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
   world_->SetGravity(ToB2(gravity));
   Changed();
+  ThawAll();
   // Box2D leaves sleeping bodies asleep; under a new gravity they should move.
   for (std::vector<RigidBody*>* list : {&bodies_, &nestedBodies_}) {
     for (RigidBody* body : *list) {
@@ -121,6 +125,7 @@ void PhysicsWorld::ReserveNestedBodies(size_t bodies) { nestedBodies_.reserve(ne
 void PhysicsWorld::ReserveBodies(size_t bodies) {
   bodies_.reserve(bodies_.size() + bodies);
   quietSleep_->Reserve(static_cast<size_t>(world_->GetBodyCount()) + bodies);
+  freeze_->Reserve(bodies_.capacity());
 }
 
 void PhysicsWorld::SetMaxStepsPerFrame(int steps) { maxStepsPerFrame_ = std::max(1, steps); }
@@ -132,6 +137,13 @@ void PhysicsWorld::SetSolverIterations(int velocity, int position) {
 
 const QuietLimits& PhysicsWorld::quietLimits() const { return quietSleep_->limits(); }
 void PhysicsWorld::SetQuietLimits(const QuietLimits& limits) { quietSleep_->SetLimits(limits); }
+
+void PhysicsWorld::SetFreezesPileInsides(bool on) {
+  freezesPileInsides_ = on;
+  if (!on) ThawAll();
+}
+const FreezeLimits& PhysicsWorld::freezeLimits() const { return freeze_->limits(); }
+void PhysicsWorld::SetFreezeLimits(const FreezeLimits& limits) { freeze_->SetLimits(limits); }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
   layers_.Set(a, b, collide);
@@ -189,16 +201,14 @@ void PhysicsWorld::StepOnce() {
   const bool clocksInPull = sleepsQuietPiles_ && !skip;
   bool quietReady = false;
   const int awake = !skip || untold_ ? PullAwakeBodies(clocksInPull, quietReady) : 0;
-  const physics_detail::QuietSleep::ClockOf clockOf = [](b2Body& body) -> physics_detail::QuietClock* {
-    auto* rb = UserData<RigidBody>(body);
-    return rb != nullptr ? &rb->quiet_ : nullptr;
-  };
   bool slept = false;
   if (clocksInPull) {
-    slept = quietReady && quietSleep_->SleepQuietIslands(*world_, clockOf);
+    slept = quietReady && quietSleep_->SleepQuietIslands(*world_, ClockOf);
   } else if (sleepsQuietPiles_ && changed_) {
-    slept = quietSleep_->AfterStep(*world_, kFixedDeltaTime, clockOf);
+    slept = quietSleep_->AfterStep(*world_, kFixedDeltaTime, ClockOf);
   }
+  // Thawed bodies are awake: the next step is a real one.
+  if (!skip && freezesPileInsides_ && freeze_->AfterStep(*world_, ClockOf, static_cast<int>(bodies_.size()))) Changed();
   if (!skip || untold_ || changed_) {
     untold_ = slept;
     resting_ = skipsRestingSteps_ && Rests(awake, slept);
@@ -388,6 +398,10 @@ void PhysicsWorld::DestroyBody(RigidBody& rb) {
     c->rigidBody_ = nullptr;
     if (c->wanted_) QueueCollider(*c);
   }
+  if (rb.quiet_.frozen()) {
+    freeze_->Forget(*body, ClockOf);
+    ThawAround(*body);  // frozen pieces resting on it
+  }
   rb.body_ = nullptr;
   ForgetTilt(rb);
   ForgetDriven(*body);
@@ -463,7 +477,11 @@ void PhysicsWorld::AttachCollider(Collider& c) {
   }
   ++c.simulationGeneration_;
   c.builtVersion_ = c.transform().version();
-  if (rb != nullptr) ApplyMass(*rb);
+  if (rb != nullptr) {
+    ApplyMass(*rb);
+  } else {
+    ThawAroundShapes(c);  // frozen pieces it lands on are pushed out of it
+  }
 }
 
 void PhysicsWorld::DetachCollider(Collider& c) {
@@ -486,6 +504,7 @@ void PhysicsWorld::DetachCollider(Collider& c) {
 }
 
 void PhysicsWorld::DestroyOwnBody(Collider& c) {
+  ThawAround(*c.body_);
   ForgetDriven(*c.body_);
   world_->DestroyBody(c.body_);
   Changed();
@@ -494,6 +513,7 @@ void PhysicsWorld::DestroyOwnBody(Collider& c) {
 
 void PhysicsWorld::DestroyFixtures(Collider& c) {
   Changed();
+  if (c.body_->GetType() != b2_dynamicBody) ThawAroundShapes(c);  // static or frozen: Box2D tells nothing resting on it
   b2Fixture* f = c.body_->GetFixtureList();
   while (f != nullptr) {
     b2Fixture* next = f->GetNext();
@@ -545,8 +565,10 @@ bool PhysicsWorld::CreateJoint(PointJoint& joint) {
   b2Body* other = ground_;
   if (RigidBody* connected = joint.connectedBody_.Get()) {
     if (connected->body_ == nullptr) return false;
+    Thaw(*connected);
     other = connected->body_;
   }
+  Thaw(*own);
   if (other == own->body_) {
     log::Error("{}: PointJoint connects its body to itself", joint.gameObject().path());
     return true;
@@ -568,8 +590,10 @@ void JointListener::SayGoodbye(b2Joint* joint) {
 }
 
 void PhysicsWorld::ApplyMass(RigidBody& rb) {
+  if (rb.body_ == nullptr) return;
+  Thaw(rb);
   b2Body* body = rb.body_;
-  if (body == nullptr || body->GetType() != b2_dynamicBody) return;
+  if (body->GetType() != b2_dynamicBody) return;
   Changed();
   body->ResetMassData();  // from the shapes' areas, at density 1
   b2MassData data;
@@ -652,6 +676,7 @@ void PhysicsWorld::StopDriven() {
   if (driven_.empty()) return;
   Changed();
   for (const DrivenBody& d : driven_) {
+    ThawAhead(*d.body);
     d.body->SetLinearVelocity(ToB2(d.velocity));
     d.body->SetAngularVelocity(d.angularVelocity);
   }
@@ -659,6 +684,7 @@ void PhysicsWorld::StopDriven() {
 }
 
 void PhysicsWorld::PushBody(RigidBody& rb) {
+  Thaw(rb);
   Transform& t = rb.transform();
   Vec3 p = t.position();
   Quat q = t.rotation();
@@ -707,6 +733,7 @@ void PhysicsWorld::FollowObject(Collider& c) {
       if (body.GetType() == b2_staticBody) MakeMovable(c);
       if (Drive(body, {p.x, p.y}, angle, {0.0f, 0.0f}, 0.0f)) return;
     }
+    ThawAround(body);  // what rested on it where it was
     body.SetTransform({p.x, p.y}, angle);  // a jump, or a new shape: placed at once
     if (!frame.NearlyEquals(built)) ReplaceFixtures(c);
     WakeAround(body);
@@ -756,6 +783,7 @@ void PhysicsWorld::ReplaceFixtures(Collider& c) {
 // and those it now overlaps, so that they fall off it or get pushed.
 void PhysicsWorld::WakeAround(b2Body& body) {
   Changed();
+  ThawAround(body);
   for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) e->other->SetAwake(true);
   const b2Transform& xf = body.GetTransform();
   for (b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
@@ -803,7 +831,9 @@ bool PhysicsWorld::PullBody(RigidBody& rb, bool clocks, bool& quietReady) {
     float speedSquared = v.LengthSquared();
     if (speedSquared > maxSpeed * maxSpeed) body->SetLinearVelocity((maxSpeed / std::sqrt(speedSquared)) * v);  // awake already
   }
-  if (clocks && body->GetType() == b2_dynamicBody && quietSleep_->Advance(rb.quiet_, *body, kFixedDeltaTime)) quietReady = true;
+  const b2BodyType type = body->GetType();
+  if (clocks && type == b2_dynamicBody && quietSleep_->Advance(rb.quiet_, *body, kFixedDeltaTime)) quietReady = true;
+  if (type == b2_kinematicBody) ThawAhead(*body);
   const b2Transform& xf = body->GetTransform();
   const b2Vec2& p = xf.p;
   float angle = body->GetAngle();
@@ -862,6 +892,7 @@ uint16_t PhysicsWorld::CategoryOf(int layer) {
 
 void PhysicsWorld::RefilterAll() {
   Changed();
+  ThawAll();  // a frozen piece left without its neighbours' contacts would hang where it is
   for (b2Body* body = world_->GetBodyList(); body != nullptr; body = body->GetNext()) {
     for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
       const Collider* c = UserData<Collider>(*f);
@@ -874,6 +905,50 @@ void PhysicsWorld::RefilterAll() {
       }
     }
   }
+}
+
+// ---- frozen bodies -------------------------------------------------------------------------------
+
+physics_detail::QuietClock* PhysicsWorld::ClockOf(b2Body& body) {
+  auto* rb = UserData<RigidBody>(body);
+  return rb != nullptr ? &rb->quiet_ : nullptr;
+}
+
+void PhysicsWorld::Thaw(RigidBody& rb) {
+  if (!rb.quiet_.frozen()) return;
+  freeze_->Thaw(*world_, *rb.body_, ClockOf);
+  Changed();
+  NoteAwake(rb);
+}
+
+void PhysicsWorld::ThawAll() {
+  if (freeze_->frozenCount() == 0) return;
+  freeze_->ThawAll(ClockOf);  // each is told it woke after the next step
+  Changed();
+}
+
+void PhysicsWorld::ThawAround(const b2Body& body, float reach) {
+  if (freeze_->frozenCount() == 0) return;
+  freeze_->ThawAround(*world_, body, ClockOf, reach);
+  Changed();
+}
+
+// A kinematic body in motion, after the step: the frozen pieces it would reach in the next few.
+void PhysicsWorld::ThawAhead(const b2Body& body) {
+  if (freeze_->frozenCount() == 0) return;
+  constexpr float kStepsAhead = 3.0f;  // a thawed piece's contacts are found at the end of the step after
+  const float speed = body.GetLinearVelocity().Length();
+  if (speed == 0.0f && body.GetAngularVelocity() == 0.0f) return;
+  ThawAround(body, kStepsAhead * kFixedDeltaTime * speed);
+}
+
+void PhysicsWorld::ThawAroundShapes(const Collider& c) {
+  if (freeze_->frozenCount() == 0 || !c.body_->IsEnabled()) return;
+  for (b2Fixture* f = c.body_->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    if (UserData<Collider>(*f) != &c) continue;
+    for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) freeze_->ThawAround(*world_, f->GetAABB(child), ClockOf);
+  }
+  Changed();
 }
 
 // ---- lists ---------------------------------------------------------------------------------------

@@ -44,6 +44,7 @@ class TriggerListener;
 class JointListener;
 namespace physics_detail {
 class QuietSleep;
+class PileFreeze;
 }
 
 class PhysicsWorld final : public SceneSystem {
@@ -104,6 +105,17 @@ class PhysicsWorld final : public SceneSystem {
   void SetSleepsQuietPiles(bool on) { sleepsQuietPiles_ = on; }
   const QuietLimits& quietLimits() const;
   void SetQuietLimits(const QuietLimits& limits);
+
+  // In a world of thousands of bodies, pieces inside a pile that is still being poured on turn
+  // static once they and all they touch are quiet, and thaw as soon as something moves them or
+  // what held them goes (see pile_freeze.h and FreezeLimits); on by default. A frozen body reads
+  // as asleep, and any call that changes it thaws it first. Off thaws every frozen body.
+  bool freezesPileInsides() const { return freezesPileInsides_; }
+  void SetFreezesPileInsides(bool on);
+  const FreezeLimits& freezeLimits() const;
+  void SetFreezeLimits(const FreezeLimits& limits);
+  // What is frozen now and how much froze and thawed so far; for tests and benchmarks.
+  const physics_detail::PileFreeze& pileFreeze() const { return *freeze_; }
 
   // Room for `bodies` more bodies in the simulation at once, taken ahead (a pool of pieces that
   // will all be in play), so that their arrival does not grow the world's lists.
@@ -182,6 +194,16 @@ class PhysicsWorld final : public SceneSystem {
   void MakeMovable(Collider& collider);
   void WakeAround(b2Body& body);
 
+  // The quiet clock of one of our bodies (null for the course's own and the ground).
+  static physics_detail::QuietClock* ClockOf(b2Body& body);
+  // Frozen bodies: thawed before a change (Box2D leaves a static body where it is), and thawed
+  // after the next step where shapes that Box2D does not pair with them move, come or go.
+  void Thaw(RigidBody& body);
+  void ThawAround(const b2Body& body, float reach = 0.0f);
+  void ThawAhead(const b2Body& body);
+  void ThawAroundShapes(const Collider& collider);
+  void ThawAll();
+
   // Every call of ours that changes the Box2D world says so: the next step is handed to Box2D.
   void Changed() { changed_ = true; }
   bool Rests(int awakeBodies, bool slept) const;
@@ -224,7 +246,9 @@ class PhysicsWorld final : public SceneSystem {
   bool untold_ = false;   // bodies put to sleep after the last step wait to be told
   uint32_t reportedLayers_ = 0;  // layers already reported as over the category limit
   std::unique_ptr<physics_detail::QuietSleep> quietSleep_;
+  std::unique_ptr<physics_detail::PileFreeze> freeze_;
   bool sleepsQuietPiles_ = true;
+  bool freezesPileInsides_ = true;
   bool readsAhead_ = true;
   uint64_t readAheadSteps_ = 0;
   int velocityIterations_ = kVelocityIterations;

@@ -22,17 +22,37 @@ struct QuietLimits {
   float bigPileTurn = 0.8f;
 };
 
+// When the inside of a big pile is frozen (see pile_freeze.h): a piece turns static once it and
+// every piece it touches have been quiet by the limits above for `quietTime`, with at least
+// `minTouching` contacts, and only in a world of at least `minBodies` bodies in play, so that the
+// few hundred pieces of a stage move as plain Box2D moves them. It thaws when a piece it touches
+// moves faster than `thawSpeed` (units per second), or one near it comes at it that fast.
+// Measured on a pour of 10,000 pieces: 0.25 and 0.5 units/s thaw pieces jiggling on a pile being
+// poured on, and looks every 15 steps after 1 s freeze too little of it.
+struct FreezeLimits {
+  float quietTime = 0.5f;
+  float thawSpeed = 1.0f;
+  float restingMargin = 0.05f;  // around a shape's box: the pieces resting on it lie within
+  int minTouching = 3;
+  int every = 5;  // steps between two looks for pieces to freeze
+  int minBodies = 2000;
+};
+
 }  // namespace engine
 
 namespace engine::physics_detail {
 
-// 12 bytes: every piece's body carries one.
+// 16 bytes: every piece's body carries one.
 struct QuietClock {
-  static constexpr uint32_t kMarkBits = 31;
+  static constexpr uint32_t kMarkBits = 30;
   float time = 0.0f;     // seconds the body has been quiet
   float bigPileTime = 0.0f;  // seconds it has been quiet by the big-pile limits
   uint32_t mark : kMarkBits = 0;  // the sleeper's pass that last reached it (counted in kMarkBits)
   uint32_t failed : 1 = 0;        // that pass found its island still moving
+  uint32_t thawing : 1 = 0;       // frozen, and to thaw after the step with what rests on it (PileFreeze)
+  int32_t frozenAt = -1;          // its place in PileFreeze's list while frozen, else -1
+
+  bool frozen() const { return frozenAt >= 0; }
 };
 
 }  // namespace engine::physics_detail

@@ -30,9 +30,12 @@ void RigidBody::OnDisable() {
 // Only while in the simulation: the world cuts body_ when it goes.
 PhysicsWorld& RigidBody::world() const { return *scene().FindSystem<PhysicsWorld>(); }
 
-// The body, for a call that changes it: the world's next step is a real one.
-b2Body& RigidBody::Change() const {
-  world().Changed();
+// The body, for a call that changes it: thawed if it was frozen, and the world's next step is a
+// real one.
+b2Body& RigidBody::Change() {
+  PhysicsWorld& w = world();
+  w.Thaw(*this);
+  w.Changed();
   return *body_;
 }
 

@@ -84,7 +84,7 @@ class RigidBody final : public Component {
 
   void SaveMotion();
   PhysicsWorld& world() const;
-  b2Body& Change() const;
+  b2Body& Change();
 
   // Ordered to pack: the flags fill the bytes after Component's.
   bool isKinematic_ = false;

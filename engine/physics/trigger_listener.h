@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/physics/pile_freeze.h"
 
 namespace engine {
 
@@ -33,6 +34,14 @@ class TriggerListener final : public b2ContactListener {
   TriggerListener();
 
   void BeginContact(b2Contact* contact) override;
+  // The world's one contact listener also tells its freezer of the contacts that end.
+  void EndContact(b2Contact* contact) override {
+    if (freeze_ != nullptr) freeze_->ContactEnded(*contact, clockOf_);
+  }
+  void TellEnds(physics_detail::PileFreeze* freeze, physics_detail::PileFreeze::ClockOf clockOf) {
+    freeze_ = freeze;
+    clockOf_ = clockOf;
+  }
 
   // Reports the entries gathered since the last call, by trigger creation order and then by the
   // entering collider's id, each to every active component on the trigger's object. Callbacks
@@ -56,6 +65,8 @@ class TriggerListener final : public b2ContactListener {
     int stepsLeft;
   };
   std::vector<HeldBack> heldBack_;
+  physics_detail::PileFreeze* freeze_ = nullptr;
+  physics_detail::PileFreeze::ClockOf clockOf_ = nullptr;
 };
 
 }  // namespace engine

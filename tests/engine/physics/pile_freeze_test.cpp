@@ -1,5 +1,5 @@
-// The frame benchmark's pile freeze trial, on plain Box2D: a quiet pile's inside turns static and
-// leaves the step, and a pile whose support goes falls out whole, none of it left hanging.
+// The pile freezer on plain Box2D: a quiet pile's inside turns static and leaves the step, and a
+// pile whose support goes falls out whole, none of it left hanging.
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "bench/support/pile_freeze.h"
+#include "engine/physics/pile_freeze.h"
 #include "engine/physics/quiet_sleep.h"
 
 namespace {
@@ -41,6 +41,9 @@ class PileFreezeTest : public ::testing::Test {
       pieces_.push_back(piece);
     }
     freeze_.Reserve(kPieces);
+    engine::FreezeLimits limits;
+    limits.minBodies = 0;  // a pile of a few hundred
+    freeze_.SetLimits(limits);
     listener_.freeze = &freeze_;
     world_.SetContactListener(&listener_);
   }
@@ -92,7 +95,7 @@ class PileFreezeTest : public ::testing::Test {
       for (b2Body* piece : pieces_) {
         if (piece->GetType() == b2_dynamicBody) sleeper_.Advance(*ClockOf(*piece), *piece, kDelta);
       }
-      freeze_.AfterStep(world_, ClockOf);
+      freeze_.AfterStep(world_, ClockOf, kPieces);
     }
   }
 
@@ -104,10 +107,10 @@ class PileFreezeTest : public ::testing::Test {
   std::vector<QuietClock> clocks_;
   std::vector<b2Body*> pieces_;
   engine::physics_detail::QuietSleep sleeper_;
-  bench::PileFreeze freeze_;
+  engine::physics_detail::PileFreeze freeze_;
 
   struct Listener final : b2ContactListener {
-    bench::PileFreeze* freeze = nullptr;
+    engine::physics_detail::PileFreeze* freeze = nullptr;
     void EndContact(b2Contact* contact) override { freeze->ContactEnded(*contact, ClockOf); }
   } listener_;
 };
@@ -134,7 +137,7 @@ TEST_F(PileFreezeTest, PiecesFrozenOnAStaticFloorThawAsItGoes) {
     return std::count_if(pieces_.begin(), pieces_.end(), [](b2Body* p) { return p->GetType() == b2_staticBody && p->GetPosition().y < 0.4f; });
   };
   ASSERT_GT(frozenOnFloor(), 0);
-  freeze_.ThawOn(world_, *floor_->GetFixtureList(), ClockOf);
+  freeze_.ThawAround(world_, *floor_, ClockOf);
   world_.DestroyBody(floor_);
   Step(1);
   EXPECT_EQ(frozenOnFloor(), 0) << "pieces that rested on the floor thaw in the step after it goes";

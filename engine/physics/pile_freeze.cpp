@@ -1,0 +1,211 @@
+#include "engine/physics/pile_freeze.h"
+
+#include <utility>
+
+namespace engine::physics_detail {
+
+bool PileFreeze::AfterStep(b2World& world, ClockOf clockOf, int bodiesInPlay) {
+  bool changed = false;
+  if (!frozen_.empty()) {
+    changing_ = true;
+    // Backwards, so that the entry moved into a freed place has been looked at already.
+    for (size_t i = frozen_.size(); i-- > 0;) {
+      b2Body& body = *frozen_[i].body;
+      const bool unheld = clockOf(body)->thawing;
+      if (!unheld && !Struck(body)) continue;
+      Remove(i, true, clockOf);
+      if (unheld) resting_.push_back(&body);
+      changed = true;
+    }
+    ThawResting(world, clockOf);
+    changing_ = false;
+  }
+  if (++steps_ < limits_.every) return changed;
+  steps_ = 0;
+  if (bodiesInPlay < limits_.minBodies) return changed;
+  candidates_.clear();
+  for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+    if (body->GetType() == b2_dynamicBody && body->IsAwake() && Freezable(*body, clockOf)) candidates_.push_back(body);
+  }
+  changing_ = true;
+  for (b2Body* body : candidates_) Freeze(*body, *clockOf(*body));
+  changing_ = false;
+  frozenSoFar_ += candidates_.size();
+  return changed || !candidates_.empty();
+}
+
+bool PileFreeze::Freezable(b2Body& body, ClockOf clockOf) const {
+  const QuietClock* clock = clockOf(body);
+  if (clock == nullptr || !Quiet(*clock) || body.GetJointList() != nullptr) return false;
+  int touching = 0;
+  for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) {
+    b2Contact& c = *e->contact;
+    if (!c.IsTouching()) continue;
+    if (c.GetFixtureA()->IsSensor() || c.GetFixtureB()->IsSensor()) return false;  // inside a trigger
+    b2Body& other = *e->other;
+    switch (other.GetType()) {
+      case b2_staticBody:
+        break;
+      case b2_kinematicBody:
+        return false;
+      case b2_dynamicBody: {
+        const QuietClock* theirs = clockOf(other);
+        if (theirs == nullptr || other.GetJointList() != nullptr || (other.IsAwake() && !Quiet(*theirs))) return false;
+        break;
+      }
+    }
+    ++touching;
+  }
+  return touching >= limits_.minTouching;
+}
+
+// A static body's contacts are all with dynamic bodies (Box2D pairs no two bodies that cannot
+// move), touching or only near: their boxes overlap.
+bool PileFreeze::Struck(const b2Body& body) const {
+  const float thaw2 = limits_.thawSpeed * limits_.thawSpeed;
+  for (const b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) {
+    const b2Body& other = *e->other;
+    if (!other.IsAwake()) continue;
+    const b2Vec2& v = other.GetLinearVelocity();
+    if (v.LengthSquared() > thaw2 && (e->contact->IsTouching() || b2Dot(v, body.GetPosition() - other.GetPosition()) > 0.0f)) return true;
+  }
+  return false;
+}
+
+void PileFreeze::ThawResting(const b2World& world, ClockOf clockOf) {
+  struct Found final : b2QueryCallback {
+    ClockOf clockOf;
+    b2Vec2 from, up;
+    std::vector<b2Body*>* above;
+    bool ReportFixture(b2Fixture* fixture) override {
+      b2Body& body = *fixture->GetBody();
+      if (body.GetType() != b2_staticBody) return true;
+      const QuietClock* clock = clockOf(body);
+      if (clock != nullptr && clock->frozen() && b2Dot(body.GetPosition() - from, up) > 0.0f) above->push_back(&body);
+      return true;
+    }
+  } found;
+  found.clockOf = clockOf;
+  found.up = -world.GetGravity();
+  found.up.Normalize();  // under no gravity every frozen neighbour counts
+  const b2Vec2 margin(limits_.restingMargin, limits_.restingMargin);
+  found.above = &candidates_;
+  // The list is its own queue: each piece thawed here joins it.
+  for (size_t next = 0; next < resting_.size(); ++next) {
+    const b2Body& seed = *resting_[next];
+    found.from = seed.GetPosition();
+    candidates_.clear();
+    for (const b2Fixture* f = seed.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+        const b2AABB& box = f->GetAABB(child);
+        world.QueryAABB(&found, {box.lowerBound - margin, box.upperBound + margin});
+      }
+    }
+    // Thawed after the query, which walks the tree their boxes are in; each once.
+    for (b2Body* body : candidates_) {
+      const QuietClock* clock = clockOf(*body);
+      if (!clock->frozen()) continue;
+      Remove(static_cast<size_t>(clock->frozenAt), true, clockOf);
+      resting_.push_back(body);
+    }
+  }
+  resting_.clear();
+}
+
+void PileFreeze::Freeze(b2Body& body, QuietClock& clock) {
+  Frozen f{&body, {}};
+  body.GetMassData(&f.mass);
+  body.SetType(b2_staticBody);  // its contacts go; those with dynamic bodies come back in the next step
+  clock.frozenAt = static_cast<int32_t>(frozen_.size());
+  clock.thawing = 0;
+  frozen_.push_back(f);
+}
+
+void PileFreeze::FreezeNow(b2Body& body, ClockOf clockOf) {
+  QuietClock* clock = clockOf(body);
+  if (clock == nullptr || clock->frozen() || body.GetType() != b2_dynamicBody) return;
+  changing_ = true;
+  Freeze(body, *clock);
+  changing_ = false;
+  ++frozenSoFar_;
+}
+
+void PileFreeze::Remove(size_t i, bool thaw, ClockOf clockOf) {
+  const Frozen f = frozen_[i];
+  frozen_[i] = frozen_.back();
+  frozen_.pop_back();
+  if (i < frozen_.size()) clockOf(*frozen_[i].body)->frozenAt = static_cast<int32_t>(i);
+  QuietClock& clock = *clockOf(*f.body);
+  if (!thaw) {
+    clock.frozenAt = -1;
+    clock.thawing = 0;
+    return;
+  }
+  clock = {};
+  f.body->SetType(b2_dynamicBody);  // awake, its contacts found again in the next step
+  f.body->SetMassData(&f.mass);
+  ++thawedSoFar_;
+}
+
+void PileFreeze::Thaw(const b2World& world, b2Body& body, ClockOf clockOf) {
+  const QuietClock* clock = clockOf(body);
+  if (clock == nullptr || !clock->frozen()) return;
+  changing_ = true;
+  Remove(static_cast<size_t>(clock->frozenAt), true, clockOf);
+  resting_.push_back(&body);
+  ThawResting(world, clockOf);
+  changing_ = false;
+}
+
+void PileFreeze::ThawAll(ClockOf clockOf) {
+  changing_ = true;
+  while (!frozen_.empty()) Remove(frozen_.size() - 1, true, clockOf);
+  changing_ = false;
+}
+
+void PileFreeze::Forget(b2Body& body, ClockOf clockOf) {
+  const QuietClock* clock = clockOf(body);
+  if (clock != nullptr && clock->frozen()) Remove(static_cast<size_t>(clock->frozenAt), false, clockOf);
+}
+
+void PileFreeze::ForgetAll() { frozen_.clear(); }
+
+void PileFreeze::ThawAround(const b2World& world, const b2AABB& box, ClockOf clockOf) {
+  if (frozen_.empty()) return;
+  struct Found final : b2QueryCallback {
+    ClockOf clockOf;
+    bool ReportFixture(b2Fixture* fixture) override {
+      b2Body& body = *fixture->GetBody();
+      if (body.GetType() != b2_staticBody) return true;
+      if (QuietClock* clock = clockOf(body); clock != nullptr && clock->frozen()) clock->thawing = 1;
+      return true;
+    }
+  } found;
+  found.clockOf = clockOf;
+  const b2Vec2 margin(limits_.restingMargin, limits_.restingMargin);
+  world.QueryAABB(&found, {box.lowerBound - margin, box.upperBound + margin});
+}
+
+void PileFreeze::ThawAround(const b2World& world, const b2Body& body, ClockOf clockOf, float reach) {
+  if (frozen_.empty() || !body.IsEnabled()) return;  // a body switched off has no boxes
+  const b2Vec2 widen(reach, reach);
+  for (const b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+      const b2AABB& box = f->GetAABB(child);
+      ThawAround(world, {box.lowerBound - widen, box.upperBound + widen}, clockOf);
+    }
+  }
+}
+
+void PileFreeze::ContactEnded(b2Contact& contact, ClockOf clockOf) {
+  if (changing_ || frozen_.empty()) return;  // Box2D ends only contacts that touched
+  b2Body* a = contact.GetFixtureA()->GetBody();
+  b2Body* b = contact.GetFixtureB()->GetBody();
+  const b2Vec2 down = a->GetWorld()->GetGravity();
+  for (const auto& [body, other] : {std::pair(a, b), std::pair(b, a)}) {
+    if (body->GetType() != b2_staticBody || b2Dot(other->GetPosition() - body->GetPosition(), down) <= 0.0f) continue;
+    if (QuietClock* clock = clockOf(*body); clock != nullptr && clock->frozen()) clock->thawing = 1;  // held from below
+  }
+}
+
+}  // namespace engine::physics_detail
