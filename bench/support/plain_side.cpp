@@ -39,6 +39,7 @@ PlainSide::PlainSide(b2World& game, int capacity, const Settings& settings) : se
   world_.SetContactListener(this);
   pieces_.reserve(static_cast<size_t>(capacity));
   if (settings.freeze) freeze_.Reserve(static_cast<size_t>(capacity));
+  freeze_.SetMassOf(MassOf);
   began_.reserve(1024);
   const b2Body* model = nullptr;
   for (b2Body* body = game.GetBodyList(); body != nullptr; body = body->GetNext()) {
@@ -108,6 +109,7 @@ PileCopy PlainSide::CopyPile(const b2World& game, int handedOut, bool (*stateOf)
     piece.flags = state.flags;
     piece.clock.time = state.clock.time;
     piece.clock.bigPileTime = state.clock.bigPileTime;
+    piece.mass = &pieceMass_;
     piece.body = CopyBody(**it, piece, true);
     if (state.clock.frozen()) freeze_.FreezeNow(*piece.body, ClockOf);
     piece.x = piece.body->GetPosition().x;
@@ -372,6 +374,7 @@ void PlainSide::Spawn(b2Vec2 position, unsigned flags) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(&piece);
   piece.body = world_.CreateBody(&def);
   piece.flags = flags;
+  piece.mass = &pieceMass_;
   piece.x = position.x;
   piece.y = position.y;
   piece.body->CreateFixture(&pieceFixture_);

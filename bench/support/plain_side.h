@@ -102,6 +102,7 @@ class PlainSide final : public b2ContactListener {
     unsigned flags = 0;
     float x = 0, y = 0, angle = 0;
     engine::physics_detail::QuietClock clock;
+    const b2MassData* mass = nullptr;  // a piece's, given back as it thaws
   };
   struct Entry {
     Role role;
@@ -113,6 +114,9 @@ class PlainSide final : public b2ContactListener {
   static engine::physics_detail::QuietClock* ClockOf(b2Body& body) {
     auto* piece = reinterpret_cast<Piece*>(body.GetUserData().pointer);
     return piece != nullptr ? &piece->clock : nullptr;
+  }
+  static void MassOf(b2Body& body) {
+    if (const auto* piece = reinterpret_cast<const Piece*>(body.GetUserData().pointer); piece != nullptr && piece->mass != nullptr) body.SetMassData(piece->mass);
   }
   b2Body* CopyBody(const b2Body& body, Piece& entry, bool awake);
   void WidenBoxes(const b2World& game, b2Body& copy, const FixtureMap& modelOf);

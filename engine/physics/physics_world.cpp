@@ -73,6 +73,9 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
   world_->SetContinuousPhysics(false);
   world_->SetContactListener(triggers_.get());
   triggers_->TellEnds(freeze_.get(), ClockOf);
+  freeze_->SetMassOf([](b2Body& body) {
+    if (auto* rb = UserData<RigidBody>(body)) SetMassOf(*rb);
+  });
   world_->SetDestructionListener(jointListener_.get());
   b2BodyDef ground;
   ground_ = world_->CreateBody(&ground);
@@ -477,11 +480,8 @@ void PhysicsWorld::AttachCollider(Collider& c) {
   }
   ++c.simulationGeneration_;
   c.builtVersion_ = c.transform().version();
-  if (rb != nullptr) {
-    ApplyMass(*rb);
-  } else {
-    ThawAroundShapes(c);  // frozen pieces it lands on are pushed out of it
-  }
+  if (rb != nullptr) ApplyMass(*rb);
+  if (rb == nullptr || rb->isKinematic_) ThawAroundShapes(c);  // frozen pieces it lands on are pushed out of it
 }
 
 void PhysicsWorld::DetachCollider(Collider& c) {
@@ -592,9 +592,14 @@ void JointListener::SayGoodbye(b2Joint* joint) {
 void PhysicsWorld::ApplyMass(RigidBody& rb) {
   if (rb.body_ == nullptr) return;
   Thaw(rb);
-  b2Body* body = rb.body_;
-  if (body->GetType() != b2_dynamicBody) return;
+  if (rb.body_->GetType() != b2_dynamicBody) return;
   Changed();
+  SetMassOf(rb);
+}
+
+// The body's mass is the RigidBody's, spread over its shapes by their areas.
+void PhysicsWorld::SetMassOf(RigidBody& rb) {
+  b2Body* body = rb.body_;
   body->ResetMassData();  // from the shapes' areas, at density 1
   b2MassData data;
   body->GetMassData(&data);

@@ -161,6 +161,7 @@ class PhysicsWorld final : public SceneSystem {
   void PushBody(RigidBody& body);  // its object was moved: carry the body along
   void NoteAwake(RigidBody& body);  // woken between steps: its components are told at once
   void ApplyMass(RigidBody& body);
+  static void SetMassOf(RigidBody& body);
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
   void RebuildCollider(Collider& collider);

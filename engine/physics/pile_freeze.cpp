@@ -10,11 +10,11 @@ bool PileFreeze::AfterStep(b2World& world, ClockOf clockOf, int bodiesInPlay) {
     changing_ = true;
     // Backwards, so that the entry moved into a freed place has been looked at already.
     for (size_t i = frozen_.size(); i-- > 0;) {
-      b2Body& body = *frozen_[i].body;
+      b2Body& body = *frozen_[i];
       const bool unheld = clockOf(body)->thawing;
       if (!unheld && !Struck(body)) continue;
       Remove(i, true, clockOf);
-      if (unheld) resting_.push_back(&body);
+      if (unheld) pending_.push_back(&body);
       changed = true;
     }
     ThawResting(world, clockOf);
@@ -23,15 +23,16 @@ bool PileFreeze::AfterStep(b2World& world, ClockOf clockOf, int bodiesInPlay) {
   if (++steps_ < limits_.every) return changed;
   steps_ = 0;
   if (bodiesInPlay < limits_.minBodies) return changed;
-  candidates_.clear();
   for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
-    if (body->GetType() == b2_dynamicBody && body->IsAwake() && Freezable(*body, clockOf)) candidates_.push_back(body);
+    if (body->GetType() == b2_dynamicBody && body->IsAwake() && Freezable(*body, clockOf)) pending_.push_back(body);
   }
   changing_ = true;
-  for (b2Body* body : candidates_) Freeze(*body, *clockOf(*body));
+  for (b2Body* body : pending_) Freeze(*body, *clockOf(*body));
   changing_ = false;
-  frozenSoFar_ += candidates_.size();
-  return changed || !candidates_.empty();
+  frozenSoFar_ += pending_.size();
+  changed = changed || !pending_.empty();
+  pending_.clear();
+  return changed;
 }
 
 bool PileFreeze::Freezable(b2Body& body, ClockOf clockOf) const {
@@ -88,37 +89,39 @@ void PileFreeze::ThawResting(const b2World& world, ClockOf clockOf) {
   found.clockOf = clockOf;
   found.up = -world.GetGravity();
   found.up.Normalize();  // under no gravity every frozen neighbour counts
+  found.above = &pending_;
   const b2Vec2 margin(limits_.restingMargin, limits_.restingMargin);
-  found.above = &candidates_;
   // The list is its own queue: each piece thawed here joins it.
-  for (size_t next = 0; next < resting_.size(); ++next) {
-    const b2Body& seed = *resting_[next];
+  for (size_t next = 0; next < pending_.size(); ++next) {
+    const b2Body& seed = *pending_[next];
     found.from = seed.GetPosition();
-    candidates_.clear();
+    const size_t first = pending_.size();
     for (const b2Fixture* f = seed.GetFixtureList(); f != nullptr; f = f->GetNext()) {
       for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
         const b2AABB& box = f->GetAABB(child);
         world.QueryAABB(&found, {box.lowerBound - margin, box.upperBound + margin});
       }
     }
-    // Thawed after the query, which walks the tree their boxes are in; each once.
-    for (b2Body* body : candidates_) {
+    // Thawed after the query, which walks the tree their boxes are in; each once (a body with
+    // several shapes is found by each).
+    size_t kept = first;
+    for (size_t i = first; i < pending_.size(); ++i) {
+      b2Body* body = pending_[i];
       const QuietClock* clock = clockOf(*body);
       if (!clock->frozen()) continue;
       Remove(static_cast<size_t>(clock->frozenAt), true, clockOf);
-      resting_.push_back(body);
+      pending_[kept++] = body;
     }
+    pending_.resize(kept);
   }
-  resting_.clear();
+  pending_.clear();
 }
 
 void PileFreeze::Freeze(b2Body& body, QuietClock& clock) {
-  Frozen f{&body, {}};
-  body.GetMassData(&f.mass);
   body.SetType(b2_staticBody);  // its contacts go; those with dynamic bodies come back in the next step
   clock.frozenAt = static_cast<int32_t>(frozen_.size());
   clock.thawing = 0;
-  frozen_.push_back(f);
+  frozen_.push_back(&body);
 }
 
 void PileFreeze::FreezeNow(b2Body& body, ClockOf clockOf) {
@@ -131,19 +134,19 @@ void PileFreeze::FreezeNow(b2Body& body, ClockOf clockOf) {
 }
 
 void PileFreeze::Remove(size_t i, bool thaw, ClockOf clockOf) {
-  const Frozen f = frozen_[i];
+  b2Body& body = *frozen_[i];
   frozen_[i] = frozen_.back();
   frozen_.pop_back();
-  if (i < frozen_.size()) clockOf(*frozen_[i].body)->frozenAt = static_cast<int32_t>(i);
-  QuietClock& clock = *clockOf(*f.body);
+  if (i < frozen_.size()) clockOf(*frozen_[i])->frozenAt = static_cast<int32_t>(i);
+  QuietClock& clock = *clockOf(body);
   if (!thaw) {
     clock.frozenAt = -1;
     clock.thawing = 0;
     return;
   }
   clock = {};
-  f.body->SetType(b2_dynamicBody);  // awake, its contacts found again in the next step
-  f.body->SetMassData(&f.mass);
+  body.SetType(b2_dynamicBody);  // awake, its mass from its shapes, its contacts found again in the next step
+  if (massOf_ != nullptr) massOf_(body);
   ++thawedSoFar_;
 }
 
@@ -152,7 +155,7 @@ void PileFreeze::Thaw(const b2World& world, b2Body& body, ClockOf clockOf) {
   if (clock == nullptr || !clock->frozen()) return;
   changing_ = true;
   Remove(static_cast<size_t>(clock->frozenAt), true, clockOf);
-  resting_.push_back(&body);
+  pending_.push_back(&body);
   ThawResting(world, clockOf);
   changing_ = false;
 }

@@ -6,7 +6,8 @@
 // it touches have been quiet for a while, by the sleeper's clocks (FreezeLimits); its contacts
 // with other frozen pieces go, and the pieces above rest on it as on the course.
 //
-// A frozen piece thaws (dynamic again, its mass as before, its quiet clock back to 0):
+// A frozen piece thaws (dynamic again, its mass given back by its owner's rule, its quiet clock
+// back to 0):
 // - after a step in which a piece touching it moved faster than FreezeLimits::thawSpeed, or one
 //   near it (their boxes overlap) came at it that fast: a piece landing on a frozen one would be
 //   stopped by it as by a wall in the step it touches, its speed after that step telling nothing;
@@ -40,13 +41,17 @@ class PileFreeze {
   // static body with a clock is one frozen, or about to be).
   using ClockOf = QuietClock* (*)(b2Body& body);
 
+  // Gives a thawed body its mass back, as its owner gave it when the body was made; without one
+  // it has the mass of its shapes' densities, as Box2D makes it.
+  using MassOf = void (*)(b2Body& body);
+
   const FreezeLimits& limits() const { return limits_; }
   void SetLimits(const FreezeLimits& limits) { limits_ = limits; }
+  void SetMassOf(MassOf massOf) { massOf_ = massOf; }
   // Room for `pieces` frozen at once, taken ahead.
   void Reserve(size_t pieces) {
     frozen_.reserve(pieces);
-    candidates_.reserve(pieces);
-    resting_.reserve(pieces);
+    pending_.reserve(pieces);
   }
 
   // After each step, once the sleeper is done: thaws what the step moved or parted, and every
@@ -77,10 +82,6 @@ class PileFreeze {
   uint64_t thawedSoFar() const { return thawedSoFar_; }
 
  private:
-  struct Frozen {
-    b2Body* body;
-    b2MassData mass;
-  };
   bool Freezable(b2Body& body, ClockOf clockOf) const;
   // A piece touching it moves fast, or one near it comes at it fast.
   bool Struck(const b2Body& body) const;
@@ -88,14 +89,16 @@ class PileFreeze {
   void Freeze(b2Body& body, QuietClock& clock);
   // Takes entry i off the list (the last one takes its place), thawing it or not.
   void Remove(size_t i, bool thaw, ClockOf clockOf);
-  // Thaws the frozen pieces resting on those in resting_, and on them, until none is left.
+  // Thaws the frozen pieces resting on those in pending_, and on them, until none is left.
   void ThawResting(const b2World& world, ClockOf clockOf);
 
   FreezeLimits limits_;
   int steps_ = 0;
-  std::vector<Frozen> frozen_;
-  std::vector<b2Body*> candidates_;
-  std::vector<b2Body*> resting_;  // thawed pieces whose frozen pieces above are still to thaw
+  MassOf massOf_ = nullptr;
+  std::vector<b2Body*> frozen_;
+  // Pieces to freeze in a look, or thawed pieces whose frozen pieces above are still to thaw (each
+  // use leaves it empty).
+  std::vector<b2Body*> pending_;
   bool changing_ = false;  // inside the freezer's own SetType calls
   uint64_t frozenSoFar_ = 0, thawedSoFar_ = 0;
 };
