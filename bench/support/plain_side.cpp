@@ -396,6 +396,7 @@ void PlainSide::Enter(const Entry& e) {
   if (piece.body == nullptr) return;
   switch (e.role) {
     case Role::Cap:
+      freeze_.Forget(*piece.body, ClockOf);
       world_.DestroyBody(piece.body);
       piece.body = nullptr;
       ++inBottle_;

@@ -401,10 +401,9 @@ void PhysicsWorld::DestroyBody(RigidBody& rb) {
     c->rigidBody_ = nullptr;
     if (c->wanted_) QueueCollider(*c);
   }
-  if (rb.quiet_.frozen()) {
-    freeze_->Forget(*body, ClockOf);
-    ThawAround(*body);  // frozen pieces resting on it
-  }
+  const bool frozen = rb.quiet_.frozen();
+  freeze_->Forget(*body, ClockOf);
+  if (frozen) ThawAround(*body);  // frozen pieces resting on it
   rb.body_ = nullptr;
   ForgetTilt(rb);
   ForgetDriven(*body);

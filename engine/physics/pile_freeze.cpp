@@ -1,22 +1,29 @@
 #include "engine/physics/pile_freeze.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine::physics_detail {
 
 bool PileFreeze::AfterStep(b2World& world, ClockOf clockOf, int bodiesInPlay) {
   bool changed = false;
-  if (!frozen_.empty()) {
+  if (!frozen_.empty() || !watched_.empty()) {
     changing_ = true;
     // Backwards, so that the entry moved into a freed place has been looked at already.
     for (size_t i = frozen_.size(); i-- > 0;) {
       b2Body& body = *frozen_[i];
-      const bool unheld = clockOf(body)->thawing;
-      if (!unheld && !Struck(body)) continue;
+      const QuietClock clock = *clockOf(body);
+      if (!clock.thawing && !Struck(body)) continue;
       Remove(i, true, clockOf);
-      if (unheld) pending_.push_back(&body);
+      if (clock.unheld) {
+        pending_.push_back(&body);
+      } else if (clock.thawing) {
+        clockOf(body)->watched = 1;
+        watched_.push_back(&body);
+      }
       changed = true;
     }
+    LookAtWatched(clockOf);
     ThawResting(world, clockOf);
     changing_ = false;
   }
@@ -60,17 +67,31 @@ bool PileFreeze::Freezable(b2Body& body, ClockOf clockOf) const {
   return touching >= limits_.minTouching;
 }
 
-// A static body's contacts are all with dynamic bodies (Box2D pairs no two bodies that cannot
-// move), touching or only near: their boxes overlap.
+// A static body's contacts are all with dynamic bodies: Box2D pairs no two bodies that cannot move.
 bool PileFreeze::Struck(const b2Body& body) const {
   const float thaw2 = limits_.thawSpeed * limits_.thawSpeed;
   for (const b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) {
     const b2Body& other = *e->other;
-    if (!other.IsAwake()) continue;
-    const b2Vec2& v = other.GetLinearVelocity();
-    if (v.LengthSquared() > thaw2 && (e->contact->IsTouching() || b2Dot(v, body.GetPosition() - other.GetPosition()) > 0.0f)) return true;
+    if (e->contact->IsTouching() && other.IsAwake() && other.GetLinearVelocity().LengthSquared() > thaw2) return true;
   }
   return false;
+}
+
+void PileFreeze::LookAtWatched(ClockOf clockOf) {
+  const float fall2 = limits_.fallSpeed * limits_.fallSpeed;
+  for (size_t i = watched_.size(); i-- > 0;) {
+    b2Body& body = *watched_[i];
+    const bool moves = body.GetLinearVelocity().LengthSquared() > fall2;
+    if (!moves && !Quiet(*clockOf(body)) && body.GetType() == b2_dynamicBody) continue;
+    if (moves && !frozen_.empty()) pending_.push_back(&body);
+    Unwatch(i, clockOf);
+  }
+}
+
+void PileFreeze::Unwatch(size_t i, ClockOf clockOf) {
+  clockOf(*watched_[i])->watched = 0;
+  watched_[i] = watched_.back();
+  watched_.pop_back();
 }
 
 void PileFreeze::ThawResting(const b2World& world, ClockOf clockOf) {
@@ -121,6 +142,7 @@ void PileFreeze::Freeze(b2Body& body, QuietClock& clock) {
   body.SetType(b2_staticBody);  // its contacts go; those with dynamic bodies come back in the next step
   clock.frozenAt = static_cast<int32_t>(frozen_.size());
   clock.thawing = 0;
+  clock.unheld = 0;
   frozen_.push_back(&body);
 }
 
@@ -142,9 +164,10 @@ void PileFreeze::Remove(size_t i, bool thaw, ClockOf clockOf) {
   if (!thaw) {
     clock.frozenAt = -1;
     clock.thawing = 0;
+    clock.unheld = 0;
     return;
   }
-  clock = {};
+  clock = {.watched = clock.watched};  // a piece watched and frozen again is still on that list
   body.SetType(b2_dynamicBody);  // awake, its mass from its shapes, its contacts found again in the next step
   if (massOf_ != nullptr) massOf_(body);
   ++thawedSoFar_;
@@ -163,15 +186,21 @@ void PileFreeze::Thaw(const b2World& world, b2Body& body, ClockOf clockOf) {
 void PileFreeze::ThawAll(ClockOf clockOf) {
   changing_ = true;
   while (!frozen_.empty()) Remove(frozen_.size() - 1, true, clockOf);
+  while (!watched_.empty()) Unwatch(watched_.size() - 1, clockOf);
   changing_ = false;
 }
 
 void PileFreeze::Forget(b2Body& body, ClockOf clockOf) {
   const QuietClock* clock = clockOf(body);
-  if (clock != nullptr && clock->frozen()) Remove(static_cast<size_t>(clock->frozenAt), false, clockOf);
+  if (clock == nullptr) return;
+  if (clock->frozen()) Remove(static_cast<size_t>(clock->frozenAt), false, clockOf);
+  if (clock->watched) Unwatch(static_cast<size_t>(std::find(watched_.begin(), watched_.end(), &body) - watched_.begin()), clockOf);
 }
 
-void PileFreeze::ForgetAll() { frozen_.clear(); }
+void PileFreeze::ForgetAll() {
+  frozen_.clear();
+  watched_.clear();
+}
 
 void PileFreeze::ThawAround(const b2World& world, const b2AABB& box, ClockOf clockOf) {
   if (frozen_.empty()) return;
@@ -180,7 +209,10 @@ void PileFreeze::ThawAround(const b2World& world, const b2AABB& box, ClockOf clo
     bool ReportFixture(b2Fixture* fixture) override {
       b2Body& body = *fixture->GetBody();
       if (body.GetType() != b2_staticBody) return true;
-      if (QuietClock* clock = clockOf(body); clock != nullptr && clock->frozen()) clock->thawing = 1;
+      if (QuietClock* clock = clockOf(body); clock != nullptr && clock->frozen()) {
+        clock->thawing = 1;
+        clock->unheld = 1;
+      }
       return true;
     }
   } found;

@@ -8,18 +8,22 @@
 //
 // A frozen piece thaws (dynamic again, its mass given back by its owner's rule, its quiet clock
 // back to 0):
-// - after a step in which a piece touching it moved faster than FreezeLimits::thawSpeed, or one
-//   near it (their boxes overlap) came at it that fast: a piece landing on a frozen one would be
-//   stopped by it as by a wall in the step it touches, its speed after that step telling nothing;
+// - after a step in which a piece touching it moved faster than FreezeLimits::thawSpeed;
 // - after a step in which a piece below it stopped touching it (what held it fell away: a piece
 //   falling from under a frozen one parts from it before it is fast);
 // - after a step, when its owner marks the pieces in a box (ThawAround): Box2D pairs no static
 //   body with another static or a kinematic one, so a kinematic body, a moved or new static shape
 //   or one that goes would otherwise pass through or leave frozen pieces where they are;
 // - at once when its owner asks (Thaw), before anything changes the body.
-// Frozen pieces touch no frozen piece: Box2D drops their contacts. So all but the first of these
-// also thaw, at once, every frozen piece resting on the one that thaws, and those resting on them,
-// up through the pile: a pile whose floor goes falls as one, not a layer a step.
+// The last two also thaw, at once, every frozen piece resting on the one that thaws, and those
+// resting on them, up through the pile, so that a pile whose floor goes falls as one. So does a
+// piece thawed by a parting once it moves faster than fallSpeed: it falls, or it is pushed away.
+// Box2D would find its contacts only at the end of the step after its thaw, by when it may be clear
+// of the frozen pieces on it without their ever having touched, and they would hang. Measured on a
+// pour of 10,000 pieces: thawing what rests on a piece at once as it parts from one below left
+// 3,939 frozen at the end where this leaves 9,555 (contacts part and touch again all the time in a
+// pile being poured on), and thawing a piece that a fast one merely comes near (their boxes
+// overlap) left 136.
 // A piece never freezes while it touches a trigger, a joint's body or a kinematic body.
 //
 // Plain Box2D code, beside QuietSleep: the engine's world uses it and so does the plain Box2D
@@ -52,6 +56,7 @@ class PileFreeze {
   void Reserve(size_t pieces) {
     frozen_.reserve(pieces);
     pending_.reserve(pieces);
+    watched_.reserve(pieces);
   }
 
   // After each step, once the sleeper is done: thaws what the step moved or parted, and every
@@ -72,9 +77,9 @@ class PileFreeze {
   // Dynamic again now, with what rests on it, unless it is not frozen.
   void Thaw(const b2World& world, b2Body& body, ClockOf clockOf);
   void ThawAll(ClockOf clockOf);
-  // Off the list without being touched: its body goes. What rested on it is the owner's to thaw.
+  // Off the lists without being touched: its body goes. What rested on it is the owner's to thaw.
   void Forget(b2Body& body, ClockOf clockOf);
-  // Forgets every frozen piece, their bodies and clocks untouched (they are going).
+  // Forgets every frozen and watched piece, their bodies and clocks untouched (they are going).
   void ForgetAll();
 
   size_t frozenCount() const { return frozen_.size(); }
@@ -83,8 +88,12 @@ class PileFreeze {
 
  private:
   bool Freezable(b2Body& body, ClockOf clockOf) const;
-  // A piece touching it moves fast, or one near it comes at it fast.
+  // A piece touching it moves fast.
   bool Struck(const b2Body& body) const;
+  // The watched pieces that fall (or are pushed) thaw what rests on them; those quiet again, or
+  // frozen again, are no longer watched.
+  void LookAtWatched(ClockOf clockOf);
+  void Unwatch(size_t i, ClockOf clockOf);
   bool Quiet(const QuietClock& clock) const { return clock.time >= limits_.quietTime || clock.bigPileTime >= limits_.quietTime; }
   void Freeze(b2Body& body, QuietClock& clock);
   // Takes entry i off the list (the last one takes its place), thawing it or not.
@@ -99,6 +108,7 @@ class PileFreeze {
   // Pieces to freeze in a look, or thawed pieces whose frozen pieces above are still to thaw (each
   // use leaves it empty).
   std::vector<b2Body*> pending_;
+  std::vector<b2Body*> watched_;  // thawed by a parting, not yet quiet again nor falling
   bool changing_ = false;  // inside the freezer's own SetType calls
   uint64_t frozenSoFar_ = 0, thawedSoFar_ = 0;
 };

@@ -26,12 +26,15 @@ struct QuietLimits {
 // every piece it touches have been quiet by the limits above for `quietTime`, with at least
 // `minTouching` contacts, and only in a world of at least `minBodies` bodies in play, so that the
 // few hundred pieces of a stage move as plain Box2D moves them. It thaws when a piece it touches
-// moves faster than `thawSpeed` (units per second), or one near it comes at it that fast.
-// Measured on a pour of 10,000 pieces: 0.25 and 0.5 units/s thaw pieces jiggling on a pile being
-// poured on, and looks every 15 steps after 1 s freeze too little of it.
+// moves faster than `thawSpeed` (units per second). Measured on a pour of 10,000 pieces: 0.25 and
+// 0.5 units/s thaw pieces jiggling on a pile being poured on, and looks every 15 steps after 1 s
+// freeze too little of it.
 struct FreezeLimits {
   float quietTime = 0.5f;
   float thawSpeed = 1.0f;
+  // A piece thawed as one below it parted falls (or is pushed) once it moves this fast: 2 steps
+  // of falling, and above the quiet limits.
+  float fallSpeed = 0.3f;
   float restingMargin = 0.05f;  // around a shape's box: the pieces resting on it lie within
   int minTouching = 3;
   int every = 5;  // steps between two looks for pieces to freeze
@@ -44,12 +47,14 @@ namespace engine::physics_detail {
 
 // 16 bytes: every piece's body carries one.
 struct QuietClock {
-  static constexpr uint32_t kMarkBits = 30;
+  static constexpr uint32_t kMarkBits = 28;
   float time = 0.0f;     // seconds the body has been quiet
   float bigPileTime = 0.0f;  // seconds it has been quiet by the big-pile limits
   uint32_t mark : kMarkBits = 0;  // the sleeper's pass that last reached it (counted in kMarkBits)
   uint32_t failed : 1 = 0;        // that pass found its island still moving
-  uint32_t thawing : 1 = 0;       // frozen, and to thaw after the step with what rests on it (PileFreeze)
+  uint32_t thawing : 1 = 0;       // frozen, and to thaw after the step (PileFreeze)
+  uint32_t unheld : 1 = 0;        // and the frozen pieces resting on it with it
+  uint32_t watched : 1 = 0;       // thawed as a piece below it parted: PileFreeze sees whether it falls
   int32_t frozenAt = -1;          // its place in PileFreeze's list while frozen, else -1
 
   bool frozen() const { return frozenAt >= 0; }
