@@ -27,10 +27,12 @@ struct QuietLimits {
 // `minTouching` contacts, and only in a world of at least `minBodies` bodies in play, so that the
 // few hundred pieces of a stage move as plain Box2D moves them. It thaws when a piece it touches
 // moves faster than `thawSpeed` (units per second). Measured on a pour of 10,000 pieces: 0.25 and
-// 0.5 units/s thaw pieces jiggling on a pile being poured on, and looks every 15 steps after 1 s
-// freeze too little of it.
+// 0.5 units/s thaw pieces jiggling on a pile being poured on; after 1 s of quiet, looked for every
+// 15 steps, too little of it freezes; the game's median frame while pouring, in four runs side by
+// side, took 44.9 ms freezing after 0.5 s of quiet, 28.8 after 0.35, 30.6 after 0.25 and 24.3
+// after 0.15 (57.1 in a run without freezing): the pile's top freezes before the next pieces land.
 struct FreezeLimits {
-  float quietTime = 0.5f;
+  float quietTime = 0.25f;
   float thawSpeed = 1.0f;
   // A piece thawed as one below it parted falls (or is pushed) once it moves this fast: 2 steps
   // of falling, and above the quiet limits.

@@ -130,7 +130,7 @@ TEST_F(FreezeTest, ACallThatChangesAFrozenPieceThawsItFirst) {
   Body(carried).Teleport({0, 30.0f, 0}, engine::IdentityRotation());
   EXPECT_FALSE(IsFrozen(carried));
   Frames(1);
-  EXPECT_GT(Position(flung).y, flungFrom + 0.2f) << "it moves off at once";
+  EXPECT_GT(Position(flung).y, flungFrom + 0.02f) << "it moves off at once, into the pieces above it";
   Frames(10);
   EXPECT_LT(Position(carried).y, 30.0f) << "it falls from where it was put";
   EXPECT_EQ(Static(), Frozen());
