@@ -89,8 +89,9 @@
 // world through in the same way, inside its frame.
 //
 // Both sides freeze the quiet inside of big piles as the game's world does (see
-// engine/physics/pile_freeze.h), and print at the end of each phase how many pieces each has
-// frozen then, froze and thawed; --no-freeze leaves it out on both sides, to measure what it buys.
+// engine/physics/pile_freeze.h), and where any froze print at the end of each phase how many
+// pieces each has frozen then, froze and thawed; --no-freeze leaves it out on both sides, to
+// measure what it buys.
 //
 // GameFrame/fixed_cost times the frame's fixed cost apart: the stage in play (HUD, camera, UI,
 // tasks and tweens, the draw list) with 40 pieces asleep on the rope
@@ -358,9 +359,9 @@ void RunPile(int pieces, int pileNumber, SizeFigures& f) {
     }
     p.game[phase].end = game.Count();
     p.plain[phase].end = plain.Count();
-    if (g_freeze) {
-      const engine::physics_detail::PileFreeze& ours = game.scene().System<engine::PhysicsWorld>().pileFreeze();
-      const engine::physics_detail::PileFreeze& plainOnes = plain.freeze();
+    const engine::physics_detail::PileFreeze& ours = game.scene().System<engine::PhysicsWorld>().pileFreeze();
+    const engine::physics_detail::PileFreeze& plainOnes = plain.freeze();
+    if (ours.frozenSoFar() > 0 || plainOnes.frozenSoFar() > 0) {  // only big worlds freeze
       const auto n = [](uint64_t count) { return static_cast<unsigned long long>(count); };
       std::fprintf(stderr, "%d %s, game / plain Box2D: frozen %zu / %zu (frozen so far %llu / %llu, thawed %llu / %llu)\n", pieces,
                    kPhaseNames[phase], ours.frozenCount(), plainOnes.frozenCount(), n(ours.frozenSoFar()), n(plainOnes.frozenSoFar()),

@@ -116,7 +116,8 @@ class PlainSide final : public b2ContactListener {
     return piece != nullptr ? &piece->clock : nullptr;
   }
   static void MassOf(b2Body& body) {
-    if (const auto* piece = reinterpret_cast<const Piece*>(body.GetUserData().pointer); piece != nullptr && piece->mass != nullptr) body.SetMassData(piece->mass);
+    const auto* piece = reinterpret_cast<const Piece*>(body.GetUserData().pointer);
+    if (piece != nullptr && piece->mass != nullptr) body.SetMassData(piece->mass);
   }
   b2Body* CopyBody(const b2Body& body, Piece& entry, bool awake);
   void WidenBoxes(const b2World& game, b2Body& copy, const FixtureMap& modelOf);

@@ -26,7 +26,7 @@ struct QuietLimits {
 // every piece it touches have been quiet by the limits above for `quietTime`, with at least
 // `minTouching` contacts, and only in a world of at least `minBodies` bodies in play, so that the
 // few hundred pieces of a stage move as plain Box2D moves them. It thaws when a piece it touches
-// moves faster than `thawSpeed` (units per second). Measured on a pour of 10,000 pieces: 0.25 and
+// moves faster than `thawSpeed` (units per second), or one below it parts from it. Measured on a pour of 10,000 pieces: 0.25 and
 // 0.5 units/s thaw pieces jiggling on a pile being poured on; after 1 s of quiet, looked for every
 // 15 steps, too little of it freezes; the game's median frame while pouring, in four runs side by
 // side, took 44.9 ms freezing after 0.5 s of quiet, 28.8 after 0.35, 30.6 after 0.25 and 24.3
