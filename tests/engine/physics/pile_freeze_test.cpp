@@ -73,11 +73,20 @@ class PileFreezeTest : public ::testing::Test {
     Step(600);
     return freeze_.frozenCount() > static_cast<size_t>(kPieces / 2);
   }
+  float Top() const {
+    float top = -1e9f;
+    for (const b2Body* piece : pieces_) top = std::max(top, piece->GetPosition().y);
+    return top;
+  }
   // The number of pieces still where the floor was, 5 s after it went; each piece is checked to be
-  // dynamic again with its mass.
+  // dynamic again with its mass, and the pile's top to fall at once: unfrozen, it falls 4.3 units
+  // in the first second.
   int HangingAfterFloorGoes() {
+    const float top = Top();
     world_.DestroyBody(floor_);
-    Step(300);
+    Step(60);
+    EXPECT_LT(Top(), top - 3.5f) << "the pile falls late, a layer at a time";
+    Step(240);
     int hanging = 0;
     for (b2Body* piece : pieces_) {
       hanging += piece->GetPosition().y > -5.0f ? 1 : 0;
