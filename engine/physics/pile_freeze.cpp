@@ -67,6 +67,13 @@ bool PileFreeze::Freezable(b2Body& body, ClockOf clockOf) const {
   return touching >= limits_.minTouching;
 }
 
+// Only a static body can be frozen: the clock is looked at only then.
+QuietClock* PileFreeze::FrozenClock(b2Body& body, ClockOf clockOf) {
+  if (body.GetType() != b2_staticBody) return nullptr;
+  QuietClock* clock = clockOf(body);
+  return clock != nullptr && clock->frozen() ? clock : nullptr;
+}
+
 // A static body's contacts are all with dynamic bodies: Box2D pairs no two bodies that cannot move.
 bool PileFreeze::Struck(const b2Body& body) const {
   const float thaw2 = limits_.thawSpeed * limits_.thawSpeed;
@@ -101,9 +108,7 @@ void PileFreeze::ThawResting(const b2World& world, ClockOf clockOf) {
     std::vector<b2Body*>* above;
     bool ReportFixture(b2Fixture* fixture) override {
       b2Body& body = *fixture->GetBody();
-      if (body.GetType() != b2_staticBody) return true;
-      const QuietClock* clock = clockOf(body);
-      if (clock != nullptr && clock->frozen() && b2Dot(body.GetPosition() - from, up) > 0.0f) above->push_back(&body);
+      if (FrozenClock(body, clockOf) != nullptr && b2Dot(body.GetPosition() - from, up) > 0.0f) above->push_back(&body);
       return true;
     }
   } found;
@@ -207,9 +212,7 @@ void PileFreeze::ThawAround(const b2World& world, const b2AABB& box, ClockOf clo
   struct Found final : b2QueryCallback {
     ClockOf clockOf;
     bool ReportFixture(b2Fixture* fixture) override {
-      b2Body& body = *fixture->GetBody();
-      if (body.GetType() != b2_staticBody) return true;
-      if (QuietClock* clock = clockOf(body); clock != nullptr && clock->frozen()) {
+      if (QuietClock* clock = FrozenClock(*fixture->GetBody(), clockOf)) {
         clock->thawing = 1;
         clock->unheld = 1;
       }
@@ -238,8 +241,8 @@ void PileFreeze::ContactEnded(b2Contact& contact, ClockOf clockOf) {
   b2Body* b = contact.GetFixtureB()->GetBody();
   const b2Vec2 down = a->GetWorld()->GetGravity();
   for (const auto& [body, other] : {std::pair(a, b), std::pair(b, a)}) {
-    if (body->GetType() != b2_staticBody || b2Dot(other->GetPosition() - body->GetPosition(), down) <= 0.0f) continue;
-    if (QuietClock* clock = clockOf(*body); clock != nullptr && clock->frozen()) clock->thawing = 1;  // held from below
+    QuietClock* clock = FrozenClock(*body, clockOf);
+    if (clock != nullptr && b2Dot(other->GetPosition() - body->GetPosition(), down) > 0.0f) clock->thawing = 1;  // held from below
   }
 }
 

@@ -88,6 +88,8 @@ class PileFreeze {
 
  private:
   bool Freezable(b2Body& body, ClockOf clockOf) const;
+  // The clock of a frozen body, or null for any other.
+  static QuietClock* FrozenClock(b2Body& body, ClockOf clockOf);
   // A piece touching it moves fast.
   bool Struck(const b2Body& body) const;
   // The watched pieces that fall (or are pushed) thaw what rests on them; those quiet again, or
